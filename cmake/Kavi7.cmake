@@ -1,0 +1,54 @@
+# Helpers shared by the library, test, benchmark and fuzz targets.
+# Sources are collected per folder so that adding a file never needs a CMake edit.
+
+# kavi7_add_library(<target> <folder> [DEPS <targets...>])
+function(kavi7_add_library target folder)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+        "${CMAKE_SOURCE_DIR}/${folder}/*.cpp" "${CMAKE_SOURCE_DIR}/${folder}/*.h")
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# kavi7_add_tests(<library target> <folder under tests/>)
+# One GoogleTest binary per library, every test registered with CTest and labelled by library.
+function(kavi7_add_tests library folder)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp")
+    if(NOT sources)
+        return()
+    endif()
+    set(exe "${library}Tests")
+    add_executable(${exe} ${sources})
+    target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${exe} PRIVATE ${library} GTest::gmock GTest::gtest_main)
+    target_compile_definitions(${exe} PRIVATE KAVI7_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    gtest_discover_tests(${exe}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES LABELS ${library} ENVIRONMENT "${KAVI7_TEST_ENV}" TIMEOUT 120)
+endfunction()
+
+# kavi7_add_bench(<library target> <folder under bench/>)
+function(kavi7_add_bench library folder)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/bench/${folder}/*.cpp")
+    if(NOT sources)
+        return()
+    endif()
+    set(exe "${library}Bench")
+    add_executable(${exe} ${sources})
+    target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${exe} PRIVATE ${library} benchmark::benchmark benchmark::benchmark_main ${ARGN})
+endfunction()
+
+# kavi7_add_fuzzers(<library target> <folder under fuzz/>): one executable per source file.
+function(kavi7_add_fuzzers library folder)
+    file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/fuzz/${folder}/*.cpp")
+    foreach(source ${sources})
+        get_filename_component(name ${source} NAME_WE)
+        add_executable(${name} ${source})
+        target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+        target_link_libraries(${name} PRIVATE ${library})
+        target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    endforeach()
+endfunction()
