@@ -5,6 +5,7 @@
 
 #include "Ostran.Core/versioning/VersionPattern.h"
 #include "engine/core/Exceptions.h"
+#include "engine/core/Hash.h"
 
 namespace Ostran::Core {
 
@@ -45,12 +46,11 @@ int CompareIgnoreCase(std::string_view a, std::string_view b) {
 
 // Stable across runs (unlike a randomised string hash), case-insensitive.
 uint32_t HashIgnoreCase(std::string_view text) {
-    uint32_t hash = 2166136261u;
-    for (char c : text) {
-        hash ^= static_cast<unsigned char>(ToUpper(c));
-        hash *= 16777619u;
+    std::string upper(text);
+    for (char& c : upper) {
+        c = ToUpper(c);
     }
-    return hash;
+    return Engine::Hash::Fnv1a32(upper);
 }
 
 std::optional<int32_t> ParseInt32(std::string_view text) {
