@@ -142,7 +142,7 @@ void* DiContainer::ResolveContract(std::type_index type, const std::string& name
     return match.binding->Find(type)->cast(concrete);
 }
 
-std::vector<void*> DiContainer::ResolveAllContracts(std::type_index type, bool localOnly) {
+std::vector<void*> DiContainer::ResolveAllContracts(std::type_index type) {
     std::vector<void*> result;
     for (DiContainer* container = this; container != nullptr; container = container->parentContainer) {
         // Indexed: creating an object may add bindings.
@@ -151,9 +151,6 @@ std::vector<void*> DiContainer::ResolveAllContracts(std::type_index type, bool l
             if (const detail::Contract* contract = binding.Find(type); contract != nullptr && binding.id.empty()) {
                 result.push_back(contract->cast(container->Provide(binding)));
             }
-        }
-        if (localOnly) {
-            break;
         }
     }
     return result;
