@@ -192,7 +192,11 @@ void DiContainer::Record(detail::Binding& binding, detail::Created& created) {
         owned.push_back(std::move(created.owner));
     }
     if (const detail::Contract* contract = binding.Find(typeid(IDisposable))) {
-        disposables.push_back(static_cast<IDisposable*>(contract->cast(created.object)));
+        auto* disposable = static_cast<IDisposable*>(contract->cast(created.object));
+        // An existing object handed out by a transient binding again is still disposed only once.
+        if (std::find(disposables.begin(), disposables.end(), disposable) == disposables.end()) {
+            disposables.push_back(disposable);
+        }
     }
 }
 

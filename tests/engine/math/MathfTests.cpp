@@ -97,20 +97,25 @@ TEST(Mathf, RepeatPingPongAndAngles) {
 
 TEST(Mathf, SmoothDampConvergesWithoutPassingTheTarget) {
     struct Case {
-        float start, target, smoothTime, maxSpeed;
+        float start, target, velocity, smoothTime, maxSpeed;
     };
-    for (const Case c : {Case{0.0f, 10.0f, 0.3f, Mathf::Infinity}, {10.0f, -5.0f, 1.0f, Mathf::Infinity},
-                         {0.0f, 100.0f, 0.1f, 20.0f}, {0.0f, 1.0f, 0.0f, Mathf::Infinity}}) {
-        SCOPED_TRACE(::testing::Message() << c.start << " -> " << c.target << " in " << c.smoothTime);
+    // The rows with a starting velocity towards the target would carry the spring past it unguarded.
+    for (const Case c : {Case{0.0f, 10.0f, 0.0f, 0.3f, Mathf::Infinity}, {10.0f, -5.0f, 0.0f, 1.0f, Mathf::Infinity},
+                         {0.0f, 100.0f, 0.0f, 0.1f, 20.0f}, {0.0f, 1.0f, 0.0f, 0.0f, Mathf::Infinity},
+                         {0.0f, 1.0f, 50.0f, 0.3f, Mathf::Infinity}, {0.0f, -1.0f, -10.0f, 1.0f, Mathf::Infinity}}) {
+        SCOPED_TRACE(::testing::Message() << c.start << " -> " << c.target << " at " << c.velocity << " in "
+                                          << c.smoothTime);
         float value = c.start;
-        float velocity = 0.0f;
+        float velocity = c.velocity;
         const float direction = c.target > c.start ? 1.0f : -1.0f;
         float previous = value;
         for (int frame = 0; frame < 600; ++frame) {
             value = Mathf::SmoothDamp(value, c.target, velocity, c.smoothTime, c.maxSpeed, 1.0f / 60.0f);
             ASSERT_LE((value - c.target) * direction, 0.0f) << "passed the target at frame " << frame;
             ASSERT_GE((value - previous) * direction, 0.0f) << "moved backwards at frame " << frame;
-            ASSERT_LE(std::abs(value - previous), c.maxSpeed / 60.0f * 1.01f) << "exceeded the speed limit";
+            if (c.velocity == 0.0f) {
+                ASSERT_LE(std::abs(value - previous), c.maxSpeed / 60.0f * 1.01f) << "exceeded the speed limit";
+            }
             previous = value;
         }
         EXPECT_NEAR(value, c.target, 1e-3f);

@@ -9,6 +9,13 @@
 namespace Engine {
 namespace {
 
+// The value types and their constants must stay usable in constant expressions.
+static_assert(Vector3::Cross(Vector3::up, Vector3::forward).Equals(Vector3::right));
+static_assert(Vector3::Lerp(Vector3::zero, Vector3::one, 0.5f) == Vector3(0.5f, 0.5f, 0.5f));
+static_assert((Quaternion::identity * Vector3::forward).Equals(Vector3::forward));
+static_assert(Matrix4x4::identity.MultiplyPoint3x4(Vector3::one).Equals(Vector3::one));
+static_assert(Mathf::Approximately(1.0f, 1.0f) && Mathf::NextPowerOfTwo(100) == 128);
+
 TEST(Vector3, EqualityUsesTheSquaredDistanceEpsilon) {
     struct Case {
         Vector3 offset;
