@@ -34,11 +34,13 @@ constexpr std::array<std::uint8_t, 512> Permutation = MakePermutation();
 
 // Eight unit gradients: the axes and the diagonals.
 constexpr float Diagonal = 0.70710678f;
-constexpr std::array<float, 16> Gradients = {1.0f,      0.0f,      -1.0f,     0.0f,     0.0f,     1.0f,
-                                             0.0f,      -1.0f,     Diagonal,  Diagonal, -Diagonal, Diagonal,
-                                             Diagonal,  -Diagonal, -Diagonal, -Diagonal};
+constexpr std::array<float, 16> Gradients = {1.0f,     0.0f,      -1.0f,     0.0f,     0.0f,      1.0f,
+                                             0.0f,     -1.0f,     Diagonal,  Diagonal, -Diagonal, Diagonal,
+                                             Diagonal, -Diagonal, -Diagonal, -Diagonal};
 
-float Fade(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
+float Fade(float t) {
+    return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f);
+}
 
 // Splits a coordinate into its lattice cell (mod 256) and the offset inside the cell. fmod keeps huge
 // values in range before the integer conversion.
@@ -95,8 +97,8 @@ float Mathf::SmoothDamp(float current, float target, float& currentVelocity, flo
     return output;
 }
 
-float Mathf::SmoothDampAngle(float current, float target, float& currentVelocity, float smoothTime,
-                             float maxSpeed, float deltaTime) {
+float Mathf::SmoothDampAngle(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed,
+                             float deltaTime) {
     target = current + DeltaAngle(current, target);
     return SmoothDamp(current, target, currentVelocity, smoothTime, maxSpeed, deltaTime);
 }

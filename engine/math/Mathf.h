@@ -12,7 +12,7 @@ namespace Engine {
 // Scalar helpers with the platform's float semantics. Everything works on IEEE floats; nothing here
 // assumes -ffast-math (rounding ties and NaN handling depend on it).
 class Mathf {
-public:
+  public:
     static constexpr float PI = 3.14159274f;
     static constexpr float Infinity = std::numeric_limits<float>::infinity();
     static constexpr float NegativeInfinity = -std::numeric_limits<float>::infinity();
@@ -83,10 +83,10 @@ public:
 
     // Critically damped spring towards target: smoothTime is roughly the time to reach it, velocity is
     // carried between calls, maxSpeed caps the speed. Never overshoots the target.
-    static float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime,
-                            float maxSpeed, float deltaTime);
-    static float SmoothDampAngle(float current, float target, float& currentVelocity, float smoothTime,
-                                 float maxSpeed, float deltaTime);
+    static float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed,
+                            float deltaTime);
+    static float SmoothDampAngle(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed,
+                                 float deltaTime);
 
     // Wraps t into [0, length].
     [[nodiscard]] static float Repeat(float t, float length) {
@@ -131,7 +131,7 @@ public:
     // The nearest power of two; ties go to the larger one (3 -> 4).
     [[nodiscard]] static constexpr int ClosestPowerOfTwo(int value);
 
-private:
+  private:
     [[nodiscard]] static int ToIntSaturated(float integral);
 };
 

@@ -83,9 +83,7 @@ struct Quaternion {
         const Vector3 t = Vector3::Cross(u, v) * 2.0f;
         return v + t * q.w + Vector3::Cross(u, t);
     }
-    [[nodiscard]] friend constexpr bool operator==(Quaternion a, Quaternion b) {
-        return Dot(a, b) > 1.0f - DotEpsilon;
-    }
+    [[nodiscard]] friend constexpr bool operator==(Quaternion a, Quaternion b) { return Dot(a, b) > 1.0f - DotEpsilon; }
 };
 
 inline constexpr Quaternion Quaternion::identity{0.0f, 0.0f, 0.0f, 1.0f};
