@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/core/Exceptions.h"
+
 namespace Engine {
 namespace {
 
@@ -59,6 +61,10 @@ float GradientDot(unsigned hash, float dx, float dy) {
 }
 
 } // namespace
+
+void Mathf::ThrowAbsOverflow() {
+    throw OverflowException("Mathf::Abs: -2147483648 has no positive int counterpart");
+}
 
 int Mathf::ToIntSaturated(float integral) {
     if (std::isnan(integral)) {

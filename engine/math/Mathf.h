@@ -3,9 +3,6 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
-#include <string>
-
-#include "engine/core/Exceptions.h"
 
 namespace Engine {
 
@@ -19,7 +16,7 @@ class Mathf {
     // The smallest normal float, as the platform uses it on hardware that flushes denormals.
     static constexpr float Epsilon = 1.17549435e-38f;
     static constexpr float Deg2Rad = PI * 2.0f / 360.0f;
-    static constexpr float Rad2Deg = 1.0f / Deg2Rad;
+    static constexpr float Rad2Deg = 57.29578f;
 
     // Rounds to the nearest integer, ties to even (0.5 -> 0, 1.5 -> 2, 2.5 -> 2, -0.5 -> -0).
     [[nodiscard]] static float Round(float f) { return std::nearbyint(f); }
@@ -40,7 +37,7 @@ class Mathf {
     // Throws OverflowException for the one int without a positive counterpart.
     [[nodiscard]] static constexpr int Abs(int value) {
         if (value == std::numeric_limits<int>::min()) {
-            throw OverflowException("Mathf::Abs: " + std::to_string(value) + " has no positive int counterpart");
+            ThrowAbsOverflow();
         }
         return value < 0 ? -value : value;
     }
@@ -133,6 +130,7 @@ class Mathf {
 
   private:
     [[nodiscard]] static int ToIntSaturated(float integral);
+    [[noreturn]] static void ThrowAbsOverflow();
 };
 
 constexpr float Mathf::Min(std::initializer_list<float> values) {
