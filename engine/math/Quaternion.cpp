@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/math/detail/IndexError.h"
 #include "engine/math/detail/Format.h"
+#include "engine/math/detail/IndexError.h"
 
 namespace Engine {
 namespace {

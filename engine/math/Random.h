@@ -25,6 +25,12 @@ public:
         return Generator().Range(min, max);
     }
 
+    static Vector2 insideUnitCircle() { return Generator().insideUnitCircle(); }
+    static Vector3 insideUnitSphere() { return Generator().insideUnitSphere(); }
+    static Vector3 onUnitSphere() { return Generator().onUnitSphere(); }
+    static Quaternion rotation() { return Generator().rotation(); }
+    static Quaternion rotationUniform() { return Generator().rotationUniform(); }
+
     static Color ColorHSV() { return Generator().ColorHSV(); }
     static Color ColorHSV(float hueMin, float hueMax) { return Generator().ColorHSV(hueMin, hueMax); }
     static Color ColorHSV(float hueMin, float hueMax, float saturationMin, float saturationMax) {

@@ -1,6 +1,9 @@
 #include "engine/math/RandomGenerator.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "engine/math/Mathf.h"
 
 namespace Engine {
 
@@ -8,10 +11,6 @@ namespace {
 
 constexpr std::uint32_t ValueMask = 0x7FFFFF;
 constexpr float ValueScale = 1.0f / static_cast<float>(ValueMask);
-
-float LerpUnclamped(float from, float to, float t) {
-    return from + (to - from) * t;
-}
 
 } // namespace
 
@@ -55,6 +54,45 @@ int RandomGenerator::Range(int min, int max) {
     return static_cast<int>(low + static_cast<std::int64_t>(draw % span));
 }
 
+Vector2 RandomGenerator::insideUnitCircle() {
+    const float angle = value() * 2.0f * Mathf::PI;
+    const float radius = std::sqrt(value());
+    return {radius * std::cos(angle), radius * std::sin(angle)};
+}
+
+Vector3 RandomGenerator::insideUnitSphere() {
+    const Vector3 direction = onUnitSphere();
+    return direction * std::cbrt(value());
+}
+
+Vector3 RandomGenerator::onUnitSphere() {
+    const float z = value() * 2.0f - 1.0f;
+    const float angle = value() * 2.0f * Mathf::PI;
+    const float ring = std::sqrt(std::max(0.0f, 1.0f - z * z));
+    return {ring * std::cos(angle), ring * std::sin(angle), z};
+}
+
+Quaternion RandomGenerator::rotation() {
+    const float x = value() * 2.0f - 1.0f;
+    const float y = value() * 2.0f - 1.0f;
+    const float z = value() * 2.0f - 1.0f;
+    const float w = value() * 2.0f - 1.0f;
+    const float length = std::sqrt(x * x + y * y + z * z + w * w);
+    if (length < 1e-5f) {
+        return Quaternion::identity;
+    }
+    return {x / length, y / length, z / length, w / length};
+}
+
+Quaternion RandomGenerator::rotationUniform() {
+    const float u1 = value();
+    const float u2 = value() * 2.0f * Mathf::PI;
+    const float u3 = value() * 2.0f * Mathf::PI;
+    const float a = std::sqrt(1.0f - u1);
+    const float b = std::sqrt(u1);
+    return {a * std::sin(u2), a * std::cos(u2), b * std::sin(u3), b * std::cos(u3)};
+}
+
 Color RandomGenerator::ColorHSV() {
     return ColorHSV(0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 1.0f);
 }
@@ -74,11 +112,11 @@ Color RandomGenerator::ColorHSV(float hueMin, float hueMax, float saturationMin,
 
 Color RandomGenerator::ColorHSV(float hueMin, float hueMax, float saturationMin, float saturationMax, float valueMin,
                                 float valueMax, float alphaMin, float alphaMax) {
-    const float h = LerpUnclamped(hueMin, hueMax, value());
-    const float s = LerpUnclamped(saturationMin, saturationMax, value());
-    const float v = LerpUnclamped(valueMin, valueMax, value());
+    const float h = Mathf::LerpUnclamped(hueMin, hueMax, value());
+    const float s = Mathf::LerpUnclamped(saturationMin, saturationMax, value());
+    const float v = Mathf::LerpUnclamped(valueMin, valueMax, value());
     Color color = Color::HSVToRGB(h, s, v, true);
-    color.a = LerpUnclamped(alphaMin, alphaMax, value());
+    color.a = Mathf::LerpUnclamped(alphaMin, alphaMax, value());
     return color;
 }
 

@@ -5,6 +5,9 @@
 #include <type_traits>
 
 #include "engine/math/Color.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
 
 namespace Engine {
 
@@ -50,6 +53,19 @@ public:
     float Range(A min, B max) {
         return Range(static_cast<float>(min), static_cast<float>(max));
     }
+
+    // Two draws: angle, then radius (square root of a draw, so points are uniform over the disc).
+    // Length at most 1.
+    Vector2 insideUnitCircle();
+    // Three draws: the direction as onUnitSphere, then the radius (cube root of a draw). Length at most 1.
+    Vector3 insideUnitSphere();
+    // Two draws: z uniform in [-1, 1], then the angle around z. Uniform over the sphere, length 1.
+    Vector3 onUnitSphere();
+    // Four draws, one per component in [-1, 1] (x, y, z, w), normalised: quick and not uniform over
+    // rotations. A draw of (nearly) zero length gives the identity.
+    Quaternion rotation();
+    // Three draws (Shoemake's method): uniform over all rotations.
+    Quaternion rotationUniform();
 
     // Four draws, in this order: hue, saturation, value, alpha; each lerps its range, then the HSV
     // triple goes through Color::HSVToRGB with HDR allowed.

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/math/detail/IndexError.h"
 #include "engine/math/Vector2Int.h"
+#include "engine/math/detail/IndexError.h"
 #include "engine/math/detail/IntVectorOps.h"
 
 namespace Engine {

@@ -1,7 +1,7 @@
 #include "engine/math/Vector4.h"
 
-#include "engine/math/detail/IndexError.h"
 #include "engine/math/detail/Format.h"
+#include "engine/math/detail/IndexError.h"
 
 namespace Engine {
 

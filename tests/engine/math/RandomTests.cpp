@@ -1,5 +1,6 @@
 #include "engine/math/Random.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -76,6 +77,11 @@ TEST(Random, DrawCounts) {
         {"Range float, equal bounds", [](RandomGenerator& g) { (void)g.Range(2.0f, 2.0f); }, 1},
         {"ColorHSV", [](RandomGenerator& g) { (void)g.ColorHSV(); }, 4},
         {"ColorHSV hue range", [](RandomGenerator& g) { (void)g.ColorHSV(0.2f, 0.2f); }, 4},
+        {"insideUnitCircle", [](RandomGenerator& g) { (void)g.insideUnitCircle(); }, 2},
+        {"insideUnitSphere", [](RandomGenerator& g) { (void)g.insideUnitSphere(); }, 3},
+        {"onUnitSphere", [](RandomGenerator& g) { (void)g.onUnitSphere(); }, 2},
+        {"rotation", [](RandomGenerator& g) { (void)g.rotation(); }, 4},
+        {"rotationUniform", [](RandomGenerator& g) { (void)g.rotationUniform(); }, 3},
         {"InitState", [](RandomGenerator& g) { g.InitState(1234); }, 0},
     };
     for (const Case& c : cases) {
@@ -169,4 +175,33 @@ TEST(Random, ColorHsvDrawsHueSaturationValueThenAlpha) {
     EXPECT_FLOAT_EQ(color.b, expected.b);
     EXPECT_FLOAT_EQ(color.a, alpha);
     EXPECT_GT(color.maxColorComponent(), 1.0f); // value above 1 stays HDR
+}
+
+TEST(Random, GeometricDrawsStayInsideTheirShapes) {
+    RandomGenerator generator(99);
+    Vector3 sphereSum;
+    float largestCircle = 0.0f;
+    for (int i = 0; i < 4000; ++i) {
+        const Vector2 inCircle = generator.insideUnitCircle();
+        ASSERT_LE(inCircle.sqrMagnitude(), 1.0f + 1e-6f);
+        largestCircle = std::max(largestCircle, inCircle.magnitude());
+        ASSERT_LE(generator.insideUnitSphere().sqrMagnitude(), 1.0f + 1e-6f);
+        const Vector3 onSphere = generator.onUnitSphere();
+        ASSERT_NEAR(onSphere.magnitude(), 1.0f, 1e-5f);
+        sphereSum = sphereSum + onSphere;
+        const Quaternion q = generator.rotation();
+        ASSERT_NEAR(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w, 1.0f, 1e-5f);
+        const Quaternion u = generator.rotationUniform();
+        ASSERT_NEAR(u.x * u.x + u.y * u.y + u.z * u.z + u.w * u.w, 1.0f, 1e-5f);
+    }
+    EXPECT_GT(largestCircle, 0.99f);        // reaches the rim, not a shrunken disc
+    EXPECT_LT(sphereSum.magnitude(), 200.0f); // no pole or side favoured (4000 unit vectors)
+
+    // The global stream forwards to the same algorithm.
+    Random::InitState(8);
+    RandomGenerator reference(8);
+    const Vector3 a = Random::insideUnitSphere();
+    const Vector3 b = reference.insideUnitSphere();
+    EXPECT_EQ(a.x, b.x);
+    EXPECT_EQ(a.z, b.z);
 }
