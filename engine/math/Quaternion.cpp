@@ -75,9 +75,13 @@ float& Quaternion::operator[](int index) {
 }
 
 Quaternion Quaternion::Euler(float x, float y, float z) {
-    const float hx = x * Mathf::Deg2Rad * 0.5f;
-    const float hy = y * Mathf::Deg2Rad * 0.5f;
-    const float hz = z * Mathf::Deg2Rad * 0.5f;
+    return EulerRadians({x * Mathf::Deg2Rad, y * Mathf::Deg2Rad, z * Mathf::Deg2Rad});
+}
+
+Quaternion Quaternion::EulerRadians(Vector3 radians) {
+    const float hx = radians.x * 0.5f;
+    const float hy = radians.y * 0.5f;
+    const float hz = radians.z * 0.5f;
     const float sx = std::sin(hx), cx = std::cos(hx);
     const float sy = std::sin(hy), cy = std::cos(hy);
     const float sz = std::sin(hz), cz = std::cos(hz);

@@ -47,6 +47,8 @@ struct Quaternion {
     // Rotation by z degrees about z, then x about x, then y about y (q = qy * qx * qz).
     [[nodiscard]] static Quaternion Euler(float x, float y, float z);
     [[nodiscard]] static Quaternion Euler(Vector3 euler) { return Euler(euler.x, euler.y, euler.z); }
+    // The same rotation from angles already in radians.
+    [[nodiscard]] static Quaternion EulerRadians(Vector3 radians);
     // Identity for a zero axis.
     [[nodiscard]] static Quaternion AngleAxis(float angle, Vector3 axis);
     // The rotation whose forward is `forward` and whose up is as close to `up` as possible. A zero
