@@ -41,7 +41,7 @@ Vector3 AnyPerpendicular(Vector3 unit) {
     return axis.normalized();
 }
 
-// Radians to degrees, then the platform's wrap into (about) [0, 360).
+// Radians to degrees, then the wrap into (about) [0, 360) that saved rotations rely on.
 float WrapDegrees(double radians) {
     float degrees = static_cast<float>(radians) * Mathf::Rad2Deg;
     if (degrees < -0.005729578f) {

@@ -66,7 +66,7 @@ TEST(Quaternion, EulerAnglesRoundTripAndStayInRange) {
     }
 }
 
-TEST(Quaternion, EulerAnglesWrapLikeThePlatform) {
+TEST(Quaternion, EulerAnglesKeepTheSliverBelowZero) {
     struct Case {
         Vector3 euler, expected;
     };
