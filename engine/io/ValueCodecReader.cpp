@@ -1,0 +1,406 @@
+// Decoding half of ValueCodec: every length is checked against the bytes left before anything is
+// allocated, and nesting and value counts are bounded by ValueCodecLimits.
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "engine/core/Exceptions.h"
+#include "engine/io/ValueCodec.h"
+
+namespace Engine {
+
+namespace {
+
+constexpr std::uint8_t Magic[4] = {'K', '7', 'V', 'C'};
+constexpr size_t HeaderSize = 6;
+// First reservation for a container; it grows with the elements actually read beyond that.
+constexpr size_t MaxInitialReserve = 4096;
+
+enum ExtType : std::int8_t {
+    ExtVector2 = 1,
+    ExtVector3 = 2,
+    ExtVector4 = 3,
+    ExtQuaternion = 4,
+    ExtColor = 5,
+    ExtStringSet = 16,
+    ExtTable = 17,
+};
+
+class Reader {
+public:
+    Reader(std::span<const std::uint8_t> bytes, size_t base, std::string_view source, const ValueCodecLimits& limits,
+           std::uint64_t& valueCount)
+        : bytes(bytes), base(base), source(source), limits(limits), valueCount(valueCount) {}
+
+    Value Read(int depth);
+    [[nodiscard]] bool AtEnd() const { return position == bytes.size(); }
+    [[noreturn]] void Fail(const std::string& what) const {
+        throw FormatException(std::string(source) + ": " + what + " at byte " + std::to_string(base + position));
+    }
+
+private:
+    [[nodiscard]] size_t Left() const { return bytes.size() - position; }
+    void Need(std::uint64_t count, const char* what) const {
+        if (count > Left()) {
+            Fail(std::string("truncated data: ") + what + " needs " + std::to_string(count) + " bytes, " +
+                 std::to_string(Left()) + " left");
+        }
+    }
+    std::uint8_t Byte() {
+        Need(1, "a type byte");
+        return bytes[position++];
+    }
+    template <class T>
+    T BigEndian() {
+        Need(sizeof(T), "a number");
+        std::make_unsigned_t<T> bits = 0;
+        for (size_t i = 0; i < sizeof(T); ++i) {
+            bits = static_cast<std::make_unsigned_t<T>>((bits << 8) | bytes[position++]);
+        }
+        return static_cast<T>(bits);
+    }
+    float Float() { return std::bit_cast<float>(BigEndian<std::uint32_t>()); }
+    double Double() { return std::bit_cast<double>(BigEndian<std::uint64_t>()); }
+
+    // Every element takes at least `minBytes` bytes, so a count beyond what is left is damage, not a
+    // request to allocate.
+    void CheckCount(std::uint64_t count, std::uint64_t minBytes, const char* what) const {
+        if (count > Left() / minBytes) {
+            Fail(std::string(what) + " of " + std::to_string(count) + " elements cannot fit in the " +
+                 std::to_string(Left()) + " bytes left");
+        }
+    }
+    static size_t InitialReserve(std::uint64_t count) {
+        return static_cast<size_t>(std::min<std::uint64_t>(count, MaxInitialReserve));
+    }
+
+    std::string Text(std::uint64_t length) {
+        Need(length, "a string");
+        std::string text(reinterpret_cast<const char*>(bytes.data() + position), static_cast<size_t>(length));
+        position += static_cast<size_t>(length);
+        return text;
+    }
+    std::string ReadString();
+    Value Int32From(std::int64_t number);
+    Value List(std::uint64_t count, int depth);
+    Value Dictionary(std::uint64_t count, int depth);
+    Value Ext(std::uint32_t length, int depth);
+    Value Floats(std::int8_t type, std::uint32_t length);
+    Value Container(std::int8_t type, std::uint32_t length, int depth);
+    Value Bin(std::uint64_t length);
+
+    std::span<const std::uint8_t> bytes;
+    size_t base;
+    size_t position = 0;
+    std::string_view source;
+    const ValueCodecLimits& limits;
+    std::uint64_t& valueCount;
+};
+
+Value Reader::Int32From(std::int64_t number) {
+    if (number < std::numeric_limits<std::int32_t>::min() || number > std::numeric_limits<std::int32_t>::max()) {
+        Fail("integer " + std::to_string(number) + " is outside the 32-bit range of its form");
+    }
+    return Value(static_cast<std::int32_t>(number));
+}
+
+std::string Reader::ReadString() {
+    const std::uint8_t type = Byte();
+    if ((type & 0xe0) == 0xa0) {
+        return Text(type & 0x1f);
+    }
+    switch (type) {
+    case 0xd9:
+        return Text(BigEndian<std::uint8_t>());
+    case 0xda:
+        return Text(BigEndian<std::uint16_t>());
+    case 0xdb:
+        return Text(BigEndian<std::uint32_t>());
+    default:
+        --position;
+        Fail("expected a string key, found type byte " + std::to_string(type));
+    }
+}
+
+Value Reader::Bin(std::uint64_t length) {
+    Need(length, "a byte array");
+    ByteArray data(bytes.begin() + static_cast<std::ptrdiff_t>(position),
+                   bytes.begin() + static_cast<std::ptrdiff_t>(position + length));
+    position += static_cast<size_t>(length);
+    return Value(std::move(data));
+}
+
+Value Reader::List(std::uint64_t count, int depth) {
+    CheckCount(count, 1, "a list");
+    ValueList items;
+    items.reserve(InitialReserve(count));
+    for (std::uint64_t i = 0; i < count; ++i) {
+        items.push_back(Read(depth + 1));
+    }
+    return Value(std::move(items));
+}
+
+Value Reader::Dictionary(std::uint64_t count, int depth) {
+    CheckCount(count, 2, "a dictionary");
+    ValueDictionary dictionary;
+    dictionary.Reserve(InitialReserve(count));
+    for (std::uint64_t i = 0; i < count; ++i) {
+        std::string key = ReadString();
+        if (dictionary.Contains(key)) {
+            Fail("duplicate dictionary key '" + key + "'");
+        }
+        Value item = Read(depth + 1);
+        dictionary.Set(std::move(key), std::move(item));
+    }
+    return Value(std::move(dictionary));
+}
+
+Value Reader::Floats(std::int8_t type, std::uint32_t length) {
+    const std::uint32_t expected = type == ExtVector2 ? 8u : type == ExtVector3 ? 12u : 16u;
+    if (length != expected) {
+        Fail("record of type " + std::to_string(type) + " has " + std::to_string(length) + " bytes, expected " +
+             std::to_string(expected));
+    }
+    Need(length, "a record");
+    switch (type) {
+    case ExtVector2: {
+        SerializedVector2 v;
+        v.x = Float();
+        v.y = Float();
+        return Value(v);
+    }
+    case ExtVector3: {
+        SerializedVector3 v;
+        v.x = Float();
+        v.y = Float();
+        v.z = Float();
+        return Value(v);
+    }
+    case ExtVector4: {
+        SerializedVector4 v;
+        v.x = Float();
+        v.y = Float();
+        v.z = Float();
+        v.w = Float();
+        return Value(v);
+    }
+    case ExtQuaternion: {
+        SerializedQuaternion q;
+        q.x = Float();
+        q.y = Float();
+        q.z = Float();
+        q.w = Float();
+        return Value(q);
+    }
+    default: {
+        SerializedColor c;
+        c.r = Float();
+        c.g = Float();
+        c.b = Float();
+        c.a = Float();
+        return Value(c);
+    }
+    }
+}
+
+// A set or table: the payload is read by a nested reader that must use up exactly its bytes.
+Value Reader::Container(std::int8_t type, std::uint32_t length, int depth) {
+    Need(length, "a set or table");
+    Reader inner(bytes.subspan(position, length), base + position, source, limits, valueCount);
+    position += length;
+    const std::uint8_t header = inner.Byte();
+    std::uint64_t count = 0;
+    if (type == ExtStringSet) {
+        if ((header & 0xf0) == 0x90) {
+            count = header & 0x0f;
+        } else if (header == 0xdc) {
+            count = inner.BigEndian<std::uint16_t>();
+        } else if (header == 0xdd) {
+            count = inner.BigEndian<std::uint32_t>();
+        } else {
+            inner.Fail("a string set must hold an array");
+        }
+        inner.CheckCount(count, 1, "a string set");
+        StringSet set;
+        set.Reserve(InitialReserve(count));
+        for (std::uint64_t i = 0; i < count; ++i) {
+            if (!set.Add(inner.ReadString())) {
+                inner.Fail("duplicate string in a set");
+            }
+        }
+        if (!inner.AtEnd()) {
+            inner.Fail("extra bytes after a string set");
+        }
+        return Value(std::move(set));
+    }
+    if ((header & 0xf0) == 0x80) {
+        count = header & 0x0f;
+    } else if (header == 0xde) {
+        count = inner.BigEndian<std::uint16_t>();
+    } else if (header == 0xdf) {
+        count = inner.BigEndian<std::uint32_t>();
+    } else {
+        inner.Fail("a table must hold a map");
+    }
+    inner.CheckCount(count, 2, "a table");
+    ValueTable table;
+    table.Reserve(InitialReserve(count));
+    for (std::uint64_t i = 0; i < count; ++i) {
+        Value key = inner.Read(depth + 1);
+        if (!ValueTable::IsValidKey(key)) {
+            inner.Fail("a table key cannot be a " + std::string(ToString(key.kind())));
+        }
+        if (table.Contains(key)) {
+            inner.Fail("duplicate table key");
+        }
+        Value item = inner.Read(depth + 1);
+        table.Set(std::move(key), std::move(item));
+    }
+    if (!inner.AtEnd()) {
+        inner.Fail("extra bytes after a table");
+    }
+    return Value(std::move(table));
+}
+
+Value Reader::Ext(std::uint32_t length, int depth) {
+    const auto type = static_cast<std::int8_t>(Byte());
+    switch (type) {
+    case ExtVector2:
+    case ExtVector3:
+    case ExtVector4:
+    case ExtQuaternion:
+    case ExtColor:
+        return Floats(type, length);
+    case ExtStringSet:
+    case ExtTable:
+        return Container(type, length, depth);
+    default:
+        Fail("unknown record type " + std::to_string(type));
+    }
+}
+
+Value Reader::Read(int depth) {
+    if (depth > limits.maxDepth) {
+        Fail("values nested deeper than " + std::to_string(limits.maxDepth) + " levels");
+    }
+    if (++valueCount > limits.maxValues) {
+        Fail("more than " + std::to_string(limits.maxValues) + " values");
+    }
+    const std::uint8_t type = Byte();
+    if (type <= 0x7f) {
+        return Value(static_cast<std::int32_t>(type));
+    }
+    if (type >= 0xe0) {
+        return Value(static_cast<std::int32_t>(static_cast<std::int8_t>(type)));
+    }
+    if ((type & 0xe0) == 0xa0) {
+        return Value(Text(type & 0x1f));
+    }
+    if ((type & 0xf0) == 0x90) {
+        return List(type & 0x0f, depth);
+    }
+    if ((type & 0xf0) == 0x80) {
+        return Dictionary(type & 0x0f, depth);
+    }
+    switch (type) {
+    case 0xc0:
+        return Value();
+    case 0xc2:
+        return Value(false);
+    case 0xc3:
+        return Value(true);
+    case 0xc4:
+        return Bin(BigEndian<std::uint8_t>());
+    case 0xc5:
+        return Bin(BigEndian<std::uint16_t>());
+    case 0xc6:
+        return Bin(BigEndian<std::uint32_t>());
+    case 0xc7: {
+        const std::uint32_t length = BigEndian<std::uint8_t>();
+        return Ext(length, depth);
+    }
+    case 0xc8: {
+        const std::uint32_t length = BigEndian<std::uint16_t>();
+        return Ext(length, depth);
+    }
+    case 0xc9: {
+        const std::uint32_t length = BigEndian<std::uint32_t>();
+        return Ext(length, depth);
+    }
+    case 0xca:
+        return Value(Float());
+    case 0xcb:
+        return Value(Double());
+    case 0xcc:
+        return Value(static_cast<std::int32_t>(BigEndian<std::uint8_t>()));
+    case 0xcd:
+        return Value(static_cast<std::int32_t>(BigEndian<std::uint16_t>()));
+    case 0xce:
+        return Int32From(BigEndian<std::uint32_t>());
+    case 0xd0:
+        return Value(static_cast<std::int32_t>(BigEndian<std::int8_t>()));
+    case 0xd1:
+        return Value(static_cast<std::int32_t>(BigEndian<std::int16_t>()));
+    case 0xd2:
+        return Value(BigEndian<std::int32_t>());
+    case 0xd3:
+        return Value(BigEndian<std::int64_t>());
+    case 0xd4:
+        return Ext(1, depth);
+    case 0xd5:
+        return Ext(2, depth);
+    case 0xd6:
+        return Ext(4, depth);
+    case 0xd7:
+        return Ext(8, depth);
+    case 0xd8:
+        return Ext(16, depth);
+    case 0xd9:
+        return Value(Text(BigEndian<std::uint8_t>()));
+    case 0xda:
+        return Value(Text(BigEndian<std::uint16_t>()));
+    case 0xdb:
+        return Value(Text(BigEndian<std::uint32_t>()));
+    case 0xdc:
+        return List(BigEndian<std::uint16_t>(), depth);
+    case 0xdd:
+        return List(BigEndian<std::uint32_t>(), depth);
+    case 0xde:
+        return Dictionary(BigEndian<std::uint16_t>(), depth);
+    case 0xdf:
+        return Dictionary(BigEndian<std::uint32_t>(), depth);
+    default:
+        --position;
+        Fail("type byte " + std::to_string(type) + " is not a value kind of this format");
+    }
+}
+
+} // namespace
+
+Value ValueCodec::Decode(std::span<const std::uint8_t> bytes, std::string_view source,
+                         const ValueCodecLimits& limits) {
+    const std::string name(source);
+    if (bytes.size() > limits.maxBytes) {
+        throw FormatException(name + ": " + std::to_string(bytes.size()) + " bytes, more than the limit of " +
+                              std::to_string(limits.maxBytes));
+    }
+    if (bytes.size() < HeaderSize || std::memcmp(bytes.data(), Magic, sizeof(Magic)) != 0) {
+        throw FormatException(name + ": not a value file (missing the K7VC header)");
+    }
+    const std::uint16_t version = static_cast<std::uint16_t>((bytes[4] << 8) | bytes[5]);
+    if (version != FormatVersion) {
+        throw FormatException(name + ": format version " + std::to_string(version) + ", this build reads version " +
+                              std::to_string(FormatVersion));
+    }
+    std::uint64_t valueCount = 0;
+    Reader reader(bytes.subspan(HeaderSize), HeaderSize, name, limits, valueCount);
+    Value value = reader.Read(0);
+    if (!reader.AtEnd()) {
+        reader.Fail("extra bytes after the value");
+    }
+    return value;
+}
+
+} // namespace Engine

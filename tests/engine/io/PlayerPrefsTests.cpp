@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Debug.h"
+#include "engine/io/Directory.h"
+#include "engine/io/File.h"
+#include "engine/io/PlayerPrefs.h"
+#include "engine/io/ValueCodec.h"
+#include "tests/engine/support/TempFolder.h"
+
+namespace Engine {
+namespace {
+
+class PlayerPrefsTest : public ::testing::Test {
+protected:
+    void SetUp() override { PlayerPrefs::SetFilePath(file); }
+    void TearDown() override { PlayerPrefs::SetFilePath(PlayerPrefs::DefaultFilePath()); }
+
+    Testing::TempFolder folder;
+    std::string file = folder / "kavi7/prefs.dat";
+};
+
+TEST_F(PlayerPrefsTest, MissingKeysGiveTheDefaults) {
+    EXPECT_EQ(PlayerPrefs::GetInt("missing"), 0);
+    EXPECT_EQ(PlayerPrefs::GetInt("missing", 7), 7);
+    EXPECT_EQ(PlayerPrefs::GetFloat("missing", 0.5f), 0.5f);
+    EXPECT_EQ(PlayerPrefs::GetString("missing", "dflt"), "dflt");
+    EXPECT_FALSE(PlayerPrefs::HasKey("missing"));
+}
+
+TEST_F(PlayerPrefsTest, EachTypeReadsOnlyAsItself) {
+    PlayerPrefs::SetInt("volume", 3);
+    PlayerPrefs::SetFloat("scale", 1.25f);
+    PlayerPrefs::SetString("name", "Ünïcode");
+    EXPECT_EQ(PlayerPrefs::GetInt("volume"), 3);
+    EXPECT_EQ(PlayerPrefs::GetFloat("scale"), 1.25f);
+    EXPECT_EQ(PlayerPrefs::GetString("name"), "Ünïcode");
+    EXPECT_EQ(PlayerPrefs::GetFloat("volume", -1.f), -1.f);
+    EXPECT_EQ(PlayerPrefs::GetInt("scale", -1), -1);
+    EXPECT_EQ(PlayerPrefs::GetString("volume", "x"), "x");
+
+    PlayerPrefs::SetFloat("volume", 0.5f); // a key changes type when set again
+    EXPECT_EQ(PlayerPrefs::GetFloat("volume"), 0.5f);
+    EXPECT_EQ(PlayerPrefs::GetInt("volume", 9), 9);
+}
+
+TEST_F(PlayerPrefsTest, DeleteKeyAndDeleteAll) {
+    PlayerPrefs::SetInt("a", 1);
+    PlayerPrefs::SetInt("b", 2);
+    PlayerPrefs::DeleteKey("a");
+    EXPECT_FALSE(PlayerPrefs::HasKey("a"));
+    EXPECT_TRUE(PlayerPrefs::HasKey("b"));
+    PlayerPrefs::DeleteAll();
+    EXPECT_FALSE(PlayerPrefs::HasKey("b"));
+    ASSERT_TRUE(PlayerPrefs::Save());
+    PlayerPrefs::Reload();
+    EXPECT_FALSE(PlayerPrefs::HasKey("b"));
+}
+
+TEST_F(PlayerPrefsTest, SavedValuesSurviveARestartAndUnsavedOnesDoNot) {
+    PlayerPrefs::SetInt("resolution", 2);
+    PlayerPrefs::SetFloat("music", 0.75f);
+    PlayerPrefs::SetString("language", "de");
+    ASSERT_TRUE(PlayerPrefs::Save());
+    PlayerPrefs::SetInt("unsaved", 1);
+
+    PlayerPrefs::Reload();
+    EXPECT_EQ(PlayerPrefs::GetInt("resolution"), 2);
+    EXPECT_EQ(PlayerPrefs::GetFloat("music"), 0.75f);
+    EXPECT_EQ(PlayerPrefs::GetString("language"), "de");
+    EXPECT_FALSE(PlayerPrefs::HasKey("unsaved"));
+}
+
+TEST_F(PlayerPrefsTest, DamagedFileWarnsGivesDefaultsAndIsKeptAside) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<std::uint8_t> valid;
+    {
+        PlayerPrefs::SetInt("volume", 5);
+        ASSERT_TRUE(PlayerPrefs::Save());
+        valid = File::ReadAllBytes(file);
+    }
+    std::vector<std::uint8_t> truncated(valid.begin(), valid.end() - 1);
+    const Case cases[] = {
+        {"truncated", truncated},
+        {"garbage", {'n', 'o', 't', ' ', 'p', 'r', 'e', 'f', 's'}},
+        {"not a dictionary", ValueCodec::Encode(Value(ValueList{}))},
+        {"unsupported kind", ValueCodec::Encode(Value(ValueDictionary{{"v", Value(ValueList{})}}))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& old : Directory::GetFiles(folder / "kavi7")) {
+            File::Delete(old);
+        }
+        File::WriteAllBytes(file, c.bytes);
+        PlayerPrefs::Reload();
+
+        LogCapture capture;
+        EXPECT_EQ(PlayerPrefs::GetInt("volume", 1), 1);
+        EXPECT_TRUE(capture.Contains(LogType::Warning, "damaged"));
+        const auto files = Directory::GetFiles(folder / "kavi7");
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_NE(files[0].find("prefs.dat.corrupt-"), std::string::npos);
+        EXPECT_EQ(File::ReadAllBytes(files[0]), c.bytes);
+
+        // The next save writes a fresh file and leaves the kept copy alone.
+        PlayerPrefs::SetInt("volume", 4);
+        ASSERT_TRUE(PlayerPrefs::Save());
+        PlayerPrefs::Reload();
+        EXPECT_EQ(PlayerPrefs::GetInt("volume"), 4);
+        EXPECT_EQ(Directory::GetFiles(folder / "kavi7").size(), 2u);
+    }
+}
+
+TEST_F(PlayerPrefsTest, FailedSaveLogsAnErrorAndKeepsValues) {
+    File::WriteAllText(folder / "blocker", "a file where a folder should be");
+    PlayerPrefs::SetFilePath(folder / "blocker/prefs.dat");
+    PlayerPrefs::SetInt("a", 1);
+    LogCapture capture;
+    EXPECT_FALSE(PlayerPrefs::Save());
+    EXPECT_EQ(capture.Count(LogType::Error), 1u);
+    EXPECT_EQ(PlayerPrefs::GetInt("a"), 1);
+}
+
+TEST(PlayerPrefs, DefaultFileFollowsXdgConfigHome) {
+    const char* previous = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = previous ? previous : "";
+    ::setenv("XDG_CONFIG_HOME", "/tmp/cfg", 1);
+    EXPECT_EQ(PlayerPrefs::DefaultFilePath(), "/tmp/cfg/kavi7/prefs.dat");
+    ::unsetenv("XDG_CONFIG_HOME");
+    ::setenv("HOME", "/home/player", 1);
+    EXPECT_EQ(PlayerPrefs::DefaultFilePath(), "/home/player/.config/kavi7/prefs.dat");
+    if (previous) {
+        ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    }
+}
+
+} // namespace
+} // namespace Engine
