@@ -1,0 +1,288 @@
+#include "engine/di/DiContainer.h"
+
+#include <algorithm>
+
+#include "engine/core/Debug.h"
+#include "engine/di/ResolveException.h"
+#include "engine/signals/SignalBus.h"
+#include "engine/signals/SignalBusInstaller.h"
+
+namespace Engine {
+
+namespace detail {
+
+std::vector<const std::string*>& BuildChain() {
+    static std::vector<const std::string*> chain;
+    return chain;
+}
+
+void Adopt(DiContainer& container, OwnedObject object) {
+    container.owned.push_back(std::move(object));
+}
+
+} // namespace detail
+
+namespace {
+
+std::string Quoted(const std::string& name, std::string_view id) {
+    std::string text = "'" + name + "'";
+    if (!id.empty()) {
+        text += " with id '" + std::string(id) + "'";
+    }
+    return text;
+}
+
+// "Bar <- Baz": the innermost type first, then whoever asked for it.
+std::string ChainText() {
+    const auto& chain = detail::BuildChain();
+    std::string text;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (!text.empty()) {
+            text += " <- ";
+        }
+        text += **it;
+    }
+    return text;
+}
+
+std::string MissingMessage(const std::string& name, std::string_view id) {
+    std::string message = "Unable to resolve " + Quoted(name, id);
+    if (!detail::BuildChain().empty()) {
+        message += " while building " + ChainText();
+    }
+    return message + ". Bind it in an installer of this container or of a parent.";
+}
+
+// "A -> B -> A", from the first time the type was asked for.
+std::string CycleMessage(const std::string& name) {
+    const auto& chain = detail::BuildChain();
+    auto first = std::find_if(chain.begin(), chain.end(), [&](const std::string* entry) { return *entry == name; });
+    std::string path;
+    for (auto it = first; it != chain.end(); ++it) {
+        path += **it + " -> ";
+    }
+    return "Circular dependency while building '" + name + "': " + path + name +
+           ". Break the cycle, for example by resolving one side later (inject the DiContainer or a factory).";
+}
+
+struct BuildingFlag {
+    explicit BuildingFlag(detail::Binding& binding) : binding(binding) { binding.building = true; }
+    ~BuildingFlag() { binding.building = false; }
+    BuildingFlag(const BuildingFlag&) = delete;
+    BuildingFlag& operator=(const BuildingFlag&) = delete;
+    detail::Binding& binding;
+};
+
+} // namespace
+
+DiContainer::DiContainer(DiContainer* parent) : parentContainer(parent) {}
+
+DiContainer::~DiContainer() {
+    try {
+        Dispose();
+    } catch (const std::exception& exception) {
+        Debug::LogException(exception);
+    }
+}
+
+std::unique_ptr<DiContainer> DiContainer::CreateSubContainer() {
+    auto child = std::make_unique<DiContainer>(this);
+    if (HasBinding<SignalBus>()) {
+        SignalBusInstaller::Install(*child);
+    }
+    return child;
+}
+
+void DiContainer::OnStart(std::function<void()> action) {
+    if (started) {
+        action();
+    } else {
+        startActions.push_back(std::move(action));
+    }
+}
+
+detail::Binding& DiContainer::AddBinding() {
+    if (disposed) {
+        throw InvalidOperationException("Cannot add a binding to a disposed container");
+    }
+    bindings.push_back(std::make_unique<detail::Binding>());
+    return *bindings.back();
+}
+
+DiContainer::Match DiContainer::Find(std::type_index type, const std::string& name, std::string_view id) const {
+    for (const DiContainer* container = this; container != nullptr; container = container->parentContainer) {
+        Match match;
+        for (const auto& binding : container->bindings) {
+            if (binding->id != id || binding->Find(type) == nullptr) {
+                continue;
+            }
+            if (match.binding != nullptr) {
+                throw ResolveException("Found several bindings for " + Quoted(name, id) +
+                                       " in one container; use ResolveAll, or tell them apart WithId");
+            }
+            match = Match{const_cast<DiContainer*>(container), binding.get()};
+        }
+        if (match.binding != nullptr) {
+            return match;
+        }
+    }
+    return {};
+}
+
+void* DiContainer::ResolveContract(std::type_index type, const std::string& name, std::string_view id,
+                                   bool optional) {
+    Match match = Find(type, name, id);
+    if (match.binding == nullptr) {
+        if (optional) {
+            return nullptr;
+        }
+        throw ResolveException(MissingMessage(name, id));
+    }
+    void* concrete = match.owner->Provide(*match.binding);
+    return match.binding->Find(type)->cast(concrete);
+}
+
+std::vector<void*> DiContainer::ResolveAllContracts(std::type_index type) {
+    std::vector<void*> result;
+    for (DiContainer* container = this; container != nullptr; container = container->parentContainer) {
+        // Indexed: creating an object may add bindings.
+        for (size_t i = 0; i < container->bindings.size(); ++i) {
+            detail::Binding& binding = *container->bindings[i];
+            if (const detail::Contract* contract = binding.Find(type); contract != nullptr && binding.id.empty()) {
+                result.push_back(contract->cast(container->Provide(binding)));
+            }
+        }
+    }
+    return result;
+}
+
+void* DiContainer::Provide(detail::Binding& binding) {
+    if (binding.scope == detail::Scope::Single && binding.single != nullptr) {
+        return binding.single;
+    }
+    const std::string& name = *binding.concreteName;
+    if (binding.building) {
+        throw ResolveException(CycleMessage(name));
+    }
+    for (const detail::Contract& contract : binding.contracts) {
+        if (contract.cast == nullptr) {
+            throw ResolveException("The binding of '" + *contract.name + "' names no type that implements " +
+                                   "all its contracts; add To<T>()");
+        }
+    }
+    if (!binding.provider) {
+        throw ResolveException("Unable to create '" + name + "': it cannot be built from its Dependencies; " +
+                               "bind it To<T>() a concrete type or with a From method");
+    }
+    if (disposed) {
+        throw InvalidOperationException("Cannot create '" + name + "': its container was disposed");
+    }
+    BuildingFlag flag(binding);
+    detail::BuildScope scope(name);
+    detail::Created created = binding.provider(*this);
+    Record(binding, created);
+    if (binding.scope == detail::Scope::Single) {
+        binding.single = created.object;
+    }
+    return created.object;
+}
+
+void DiContainer::Record(detail::Binding& binding, detail::Created& created) {
+    if (created.owner) {
+        owned.push_back(std::move(created.owner));
+    }
+    if (const detail::Contract* contract = binding.Find(typeid(IDisposable))) {
+        auto* disposable = static_cast<IDisposable*>(contract->cast(created.object));
+        // An existing object handed out by a transient binding again is still disposed only once.
+        if (std::find(disposables.begin(), disposables.end(), disposable) == disposables.end()) {
+            disposables.push_back(disposable);
+        }
+    }
+}
+
+int DiContainer::ExecutionOrderOf(const detail::Binding& binding) const {
+    for (const DiContainer* container = this; container != nullptr; container = container->parentContainer) {
+        const auto& orders = container->executionOrders;
+        if (auto it = orders.find(binding.concreteType); it != orders.end()) {
+            return it->second;
+        }
+        for (const detail::Contract& contract : binding.contracts) {
+            if (auto it = orders.find(contract.type); it != orders.end()) {
+                return it->second;
+            }
+        }
+    }
+    return 0;
+}
+
+template <class Interface>
+std::vector<std::pair<Interface*, int>> DiContainer::CollectLocal() {
+    std::vector<std::pair<Interface*, int>> result;
+    for (size_t i = 0; i < bindings.size(); ++i) {
+        detail::Binding& binding = *bindings[i];
+        if (const detail::Contract* contract = binding.Find(typeid(Interface))) {
+            result.emplace_back(static_cast<Interface*>(contract->cast(Provide(binding))), ExecutionOrderOf(binding));
+        }
+    }
+    std::stable_sort(result.begin(), result.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    return result;
+}
+
+void DiContainer::Start() {
+    if (started) {
+        throw InvalidOperationException("DiContainer::Start called twice");
+    }
+    started = true;
+    for (auto& action : std::exchange(startActions, {})) {
+        action();
+    }
+    for (size_t i = 0; i < bindings.size(); ++i) {
+        if (bindings[i]->nonLazy) {
+            Provide(*bindings[i]);
+        }
+    }
+    InitializeAll();
+    CollectTickables();
+}
+
+void DiContainer::InitializeAll() {
+    for (auto [initializable, order] : CollectLocal<IInitializable>()) {
+        initializable->Initialize();
+    }
+}
+
+void DiContainer::CollectTickables() {
+    for (auto [tickable, order] : CollectLocal<ITickable>()) {
+        tickableManager.Add(*tickable, order);
+    }
+    for (auto [tickable, order] : CollectLocal<ILateTickable>()) {
+        tickableManager.Add(*tickable, order);
+    }
+    for (auto [tickable, order] : CollectLocal<IFixedTickable>()) {
+        tickableManager.Add(*tickable, order);
+    }
+}
+
+void DiContainer::Dispose() {
+    if (disposed) {
+        return;
+    }
+    disposed = true;
+    tickableManager.Clear();
+    // Every object gets its Dispose even when an earlier one fails; each failure is logged.
+    while (!disposables.empty()) {
+        IDisposable* disposable = disposables.back();
+        disposables.pop_back();
+        try {
+            disposable->Dispose();
+        } catch (const std::exception& exception) {
+            Debug::LogException(exception);
+        }
+    }
+    while (!owned.empty()) {
+        owned.pop_back();
+    }
+    bindings.clear();
+}
+
+} // namespace Engine

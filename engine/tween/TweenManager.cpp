@@ -1,0 +1,111 @@
+#include "engine/tween/TweenManager.h"
+
+#include <algorithm>
+
+#include "engine/tween/detail/TweenPool.h"
+
+namespace Engine {
+
+namespace {
+
+detail::TweenPool& Pool() {
+    return detail::TweenPool::Instance();
+}
+
+} // namespace
+
+Tween TweenManager::Create(std::unique_ptr<detail::TweenPlugin> plugin, float duration) {
+    return Tween(Pool().Create(detail::CoreKind::Tweener, std::move(plugin), duration));
+}
+
+Sequence TweenManager::Sequence() {
+    return Engine::Sequence(Pool().Create(detail::CoreKind::Sequence, nullptr, 0.f));
+}
+
+void TweenManager::Init() {}
+
+void TweenManager::Clear() {
+    Pool().Clear();
+}
+
+void TweenManager::SetTweensCapacity(int tweeners, int sequences) {
+    Pool().Reserve(static_cast<std::size_t>(std::max(0, tweeners)) + static_cast<std::size_t>(std::max(0, sequences)));
+}
+
+int TweenManager::Kill(const TweenId& idOrTarget, bool complete) {
+    if (!idOrTarget.IsSet()) {
+        return 0;
+    }
+    detail::TweenPool::Busy guard(Pool());
+    int killed = 0;
+    for (TweenHandle handle : Pool().Roots(&idOrTarget)) {
+        if (Pool().Find(handle) != nullptr) {
+            Pool().Kill(handle.index, complete);
+            ++killed;
+        }
+    }
+    return killed;
+}
+
+int TweenManager::KillAll(bool complete) {
+    detail::TweenPool::Busy guard(Pool());
+    int killed = 0;
+    for (TweenHandle handle : Pool().Roots(nullptr)) {
+        if (Pool().Find(handle) != nullptr) {
+            Pool().Kill(handle.index, complete);
+            ++killed;
+        }
+    }
+    return killed;
+}
+
+bool TweenManager::IsTweening(const TweenId& idOrTarget, bool alsoCheckIfIsPlaying) {
+    if (!idOrTarget.IsSet()) {
+        return false;
+    }
+    for (TweenHandle handle : Pool().Roots(&idOrTarget)) {
+        const auto* core = Pool().Find(handle);
+        if (core != nullptr && !core->complete && (!alsoCheckIfIsPlaying || core->playing)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int TweenManager::TotalActiveTweens() {
+    return Pool().ActiveCount();
+}
+
+void TweenManager::Update(UpdateType type, float scaledDt, float unscaledDt) {
+    Pool().Update(type, scaledDt, unscaledDt);
+}
+
+void TweenManager::ManualUpdate(float dt, float unscaledDt) {
+    Pool().Update(UpdateType::Manual, dt, unscaledDt);
+}
+
+float TweenManager::timeScale() {
+    return Pool().defaults.timeScale;
+}
+
+void TweenManager::SetTimeScale(float scale) {
+    Pool().defaults.timeScale = scale;
+}
+
+Ease TweenManager::defaultEaseType() {
+    return Pool().defaults.ease;
+}
+
+void TweenManager::SetDefaultEaseType(Ease ease) {
+    Pool().defaults.ease = ease == Ease::Unset || ease == Ease::INTERNAL_Custom ? Ease::OutQuad : ease;
+}
+
+void TweenManager::SetDefaultEaseOvershootOrAmplitude(float value) {
+    Pool().defaults.overshoot = value;
+}
+
+void TweenManager::SetDefaultEasePeriod(float value) {
+    Pool().defaults.period = value;
+}
+
+} // namespace Engine

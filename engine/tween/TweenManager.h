@@ -1,0 +1,66 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+#include "engine/tween/Ease.h"
+#include "engine/tween/Sequence.h"
+#include "engine/tween/Tween.h"
+#include "engine/tween/TweenId.h"
+#include "engine/tween/detail/TweenValue.h"
+
+namespace Engine {
+
+// The tween engine: creates tweens and sequences, advances them and finds them by id or target.
+// Everything runs on the main thread. Callbacks may create and kill tweens, this one included; a tween
+// created during an update first advances on the next one.
+class TweenManager {
+public:
+    // Tweens the value that getter reads and setter writes to endValue over `duration` seconds. The
+    // start value is read when the tween starts (after its delay). The value type follows the getter.
+    template <class Getter, class Setter>
+    static Tween To(Getter&& getter, Setter&& setter, const std::decay_t<std::invoke_result_t<Getter&>>& endValue,
+                    float duration) {
+        using T = std::decay_t<std::invoke_result_t<Getter&>>;
+        auto plugin = std::make_unique<detail::ValuePlugin<T>>(std::function<T()>(std::forward<Getter>(getter)),
+                                                               std::function<void(T)>(std::forward<Setter>(setter)),
+                                                               endValue);
+        return Create(std::move(plugin), duration);
+    }
+
+    static Engine::Sequence Sequence();
+
+    // Readies the engine with its defaults; harmless when called again.
+    static void Init();
+    // Drops every tween without any callback and restores the defaults.
+    static void Clear();
+    // Pre-allocates room; the pool still grows past it when needed.
+    static void SetTweensCapacity(int tweeners, int sequences);
+
+    // Kills the root tweens whose id equals idOrTarget or, for an object, whose target is it. Returns how
+    // many were killed. An unset id (a null object) matches nothing.
+    static int Kill(const TweenId& idOrTarget, bool complete = false);
+    static int KillAll(bool complete = false);
+    [[nodiscard]] static bool IsTweening(const TweenId& idOrTarget, bool alsoCheckIfIsPlaying = false);
+    [[nodiscard]] static int TotalActiveTweens();
+
+    // Advances the tweens of one update type by the scaled or unscaled delta (their independent flag
+    // picks), times each tween's and the global time scale.
+    static void Update(UpdateType type, float scaledDt, float unscaledDt);
+    static void ManualUpdate(float dt, float unscaledDt);
+
+    [[nodiscard]] static float timeScale();
+    static void SetTimeScale(float scale);
+    // The ease of new tweens and of Ease::Unset (OutQuad unless changed).
+    [[nodiscard]] static Ease defaultEaseType();
+    static void SetDefaultEaseType(Ease ease);
+    static void SetDefaultEaseOvershootOrAmplitude(float value);
+    static void SetDefaultEasePeriod(float value);
+
+private:
+    static Tween Create(std::unique_ptr<detail::TweenPlugin> plugin, float duration);
+};
+
+} // namespace Engine
