@@ -40,11 +40,28 @@ void CheckChild(TweenHandle sequence, TweenHandle child, const TweenCore& core) 
     }
 }
 
+// A nested sequence that grows after being nested makes its parents grow with it.
+void Propagate(const TweenCore& sequence) {
+    auto& pool = TweenPool::Instance();
+    const TweenCore* child = &sequence;
+    while (child->parent != NoCore) {
+        TweenCore& parent = pool.At(child->parent);
+        for (SequenceItem& item : parent.items) {
+            if (item.child != NoCore && &pool.At(item.child) == child) {
+                item.length = child->FullDuration();
+                parent.duration = std::max(parent.duration, item.start + item.length);
+            }
+        }
+        child = &parent;
+    }
+}
+
 void Place(TweenCore& sequence, SequenceItem item) {
     const auto at = std::upper_bound(sequence.items.begin(), sequence.items.end(), item.start,
                                      [](float start, const SequenceItem& other) { return start < other.start; });
     sequence.duration = std::max(sequence.duration, item.start + item.length);
     sequence.items.insert(at, std::move(item));
+    Propagate(sequence);
 }
 
 // Moves a root tween into the sequence at `time`; its delay becomes part of its place.
@@ -74,6 +91,7 @@ void Shift(TweenCore& sequence, float by) {
     }
     sequence.duration += by;
     sequence.lastInsertTime += by;
+    Propagate(sequence);
 }
 
 } // namespace
@@ -113,6 +131,7 @@ Sequence Sequence::Join(const Tween& tween) const {
 Sequence Sequence::AppendInterval(float seconds) const {
     if (TweenCore* core = Buildable(handle)) {
         core->duration += std::max(0.f, seconds);
+        Propagate(*core);
     }
     return *this;
 }

@@ -60,6 +60,7 @@ struct TweenCore {
     bool playing = true;
     bool started = false;
     bool complete = false;
+    bool completing = false; // inside Complete: a callback asking again must not recurse
     float delayElapsed = 0.f;
     float elapsed = 0.f;
     float childTime = 0.f;  // sequences: last eased local time their children were moved to

@@ -215,15 +215,20 @@ void TweenPool::MoveChild(const SequenceItem& item, float to, bool forward) {
 void TweenPool::Complete(std::uint32_t index) {
     Busy guard(*this);
     TweenCore& core = cores[index];
-    if (!core.inUse || core.complete) {
+    if (!core.inUse || core.complete || core.completing) {
         return;
     }
+    const std::uint32_t generation = core.generation;
+    core.completing = true;
     core.delayElapsed = core.delay;
     float target = core.FullDuration();
     if (core.Endless() && core.duration > 0.f) {
         target = (std::floor(core.elapsed / core.duration) + 1.f) * core.duration; // end of the current loop
     }
     MoveTo(index, target, true);
+    if (Alive(index, generation)) {
+        core.completing = false;
+    }
 }
 
 void TweenPool::Goto(std::uint32_t index, float time, bool andPlay) {
