@@ -10,7 +10,7 @@ namespace Engine::detail {
 void TweenPool::Update(UpdateType type, float scaledDt, float unscaledDt) {
     Busy guard(*this);
     const std::size_t count = roots.size(); // tweens created by callbacks wait for the next update
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < count && i < roots.size(); ++i) { // a callback may Clear everything
         const TweenHandle handle = roots[i];
         const TweenCore* core = Find(handle);
         if (core == nullptr || core->parent != NoCore || core->updateType != type) {
