@@ -142,7 +142,7 @@ void* DiContainer::ResolveContract(std::type_index type, const std::string& name
     return match.binding->Find(type)->cast(concrete);
 }
 
-std::vector<void*> DiContainer::ResolveAllContracts(std::type_index type, bool localOnly) {
+std::vector<void*> DiContainer::ResolveAllContracts(std::type_index type) {
     std::vector<void*> result;
     for (DiContainer* container = this; container != nullptr; container = container->parentContainer) {
         // Indexed: creating an object may add bindings.
@@ -151,9 +151,6 @@ std::vector<void*> DiContainer::ResolveAllContracts(std::type_index type, bool l
             if (const detail::Contract* contract = binding.Find(type); contract != nullptr && binding.id.empty()) {
                 result.push_back(contract->cast(container->Provide(binding)));
             }
-        }
-        if (localOnly) {
-            break;
         }
     }
     return result;
@@ -195,7 +192,11 @@ void DiContainer::Record(detail::Binding& binding, detail::Created& created) {
         owned.push_back(std::move(created.owner));
     }
     if (const detail::Contract* contract = binding.Find(typeid(IDisposable))) {
-        disposables.push_back(static_cast<IDisposable*>(contract->cast(created.object)));
+        auto* disposable = static_cast<IDisposable*>(contract->cast(created.object));
+        // An existing object handed out by a transient binding again is still disposed only once.
+        if (std::find(disposables.begin(), disposables.end(), disposable) == disposables.end()) {
+            disposables.push_back(disposable);
+        }
     }
 }
 

@@ -155,7 +155,7 @@ public:
     template <class T>
     std::vector<T*> ResolveAll() {
         std::vector<T*> result;
-        for (void* object : ResolveAllContracts(typeid(T), false)) {
+        for (void* object : ResolveAllContracts(typeid(T))) {
             result.push_back(static_cast<T*>(object));
         }
         return result;
@@ -248,7 +248,7 @@ private:
     detail::Binding& AddBinding();
     [[nodiscard]] Match Find(std::type_index type, const std::string& name, std::string_view id) const;
     void* ResolveContract(std::type_index type, const std::string& name, std::string_view id, bool optional);
-    std::vector<void*> ResolveAllContracts(std::type_index type, bool localOnly);
+    std::vector<void*> ResolveAllContracts(std::type_index type);
     void* Provide(detail::Binding& binding);
     void Record(detail::Binding& binding, detail::Created& created);
     [[nodiscard]] int ExecutionOrderOf(const detail::Binding& binding) const;

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/core/Exceptions.h"
 #include "engine/math/detail/Format.h"
+#include "engine/math/detail/IndexError.h"
 
 namespace Engine {
 namespace {
@@ -70,7 +70,7 @@ float& Quaternion::operator[](int index) {
     case 3:
         return w;
     default:
-        throw IndexOutOfRangeException("Quaternion index " + std::to_string(index) + " is out of range; use 0 to 3");
+        detail::ThrowIndexOutOfRange("Quaternion", index, 4);
     }
 }
 

@@ -7,8 +7,8 @@
 namespace Engine {
 
 // A rotation as a unit quaternion (x, y, z imaginary, w real). Rotations follow the platform's
-// left-handed convention: +y up, +z forward, +x right, positive angles turn clockwise when looking
-// along the axis.
+// left-handed convention: +y up, +z forward, +x right; a positive angle turns clockwise seen from the
+// tip of the axis (90 degrees about up turns forward to right).
 struct Quaternion {
     float x = 0.0f;
     float y = 0.0f;
@@ -83,9 +83,7 @@ struct Quaternion {
         const Vector3 t = Vector3::Cross(u, v) * 2.0f;
         return v + t * q.w + Vector3::Cross(u, t);
     }
-    [[nodiscard]] friend constexpr bool operator==(Quaternion a, Quaternion b) {
-        return Dot(a, b) > 1.0f - DotEpsilon;
-    }
+    [[nodiscard]] friend constexpr bool operator==(Quaternion a, Quaternion b) { return Dot(a, b) > 1.0f - DotEpsilon; }
 };
 
 inline constexpr Quaternion Quaternion::identity{0.0f, 0.0f, 0.0f, 1.0f};

@@ -63,8 +63,12 @@ struct Vector2 {
     [[nodiscard]] static constexpr Vector2 Reflect(Vector2 inDirection, Vector2 inNormal);
     [[nodiscard]] static constexpr Vector2 Perpendicular(Vector2 direction) { return {-direction.y, direction.x}; }
     [[nodiscard]] static constexpr Vector2 Scale(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
-    [[nodiscard]] static constexpr Vector2 Min(Vector2 a, Vector2 b) { return {Mathf::Min(a.x, b.x), Mathf::Min(a.y, b.y)}; }
-    [[nodiscard]] static constexpr Vector2 Max(Vector2 a, Vector2 b) { return {Mathf::Max(a.x, b.x), Mathf::Max(a.y, b.y)}; }
+    [[nodiscard]] static constexpr Vector2 Min(Vector2 a, Vector2 b) {
+        return {Mathf::Min(a.x, b.x), Mathf::Min(a.y, b.y)};
+    }
+    [[nodiscard]] static constexpr Vector2 Max(Vector2 a, Vector2 b) {
+        return {Mathf::Max(a.x, b.x), Mathf::Max(a.y, b.y)};
+    }
 
     constexpr Vector2& operator+=(Vector2 o) { return *this = {x + o.x, y + o.y}; }
     constexpr Vector2& operator-=(Vector2 o) { return *this = {x - o.x, y - o.y}; }

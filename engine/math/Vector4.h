@@ -88,9 +88,13 @@ struct Vector4 {
         return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w};
     }
     [[nodiscard]] friend constexpr Vector4 operator-(Vector4 a) { return {-a.x, -a.y, -a.z, -a.w}; }
-    [[nodiscard]] friend constexpr Vector4 operator*(Vector4 a, float s) { return {a.x * s, a.y * s, a.z * s, a.w * s}; }
+    [[nodiscard]] friend constexpr Vector4 operator*(Vector4 a, float s) {
+        return {a.x * s, a.y * s, a.z * s, a.w * s};
+    }
     [[nodiscard]] friend constexpr Vector4 operator*(float s, Vector4 a) { return a * s; }
-    [[nodiscard]] friend constexpr Vector4 operator/(Vector4 a, float s) { return {a.x / s, a.y / s, a.z / s, a.w / s}; }
+    [[nodiscard]] friend constexpr Vector4 operator/(Vector4 a, float s) {
+        return {a.x / s, a.y / s, a.z / s, a.w / s};
+    }
     // Approximate: the squared length of the difference is below EqualitySqrEpsilon.
     [[nodiscard]] friend constexpr bool operator==(Vector4 a, Vector4 b) {
         return (a - b).sqrMagnitude() < Vector4::EqualitySqrEpsilon;
@@ -99,8 +103,7 @@ struct Vector4 {
 
 inline constexpr Vector4 Vector4::zero{0.0f, 0.0f, 0.0f, 0.0f};
 inline constexpr Vector4 Vector4::one{1.0f, 1.0f, 1.0f, 1.0f};
-inline constexpr Vector4 Vector4::positiveInfinity{Mathf::Infinity, Mathf::Infinity, Mathf::Infinity,
-                                                   Mathf::Infinity};
+inline constexpr Vector4 Vector4::positiveInfinity{Mathf::Infinity, Mathf::Infinity, Mathf::Infinity, Mathf::Infinity};
 inline constexpr Vector4 Vector4::negativeInfinity{Mathf::NegativeInfinity, Mathf::NegativeInfinity,
                                                    Mathf::NegativeInfinity, Mathf::NegativeInfinity};
 

@@ -1,0 +1,283 @@
+#include "engine/runtime/Application.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <system_error>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include "engine/core/Debug.h"
+#include "engine/runtime/detail/LifecycleCalls.h"
+
+#ifndef KAVI7_VERSION
+#define KAVI7_VERSION "0.0.0"
+#endif
+
+namespace Engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view ProductName = "Kavi7";
+constexpr std::string_view FolderName = "kavi7";
+
+struct AppState {
+    std::string dataDirOverride;
+    std::string assetsDirOverride;
+    std::string foundAssetsDir;
+    bool quitPending = false;
+    bool quit = false;
+    bool runInBackground = false;
+    int targetFrameRate = -1;
+    bool focused = true;
+    int nextHandlerId = 1;
+    std::map<int, std::function<bool()>> wantsToQuit;
+    std::map<int, std::function<void()>> quitting;
+};
+
+AppState& State() {
+    static AppState state;
+    return state;
+}
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::string(value) : std::string();
+}
+
+std::string HomeFolder() {
+    std::string home = Environment("HOME");
+    if (home.empty()) {
+        if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr) {
+            home = entry->pw_dir;
+        }
+    }
+    return home;
+}
+
+// An XDG base folder: the variable when it holds an absolute path, else the fallback under home.
+std::string XdgFolder(const char* variable, const char* fallbackUnderHome) {
+    const std::string value = Environment(variable);
+    if (!value.empty() && value.front() == '/') {
+        return value;
+    }
+    return (fs::path(HomeFolder()) / fallbackUnderHome).string();
+}
+
+// Reads XDG_DOCUMENTS_DIR="$HOME/..." from the user dirs file; empty when absent.
+std::string DocumentsFromUserDirs() {
+    std::ifstream file(fs::path(XdgFolder("XDG_CONFIG_HOME", ".config")) / "user-dirs.dirs");
+    std::string line;
+    constexpr std::string_view Key = "XDG_DOCUMENTS_DIR=";
+    while (std::getline(file, line)) {
+        if (!line.starts_with(Key)) {
+            continue;
+        }
+        std::string value = line.substr(Key.size());
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+            value = value.substr(1, value.size() - 2);
+        }
+        if (value.starts_with("$HOME")) {
+            value = HomeFolder() + value.substr(5);
+        }
+        return value.empty() || value.front() != '/' ? std::string() : value;
+    }
+    return {};
+}
+
+std::string FindAssetsFolder() {
+    const fs::path start = Application::executableFolder();
+    for (fs::path folder = start; !folder.empty(); folder = folder.parent_path()) {
+        std::error_code error;
+        if (fs::is_directory(folder / "assets", error)) {
+            return (folder / "assets").string();
+        }
+        if (folder == folder.root_path()) {
+            break;
+        }
+    }
+    return (start / "assets").string();
+}
+
+template <class Handlers, class Call>
+void RunHandlers(const Handlers& handlers, Call call) {
+    // A copy: a handler may remove itself or others.
+    const Handlers snapshot = handlers;
+    for (const auto& [id, handler] : snapshot) {
+        try {
+            call(handler);
+        } catch (const std::exception& exception) {
+            Debug::LogException(exception);
+        }
+    }
+}
+
+} // namespace
+
+std::string_view Application::version() {
+    return KAVI7_VERSION;
+}
+
+std::string_view Application::productName() {
+    return ProductName;
+}
+
+std::string Application::persistentDataPath() {
+    const AppState& state = State();
+    const std::string path = !state.dataDirOverride.empty()
+                                 ? state.dataDirOverride
+                                 : (fs::path(XdgFolder("XDG_DATA_HOME", ".local/share")) / FolderName).string();
+    std::error_code error;
+    fs::create_directories(path, error);
+    if (error) {
+        Debug::LogError("Cannot create the data folder " + path + ": " + error.message());
+    }
+    return path;
+}
+
+void Application::SetPersistentDataPath(std::string path) {
+    State().dataDirOverride = std::move(path);
+}
+
+std::string Application::documentsPath() {
+    std::string documents = DocumentsFromUserDirs();
+    return documents.empty() ? (fs::path(HomeFolder()) / "Documents").string() : documents;
+}
+
+std::string Application::dataPath() {
+    AppState& state = State();
+    if (!state.assetsDirOverride.empty()) {
+        return state.assetsDirOverride;
+    }
+    if (state.foundAssetsDir.empty()) {
+        state.foundAssetsDir = FindAssetsFolder();
+    }
+    return state.foundAssetsDir;
+}
+
+void Application::SetDataPath(std::string path) {
+    State().assetsDirOverride = std::move(path);
+}
+
+std::string Application::streamingAssetsPath() {
+    return (fs::path(dataPath()) / "StreamingAssets").string();
+}
+
+std::string Application::resourcesPath() {
+    return (fs::path(dataPath()) / "Resources").string();
+}
+
+std::string Application::executableFolder() {
+    std::error_code error;
+    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
+    return error ? fs::current_path(error).string() : executable.parent_path().string();
+}
+
+void Application::Quit() {
+    AppState& state = State();
+    if (!state.quit) {
+        state.quitPending = true;
+    }
+}
+
+bool Application::isQuitPending() {
+    return State().quitPending;
+}
+
+bool Application::hasQuit() {
+    return State().quit;
+}
+
+void Application::CarryOutPendingQuit() {
+    AppState& state = State();
+    if (!state.quitPending || state.quit) {
+        return;
+    }
+    state.quitPending = false;
+    bool allowed = true;
+    RunHandlers(state.wantsToQuit, [&](const auto& handler) { allowed = handler() && allowed; });
+    if (!allowed) {
+        return;
+    }
+    state.quit = true;
+    try {
+        detail::LifecycleApplicationQuit();
+    } catch (const std::exception& exception) {
+        Debug::LogException(exception);
+    }
+    RunHandlers(state.quitting, [](const auto& handler) { handler(); });
+}
+
+int Application::AddWantsToQuitHandler(std::function<bool()> handler) {
+    AppState& state = State();
+    const int id = state.nextHandlerId++;
+    state.wantsToQuit.emplace(id, std::move(handler));
+    return id;
+}
+
+void Application::RemoveWantsToQuitHandler(int id) {
+    State().wantsToQuit.erase(id);
+}
+
+int Application::AddQuittingHandler(std::function<void()> handler) {
+    AppState& state = State();
+    const int id = state.nextHandlerId++;
+    state.quitting.emplace(id, std::move(handler));
+    return id;
+}
+
+void Application::RemoveQuittingHandler(int id) {
+    State().quitting.erase(id);
+}
+
+bool Application::runInBackground() {
+    return State().runInBackground;
+}
+
+void Application::SetRunInBackground(bool run) {
+    State().runInBackground = run;
+}
+
+int Application::targetFrameRate() {
+    return State().targetFrameRate;
+}
+
+void Application::SetTargetFrameRate(int framesPerSecond) {
+    State().targetFrameRate = framesPerSecond > 0 ? framesPerSecond : -1;
+}
+
+bool Application::isFocused() {
+    return State().focused;
+}
+
+void Application::NotifyFocusChanged(bool focused) {
+    AppState& state = State();
+    if (state.focused == focused) {
+        return;
+    }
+    state.focused = focused;
+    try {
+        detail::LifecycleApplicationFocus(focused);
+    } catch (const std::exception& exception) {
+        Debug::LogException(exception);
+    }
+}
+
+SystemLanguage Application::systemLanguage() {
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        if (const std::string value = Environment(variable); !value.empty()) {
+            return SystemLanguageFromLocale(value);
+        }
+    }
+    return SystemLanguage::Unknown;
+}
+
+void Application::Reset() {
+    State() = AppState{};
+}
+
+} // namespace Engine

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "engine/runtime/FramePhase.h"
+
+namespace Engine::detail {
+
+struct FrameHook {
+    FramePhase phase = FramePhase::Update;
+    int order = 0;
+    std::uint64_t sequence = 0;
+    std::function<void()> run;
+    bool active = true;
+};
+
+} // namespace Engine::detail

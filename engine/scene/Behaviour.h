@@ -1,0 +1,96 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <type_traits>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/detail/BehaviourList.h"
+
+namespace Engine {
+
+namespace detail {
+// Which per-frame callbacks a behaviour type overrides; only those put it on the frame lists.
+enum CallbackBits : std::uint8_t {
+    HasUpdate = 1,
+    HasLateUpdate = 2,
+    HasFixedUpdate = 4,
+    AllCallbacks = HasUpdate | HasLateUpdate | HasFixedUpdate,
+};
+} // namespace detail
+
+// Base of scripts. Callbacks, in the order an object meets them:
+// - Awake: once, the first time the game object is active in the hierarchy (even if the behaviour is
+//   disabled), inside AddComponent / Instantiate / SetActive.
+// - OnEnable / OnDisable: each time the behaviour becomes active-and-enabled or stops being so.
+// - Start: once, before the first Update, in the frame's Start phase. A behaviour made during Update
+//   starts in the next frame and gets no Update in the frame it was made.
+// - FixedUpdate, Update, LateUpdate: every step/frame while active, enabled and started.
+// - OnDestroy: once, when it is destroyed, if Awake ran.
+// Override the callbacks as public members. An exception thrown from a callback is logged and the
+// frame goes on.
+class Behaviour : public Component {
+public:
+    [[nodiscard]] bool enabled() const { return enabledFlag; }
+    void SetEnabled(bool value);
+    // Enabled and its game object active in the hierarchy.
+    [[nodiscard]] bool isActiveAndEnabled() const;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationFocus(bool hasFocus) { static_cast<void>(hasFocus); }
+    virtual void OnApplicationQuit() {}
+
+private:
+    friend class GameObject;
+    friend struct detail::SceneInternals;
+    friend class detail::BehaviourList;
+
+    bool enabledFlag = true;
+    bool awoken = false;
+    bool started = false;
+    bool live = false; // OnEnable was delivered and OnDisable not yet
+    std::uint8_t callbacks = detail::AllCallbacks;
+    std::array<detail::ListLink, detail::PhaseCount> links{};
+};
+
+namespace detail {
+
+// Compares the type of &T::Update with Behaviour's own: a type that inherits the empty default gets
+// the base's member pointer type. Callbacks we cannot see (non-public overrides) count as overridden.
+template <class T>
+constexpr std::uint8_t CallbackMaskOf() {
+    std::uint8_t mask = 0;
+    if constexpr (requires { &T::Update; }) {
+        if constexpr (!std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>) {
+            mask |= HasUpdate;
+        }
+    } else {
+        mask |= HasUpdate;
+    }
+    if constexpr (requires { &T::LateUpdate; }) {
+        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>) {
+            mask |= HasLateUpdate;
+        }
+    } else {
+        mask |= HasLateUpdate;
+    }
+    if constexpr (requires { &T::FixedUpdate; }) {
+        if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>) {
+            mask |= HasFixedUpdate;
+        }
+    } else {
+        mask |= HasFixedUpdate;
+    }
+    return mask;
+}
+
+} // namespace detail
+
+} // namespace Engine

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/scene/detail/ComponentQuery.h"
+
+namespace Engine {
+
+class CloneMap;
+class GameObject;
+class Transform;
+
+namespace detail {
+struct SceneInternals;
+}
+
+// Something attached to a GameObject. Components are made only by GameObject::AddComponent, so their
+// game object is already known inside their constructor. A component's name is its game object's name.
+class Component : public Object {
+public:
+    ~Component() override;
+
+    [[nodiscard]] GameObject& gameObject() const { return *owner; }
+    [[nodiscard]] Transform& transform() const;
+
+    // Renames the game object (and so every component on it).
+    void SetName(std::string name);
+    [[nodiscard]] bool CompareTag(std::string_view tag) const;
+
+    template <class T>
+    [[nodiscard]] T* GetComponent() const {
+        return detail::FindComponent<T>(*owner, detail::QueryScope::Self, true);
+    }
+    template <class T>
+    [[nodiscard]] std::vector<T*> GetComponents() const {
+        return detail::FindComponents<T>(*owner, detail::QueryScope::Self, true);
+    }
+    template <class T>
+    bool TryGetComponent(T*& component) const {
+        component = GetComponent<T>();
+        return component != nullptr;
+    }
+    template <class T>
+    [[nodiscard]] T* GetComponentInChildren(bool includeInactive = false) const {
+        return detail::FindComponent<T>(*owner, detail::QueryScope::Children, includeInactive);
+    }
+    template <class T>
+    [[nodiscard]] std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        return detail::FindComponents<T>(*owner, detail::QueryScope::Children, includeInactive);
+    }
+    template <class T>
+    [[nodiscard]] T* GetComponentInParent(bool includeInactive = false) const {
+        return detail::FindComponent<T>(*owner, detail::QueryScope::Parents, includeInactive);
+    }
+    template <class T>
+    [[nodiscard]] std::vector<T*> GetComponentsInParent(bool includeInactive = false) const {
+        return detail::FindComponents<T>(*owner, detail::QueryScope::Parents, includeInactive);
+    }
+
+    // Cloning contract, used by Instantiate(const GameObject&): add a component of the same type to
+    // `target` (with target.AddComponent<T>(...)), copy this one's state into it, pass every Ref field
+    // through `map.Remap(copy->field, field)` and return the copy. References into the copied hierarchy
+    // then point at the copies; others stay as they are. Awake does not run here: the copy is woken when
+    // the whole clone is complete. The enabled flag of behaviours is copied by the engine. A component
+    // that keeps the default (returns null) cannot be cloned: an error names it and the clone lacks it.
+    virtual Component* CloneInto(GameObject& target, CloneMap& map) const;
+
+protected:
+    // Only valid inside GameObject::AddComponent, which provides the owner.
+    Component();
+
+private:
+    friend class GameObject;
+    friend struct detail::SceneInternals;
+
+    explicit Component(GameObject* owner);
+
+    GameObject* owner;
+    bool destroying = false;     // OnDisable/OnDestroy are running or done
+    bool destroyQueued = false;  // Destroy was called; FlushDestroys will finish it
+};
+
+} // namespace Engine

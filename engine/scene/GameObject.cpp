@@ -1,0 +1,156 @@
+#include "engine/scene/GameObject.h"
+
+#include <string>
+
+#include "engine/core/Exceptions.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneRegistry.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/detail/SceneInternals.h"
+
+namespace Engine {
+
+namespace {
+
+GameObject* FindIn(const Scene& scene, std::string_view name) {
+    for (GameObject* root : scene.GetRootGameObjects()) {
+        for (GameObject* object : detail::SceneInternals::Subtree(*root)) {
+            if (object->activeInHierarchy() && object->name() == name) {
+                return object;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// Active itself and all ancestors, ignoring the staging of an unfinished or template hierarchy, so that
+// queries on a prefab template see what an instance would.
+bool ActiveChain(const GameObject& object) {
+    for (const Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
+        if (!t->gameObject().activeSelf()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool VisitOwn(const GameObject& object, const detail::ComponentVisitor& visitor) {
+    for (std::size_t i = 0; i < object.componentCount(); ++i) {
+        if (!visitor(object.GetComponentAtIndex(i))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool VisitTree(const GameObject& object, bool includeInactive, const detail::ComponentVisitor& visitor) {
+    if (!includeInactive && !object.activeSelf()) {
+        return true;
+    }
+    if (!VisitOwn(object, visitor)) {
+        return false;
+    }
+    const Transform& transform = object.transform();
+    for (std::size_t i = 0; i < transform.childCount(); ++i) {
+        if (!VisitTree(transform.GetChild(i).gameObject(), includeInactive, visitor)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void detail::VisitComponents(const GameObject& from, QueryScope scope, bool includeInactive,
+                             const ComponentVisitor& visitor) {
+    switch (scope) {
+    case QueryScope::Self:
+        VisitOwn(from, visitor);
+        return;
+    case QueryScope::Children:
+        if (includeInactive || ActiveChain(from)) {
+            VisitTree(from, includeInactive, visitor);
+        }
+        return;
+    case QueryScope::Parents:
+        for (const Transform* t = &from.transform(); t != nullptr; t = t->parent()) {
+            const GameObject& object = t->gameObject();
+            if ((includeInactive || ActiveChain(object)) && !VisitOwn(object, visitor)) {
+                return;
+            }
+        }
+        return;
+    }
+}
+
+GameObject::GameObject(std::string name, Scene& scene) : Object(std::move(name)), owningScene(&scene) {
+    GameObject* previous = detail::ExchangeConstructingOwner(this);
+    auto transform = std::make_unique<Transform>();
+    detail::ExchangeConstructingOwner(previous);
+    transformComponent = transform.get();
+    componentList.push_back(std::move(transform));
+}
+
+GameObject::~GameObject() = default;
+
+GameObject* GameObject::Create(std::string name, Transform* parent) {
+    Scene& scene = parent != nullptr ? *parent->gameObject().scene() : SceneRegistry::ActiveScene();
+    GameObject& object = detail::SceneInternals::NewGameObject(std::move(name), scene, false);
+    if (parent != nullptr) {
+        object.transform().SetParent(parent, false);
+    }
+    return &object;
+}
+
+GameObject* GameObject::Find(std::string_view name) {
+    for (Scene* scene : SceneRegistry::LoadedScenes()) {
+        if (GameObject* found = FindIn(*scene, name)) {
+            return found;
+        }
+    }
+    return FindIn(SceneRegistry::DontDestroyOnLoadScene(), name);
+}
+
+void GameObject::SetName(std::string name) {
+    for (auto& component : componentList) {
+        static_cast<Object&>(*component).SetName(name);
+    }
+    Object::SetName(std::move(name));
+}
+
+void GameObject::SetActive(bool value) {
+    if (activeSelfFlag == value) {
+        return;
+    }
+    activeSelfFlag = value;
+    detail::SceneInternals::RefreshActivation(*this);
+}
+
+void GameObject::SetLayer(int layer) {
+    if (layer < 0 || layer >= LayerCount) {
+        throw ArgumentOutOfRangeException("Layer " + std::to_string(layer) + " of '" + name() +
+                                          "' is outside 0..31");
+    }
+    layerIndex = layer;
+}
+
+Component& GameObject::GetComponentAtIndex(std::size_t index) const {
+    if (index >= componentList.size()) {
+        throw ArgumentOutOfRangeException("Component index " + std::to_string(index) + " of '" + name() +
+                                          "' is outside [0, " + std::to_string(componentList.size()) + ")");
+    }
+    return *componentList[index];
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component, std::uint8_t callbacks) {
+    auto* behaviour = dynamic_cast<Behaviour*>(component.get());
+    if (behaviour != nullptr) {
+        behaviour->callbacks = callbacks;
+    }
+    componentList.push_back(std::move(component));
+    if (behaviour != nullptr && activeInHierarchyFlag && !destroying) {
+        detail::SceneInternals::ActivateBehaviour(*behaviour);
+    }
+}
+
+} // namespace Engine

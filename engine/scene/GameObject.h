@@ -1,0 +1,152 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/detail/ComponentQuery.h"
+
+namespace Engine {
+
+class Scene;
+class Transform;
+
+namespace detail {
+// The game object AddComponent is building a component for; read by Component's constructor.
+GameObject* ExchangeConstructingOwner(GameObject* owner);
+} // namespace detail
+
+// An object in a scene: a name, an active flag, a layer, a tag, a Transform (made with it, always the
+// first component) and further components in the order they were added. Its scene owns it; hold it
+// through Ref<GameObject> beyond the current call.
+class GameObject : public Object {
+public:
+    static constexpr int LayerCount = 32;
+
+    // Makes an active game object in `parent`'s scene, or in the active scene without a parent. Under a
+    // parent its local pose is the identity. Valid until destroyed.
+    static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
+    // The first game object active in the hierarchy with that name, searching the loaded scenes and then
+    // the persistent one, roots in order, each in pre-order. Null when none.
+    [[nodiscard]] static GameObject* Find(std::string_view name);
+
+    ~GameObject() override;
+
+    // Renames the object and its components.
+    void SetName(std::string name);
+
+    [[nodiscard]] bool activeSelf() const { return activeSelfFlag; }
+    // Active itself and every ancestor active (false while Instantiate is still building it).
+    [[nodiscard]] bool activeInHierarchy() const { return activeInHierarchyFlag; }
+    // Runs Awake (first time) and OnEnable, or OnDisable, on the behaviours of every object whose
+    // activeInHierarchy changes, in hierarchy pre-order, each object's components in order.
+    void SetActive(bool value);
+
+    [[nodiscard]] int layer() const { return layerIndex; }
+    // 0..31; anything else throws ArgumentOutOfRangeException.
+    void SetLayer(int layer);
+    [[nodiscard]] const std::string& tag() const { return tagName; }
+    void SetTag(std::string tag) { tagName = std::move(tag); }
+    [[nodiscard]] bool CompareTag(std::string_view tag) const { return tagName == tag; }
+
+    [[nodiscard]] Scene* scene() const { return owningScene; }
+    [[nodiscard]] Transform& transform() const { return *transformComponent; }
+
+    [[nodiscard]] std::size_t componentCount() const { return componentList.size(); }
+    [[nodiscard]] Component& GetComponentAtIndex(std::size_t index) const;
+
+    // Adds a component. When the object is active in the hierarchy, a behaviour's Awake and (if enabled)
+    // OnEnable run before this returns. Adding a Transform throws InvalidOperationException.
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>, "AddComponent<T> needs a Component type");
+        static_assert(!std::is_same_v<T, Transform>, "every GameObject has exactly one Transform");
+        GameObject* previous = detail::ExchangeConstructingOwner(this);
+        std::unique_ptr<T> component;
+        try {
+            component = std::make_unique<T>(std::forward<Args>(args)...);
+        } catch (...) {
+            detail::ExchangeConstructingOwner(previous);
+            throw;
+        }
+        detail::ExchangeConstructingOwner(previous);
+        T* added = component.get();
+        std::uint8_t callbacks = detail::AllCallbacks;
+        if constexpr (std::is_base_of_v<Behaviour, T>) {
+            callbacks = detail::CallbackMaskOf<T>();
+        }
+        Attach(std::move(component), callbacks);
+        return added;
+    }
+
+    template <class T>
+    [[nodiscard]] T* GetComponent() const {
+        return detail::FindComponent<T>(*this, detail::QueryScope::Self, true);
+    }
+    template <class T>
+    [[nodiscard]] std::vector<T*> GetComponents() const {
+        return detail::FindComponents<T>(*this, detail::QueryScope::Self, true);
+    }
+    template <class T>
+    bool TryGetComponent(T*& component) const {
+        component = GetComponent<T>();
+        return component != nullptr;
+    }
+    template <class T>
+    T* GetOrAddComponent() {
+        if (T* existing = GetComponent<T>()) {
+            return existing;
+        }
+        return AddComponent<T>();
+    }
+    // Self first, then descendants in pre-order.
+    template <class T>
+    [[nodiscard]] T* GetComponentInChildren(bool includeInactive = false) const {
+        return detail::FindComponent<T>(*this, detail::QueryScope::Children, includeInactive);
+    }
+    template <class T>
+    [[nodiscard]] std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        return detail::FindComponents<T>(*this, detail::QueryScope::Children, includeInactive);
+    }
+    // Self first, then each ancestor up to the root.
+    template <class T>
+    [[nodiscard]] T* GetComponentInParent(bool includeInactive = false) const {
+        return detail::FindComponent<T>(*this, detail::QueryScope::Parents, includeInactive);
+    }
+    template <class T>
+    [[nodiscard]] std::vector<T*> GetComponentsInParent(bool includeInactive = false) const {
+        return detail::FindComponents<T>(*this, detail::QueryScope::Parents, includeInactive);
+    }
+
+private:
+    friend class Transform;
+    friend class Scene;
+    friend struct detail::SceneInternals;
+
+    GameObject(std::string name, Scene& scene);
+
+    void Attach(std::unique_ptr<Component> component, std::uint8_t callbacks);
+
+    std::vector<std::unique_ptr<Component>> componentList;
+    std::string tagName = "Untagged";
+    Transform* transformComponent = nullptr;
+    Scene* owningScene = nullptr;
+    std::size_t sceneSlot = 0; // index in the owning scene's object list
+    int layerIndex = 0;
+    bool activeSelfFlag = true;
+    bool activeInHierarchyFlag = false;
+    bool staged = false;         // being built by Instantiate (or a prefab template): inactive in hierarchy
+    bool destroying = false;     // OnDisable/OnDestroy are running or done
+    bool destroyQueued = false;  // Destroy was called; FlushDestroys will finish it
+};
+
+} // namespace Engine
+
+#include "engine/scene/Transform.h"

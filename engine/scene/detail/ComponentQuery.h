@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+namespace Engine {
+class Component;
+class GameObject;
+} // namespace Engine
+
+namespace Engine::detail {
+
+enum class QueryScope {
+    Self,     // the object's own components, in order
+    Children, // the object, then its descendants in pre-order
+    Parents,  // the object, then each ancestor up to the root
+};
+
+// Return false to stop the walk.
+using ComponentVisitor = std::function<bool(Component&)>;
+
+// Walks components in the scope's order. Without includeInactive, objects that are not active (their own
+// flag, or an ancestor's) are skipped with their subtree; a behaviour's enabled flag never matters.
+void VisitComponents(const GameObject& from, QueryScope scope, bool includeInactive, const ComponentVisitor& visitor);
+
+template <class T>
+T* FindComponent(const GameObject& from, QueryScope scope, bool includeInactive) {
+    T* found = nullptr;
+    VisitComponents(from, scope, includeInactive, [&found](Component& component) {
+        found = dynamic_cast<T*>(&component);
+        return found == nullptr;
+    });
+    return found;
+}
+
+template <class T>
+std::vector<T*> FindComponents(const GameObject& from, QueryScope scope, bool includeInactive) {
+    std::vector<T*> found;
+    VisitComponents(from, scope, includeInactive, [&found](Component& component) {
+        if (T* match = dynamic_cast<T*>(&component)) {
+            found.push_back(match);
+        }
+        return true;
+    });
+    return found;
+}
+
+} // namespace Engine::detail

@@ -1,0 +1,405 @@
+#include "engine/scene/detail/SceneInternals.h"
+
+#include <algorithm>
+#include <exception>
+#include <typeindex>
+
+#include "engine/core/Debug.h"
+#include "engine/scene/ExecutionOrder.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Lifecycle.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/detail/SceneState.h"
+
+namespace Engine::detail {
+
+namespace {
+
+// Calls one behaviour callback; an exception is logged against the behaviour and goes no further.
+template <class F>
+void Invoke(Behaviour& behaviour, F&& call) noexcept {
+    try {
+        call();
+    } catch (const std::exception& e) {
+        Debug::LogException(e, &behaviour);
+    } catch (...) {
+        Debug::LogError("Unknown exception in a callback of '" + behaviour.name() + "'", &behaviour);
+    }
+}
+
+int OrderOf(const Behaviour& behaviour) {
+    return ExecutionOrder::Get(std::type_index(typeid(behaviour)));
+}
+
+std::vector<Ref<Behaviour>> BehavioursOf(const GameObject& object) {
+    std::vector<Ref<Behaviour>> result;
+    for (std::size_t i = 0; i < object.componentCount(); ++i) {
+        if (auto* behaviour = dynamic_cast<Behaviour*>(&object.GetComponentAtIndex(i))) {
+            result.emplace_back(behaviour);
+        }
+    }
+    return result;
+}
+
+struct ActivationChange {
+    Ref<GameObject> object;
+    bool active;
+};
+
+void CollectChanges(GameObject& object, bool parentActive, std::vector<ActivationChange>& changes,
+                    bool (*state)(const GameObject&, bool)) {
+    const bool active = state(object, parentActive);
+    if (active == object.activeInHierarchy()) {
+        return; // descendants depend only on this flag and their own, so they are unchanged too
+    }
+    changes.push_back({Ref<GameObject>(&object), active});
+    const Transform& transform = object.transform();
+    for (std::size_t i = 0; i < transform.childCount(); ++i) {
+        CollectChanges(transform.GetChild(i).gameObject(), active, changes, state);
+    }
+}
+
+} // namespace
+
+SceneState& State() {
+    static SceneState state;
+    return state;
+}
+
+std::unique_ptr<Scene> SceneInternals::NewScene(std::string name, int buildIndex) {
+    return std::unique_ptr<Scene>(new Scene(std::move(name), buildIndex));
+}
+
+Scene& SceneInternals::TemplateScene() {
+    auto& templates = State().templates;
+    if (!templates) {
+        templates = NewScene("PrefabTemplates", -1);
+    }
+    return *templates;
+}
+
+GameObject& SceneInternals::NewGameObject(std::string name, Scene& scene, bool staged) {
+    auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name), scene));
+    GameObject& object = *owned;
+    object.staged = staged;
+    object.activeInHierarchyFlag = !staged;
+    object.sceneSlot = scene.objects.size();
+    scene.objects.push_back(std::move(owned));
+    scene.roots.push_back(&object.transform());
+    return object;
+}
+
+std::vector<GameObject*> SceneInternals::Subtree(const GameObject& root) {
+    std::vector<GameObject*> result;
+    std::vector<const Transform*> stack{&root.transform()};
+    while (!stack.empty()) {
+        const Transform* at = stack.back();
+        stack.pop_back();
+        result.push_back(&at->gameObject());
+        for (auto child = at->children.rbegin(); child != at->children.rend(); ++child) {
+            stack.push_back(*child);
+        }
+    }
+    return result;
+}
+
+void SceneInternals::RefreshActivation(GameObject& root) {
+    const auto state = [](const GameObject& object, bool parentActive) {
+        return object.activeSelfFlag && !object.staged && parentActive;
+    };
+    const Transform* parent = root.transform().parent();
+    const bool parentActive = parent == nullptr || parent->gameObject().activeInHierarchyFlag;
+    std::vector<ActivationChange> changes;
+    CollectChanges(root, parentActive, changes, state);
+    for (const ActivationChange& change : changes) {
+        if (GameObject* object = change.object.get()) {
+            object->activeInHierarchyFlag = change.active;
+        }
+    }
+    for (const ActivationChange& change : changes) {
+        GameObject* object = change.object.get();
+        if (object == nullptr || object->activeInHierarchyFlag != change.active) {
+            continue;
+        }
+        for (const Ref<Behaviour>& ref : BehavioursOf(*object)) {
+            Behaviour* behaviour = ref.get();
+            if (behaviour == nullptr) {
+                continue;
+            }
+            if (!change.object || change.object->activeInHierarchyFlag != change.active) {
+                break;
+            }
+            if (change.active) {
+                ActivateBehaviour(*behaviour);
+            } else {
+                DeactivateBehaviour(*behaviour);
+                if (ref) {
+                    Notify(*behaviour, BehaviourEvent::ObjectDeactivated);
+                }
+            }
+        }
+    }
+}
+
+void SceneInternals::ActivateBehaviour(Behaviour& behaviour) {
+    if (behaviour.destroying || behaviour.gameObject().destroying) {
+        return;
+    }
+    SceneState& state = State();
+    if (state.batchDepth > 0) {
+        state.batch.emplace_back(&behaviour);
+        return;
+    }
+    Ref<Behaviour> guard(&behaviour);
+    if (!behaviour.awoken) {
+        behaviour.awoken = true;
+        Invoke(behaviour, [&] { behaviour.Awake(); });
+        if (!guard || !behaviour.gameObject().activeInHierarchy()) {
+            return;
+        }
+    }
+    if (behaviour.enabledFlag && !behaviour.live && !behaviour.destroying) {
+        behaviour.live = true;
+        RegisterFrameLists(behaviour);
+        Invoke(behaviour, [&] { behaviour.OnEnable(); });
+    }
+}
+
+void SceneInternals::DeactivateBehaviour(Behaviour& behaviour) {
+    if (!behaviour.live) {
+        return;
+    }
+    behaviour.live = false;
+    UnregisterAll(behaviour);
+    Invoke(behaviour, [&] { behaviour.OnDisable(); });
+}
+
+void SceneInternals::RegisterFrameLists(Behaviour& behaviour) {
+    SceneState& state = State();
+    const int order = OrderOf(behaviour);
+    if (!behaviour.started) {
+        state.List(Phase::Start).Add(behaviour, order);
+        return;
+    }
+    if (behaviour.callbacks & HasFixedUpdate) {
+        state.List(Phase::FixedUpdate).Add(behaviour, order);
+    }
+    if (behaviour.callbacks & HasUpdate) {
+        state.List(Phase::Update).Add(behaviour, order);
+    }
+    if (behaviour.callbacks & HasLateUpdate) {
+        state.List(Phase::LateUpdate).Add(behaviour, order);
+    }
+}
+
+void SceneInternals::UnregisterAll(Behaviour& behaviour) {
+    for (BehaviourList& list : State().lists) {
+        list.Remove(behaviour);
+    }
+}
+
+void SceneInternals::RunStartCallbacks() {
+    BehaviourList& starts = State().List(Phase::Start);
+    // Behaviours enabled by a Start start in the same call; the bound only stops a runaway chain.
+    constexpr int MaxRounds = 100;
+    for (int round = 0; round < MaxRounds && starts.size() > 0; ++round) {
+        starts.ForEach([&starts](Behaviour& behaviour) {
+            starts.Remove(behaviour);
+            behaviour.started = true;
+            RegisterFrameLists(behaviour);
+            Invoke(behaviour, [&] { behaviour.Start(); });
+        });
+    }
+}
+
+void SceneInternals::EndStaging(GameObject& root) {
+    root.staged = false;
+    RefreshActivation(root);
+}
+
+void SceneInternals::Notify(Behaviour& behaviour, BehaviourEvent event) {
+    const auto listeners = State().listeners; // a listener may add or remove listeners
+    for (const auto& [token, listener] : listeners) {
+        try {
+            listener(behaviour, event);
+        } catch (const std::exception& e) {
+            Debug::LogException(e, &behaviour);
+        }
+    }
+}
+
+void SceneInternals::MarkDead(Object& object) {
+    if (auto* component = dynamic_cast<Component*>(&object)) {
+        component->MarkDestroyed();
+    } else if (auto* gameObject = dynamic_cast<GameObject*>(&object)) {
+        gameObject->MarkDestroyed();
+    }
+}
+
+void SceneInternals::QueueDestroy(Object& object) {
+    if (auto* component = dynamic_cast<Component*>(&object)) {
+        if (dynamic_cast<Transform*>(component) != nullptr) {
+            Debug::LogError("Cannot destroy the Transform of '" + component->name() +
+                                "'; destroy its game object instead",
+                            component);
+            return;
+        }
+        if (component->destroyQueued || component->destroying) {
+            return;
+        }
+        component->destroyQueued = true;
+    } else if (auto* gameObject = dynamic_cast<GameObject*>(&object)) {
+        if (gameObject->destroyQueued || gameObject->destroying) {
+            return;
+        }
+        gameObject->destroyQueued = true;
+    } else {
+        Debug::LogWarning("Destroy: '" + object.name() + "' is not a game object or component", &object);
+        return;
+    }
+    State().destroyQueue.emplace_back(&object);
+}
+
+void SceneInternals::DestroyComponentNow(Component& component) {
+    if (dynamic_cast<Transform*>(&component) != nullptr) {
+        Debug::LogError("Cannot destroy the Transform of '" + component.name() +
+                            "'; destroy its game object instead",
+                        &component);
+        return;
+    }
+    if (component.destroying) {
+        return;
+    }
+    component.destroying = true;
+    Ref<Component> guard(&component);
+    if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) {
+        DeactivateBehaviour(*behaviour);
+        if (guard && behaviour->awoken) {
+            Invoke(*behaviour, [&] { behaviour->OnDestroy(); });
+        }
+        if (guard) {
+            Notify(*behaviour, BehaviourEvent::Destroyed);
+            UnregisterAll(*behaviour);
+        }
+    }
+    if (!guard) {
+        return; // its game object was destroyed at once by a callback, taking the component with it
+    }
+    auto& list = component.owner->componentList;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == &component; });
+    std::unique_ptr<Component> owned = std::move(*it);
+    list.erase(it);
+    component.MarkDestroyed();
+}
+
+void SceneInternals::DestroyGameObjectNow(GameObject& object) {
+    if (object.destroying) {
+        return;
+    }
+    Ref<GameObject> guard(&object);
+    std::vector<Ref<GameObject>> doomed;
+    for (GameObject* member : Subtree(object)) {
+        member->destroying = true;
+        doomed.emplace_back(member);
+    }
+    // Every OnDisable of the hierarchy first, then every OnDestroy, each pass in pre-order.
+    for (const Ref<GameObject>& member : doomed) {
+        if (member) {
+            for (const Ref<Behaviour>& ref : BehavioursOf(*member)) {
+                if (Behaviour* behaviour = ref.get()) {
+                    DeactivateBehaviour(*behaviour);
+                }
+            }
+        }
+    }
+    for (const Ref<GameObject>& member : doomed) {
+        if (member) {
+            for (const Ref<Behaviour>& ref : BehavioursOf(*member)) {
+                Behaviour* behaviour = ref.get();
+                if (behaviour == nullptr || behaviour->destroying) {
+                    continue;
+                }
+                behaviour->destroying = true;
+                if (behaviour->awoken) {
+                    Invoke(*behaviour, [&] { behaviour->OnDestroy(); });
+                }
+                if (ref) {
+                    Notify(*behaviour, BehaviourEvent::Destroyed);
+                }
+            }
+        }
+    }
+    if (guard) {
+        FreeHierarchy(object);
+    }
+}
+
+void SceneInternals::DestroyAllObjects(Scene& scene) {
+    bool progress = true;
+    while (progress && !scene.roots.empty()) {
+        progress = false;
+        std::vector<Ref<GameObject>> roots;
+        for (Transform* root : scene.roots) {
+            roots.emplace_back(&root->gameObject());
+        }
+        for (const Ref<GameObject>& root : roots) {
+            if (root && !root->destroying) {
+                DestroyGameObjectNow(*root.get());
+                progress = true;
+            }
+        }
+    }
+}
+
+void SceneInternals::FreeHierarchy(GameObject& object) {
+    RemoveFromSiblings(object.transform());
+    object.transform().parentTransform = nullptr;
+    std::vector<std::unique_ptr<GameObject>> owned;
+    for (GameObject* member : Subtree(object)) {
+        for (auto& component : member->componentList) {
+            if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) {
+                UnregisterAll(*behaviour);
+            }
+            component->MarkDestroyed();
+        }
+        member->MarkDestroyed();
+        owned.push_back(ReleaseFromScene(*member));
+    }
+    // Children first, so no object outlives its parent even for a moment.
+    while (!owned.empty()) {
+        owned.pop_back();
+    }
+}
+
+std::unique_ptr<GameObject> SceneInternals::ReleaseFromScene(GameObject& object) {
+    auto& objects = object.owningScene->objects;
+    const std::size_t slot = object.sceneSlot;
+    std::unique_ptr<GameObject> owned = std::move(objects[slot]);
+    if (slot + 1 != objects.size()) {
+        objects[slot] = std::move(objects.back());
+        objects[slot]->sceneSlot = slot;
+    }
+    objects.pop_back();
+    return owned;
+}
+
+void SceneInternals::MoveSubtreeToScene(GameObject& root, Scene& scene) {
+    for (GameObject* member : Subtree(root)) {
+        std::unique_ptr<GameObject> owned = ReleaseFromScene(*member);
+        member->owningScene = &scene;
+        member->sceneSlot = scene.objects.size();
+        scene.objects.push_back(std::move(owned));
+    }
+}
+
+void SceneInternals::AddRoot(Transform& transform) {
+    transform.gameObject().owningScene->roots.push_back(&transform);
+}
+
+void SceneInternals::RemoveFromSiblings(Transform& transform) {
+    auto& siblings = transform.Siblings();
+    siblings.erase(std::find(siblings.begin(), siblings.end(), &transform));
+}
+
+} // namespace Engine::detail

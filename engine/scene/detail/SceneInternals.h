@@ -1,0 +1,58 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/scene/detail/BehaviourList.h"
+
+namespace Engine {
+class Behaviour;
+class Component;
+class GameObject;
+class Object;
+class Scene;
+class Transform;
+enum class BehaviourEvent;
+} // namespace Engine
+
+namespace Engine::detail {
+
+// Engine-side bookkeeping shared by the scene types: activation, destruction and scene ownership.
+// Not for game code.
+struct SceneInternals {
+    static std::unique_ptr<Scene> NewScene(std::string name, int buildIndex);
+    // The hidden scene holding prefab templates; in no scene list.
+    static Scene& TemplateScene();
+    static GameObject& NewGameObject(std::string name, Scene& scene, bool staged);
+
+    // Recomputes activeInHierarchy below `root` and delivers Awake/OnEnable/OnDisable for each change.
+    static void RefreshActivation(GameObject& root);
+    static void ActivateBehaviour(Behaviour& behaviour);
+    static void DeactivateBehaviour(Behaviour& behaviour);
+    static void EndStaging(GameObject& root);
+
+    static void DestroyGameObjectNow(GameObject& object);
+    static void DestroyComponentNow(Component& component);
+    static void QueueDestroy(Object& object);
+    // Destroys every root of the scene at once, including roots made by the dying objects' callbacks.
+    static void DestroyAllObjects(Scene& scene);
+    // Frees a hierarchy whose callbacks are done: detaches it, makes every Ref to it null, deletes it.
+    static void FreeHierarchy(GameObject& object);
+    static std::unique_ptr<GameObject> ReleaseFromScene(GameObject& object);
+
+    // Pre-order: `root` first.
+    static std::vector<GameObject*> Subtree(const GameObject& root);
+    static void MoveSubtreeToScene(GameObject& root, Scene& scene);
+    static void AddRoot(Transform& transform);
+    static void RemoveFromSiblings(Transform& transform);
+
+    static void Notify(Behaviour& behaviour, BehaviourEvent event);
+    static void RunStartCallbacks();
+    static void RegisterFrameLists(Behaviour& behaviour);
+    static void UnregisterAll(Behaviour& behaviour);
+    static void MarkDead(Object& object);
+};
+
+} // namespace Engine::detail

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "engine/runtime/Application.h"
+#include "engine/runtime/CoroutineScheduler.h"
+#include "engine/runtime/FrameLoop.h"
+#include "engine/runtime/MainThread.h"
+
+namespace Engine::Tests {
+
+// Starts each test from a fresh engine clock, no hooks, no coroutines, no queued work.
+class RuntimeTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetRuntime(); }
+    void TearDown() override { ResetRuntime(); }
+
+    static void ResetRuntime() {
+        CoroutineScheduler::Main().Clear();
+        MainThread::Clear();
+        FrameLoop::Reset();
+        Application::Reset();
+    }
+
+    static void Ticks(int count, float dt = 0.25f) {
+        for (int i = 0; i < count; ++i) {
+            FrameLoop::Tick(dt);
+        }
+    }
+};
+
+} // namespace Engine::Tests
