@@ -453,6 +453,32 @@ TEST_F(TweenTest, ThrowingSetterIsLoggedAndDropsOnlyThatTween) {
     EXPECT_TRUE(good.IsActive());
 }
 
+TEST_F(TweenTest, ThrowingCallbackIsLoggedAndTheTweenStillEnds) {
+    LogCapture log;
+    int kills = 0;
+    Tween tween = ValueTo(10.f, 1.f).OnComplete([] { throw std::runtime_error("handler broke"); }).OnKill([&] {
+        ++kills;
+    });
+    Step(1.f);
+    EXPECT_TRUE(log.Contains(LogType::Exception, "handler broke"));
+    EXPECT_FLOAT_EQ(value, 10.f);
+    EXPECT_FALSE(tween.IsActive());
+    EXPECT_EQ(kills, 1);
+}
+
+TEST_F(TweenTest, ClearFromACallbackDuringTheUpdateIsSafe) {
+    int writes = 0;
+    ValueTo(10.f, 1.f).OnUpdate([] { TweenManager::Clear(); });
+    for (int i = 0; i < 3; ++i) {
+        TweenManager::To([] { return 0.f; }, [&](float) { ++writes; }, 1.f, 1.f);
+    }
+    Step(0.5f);
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(TweenManager::TotalActiveTweens(), 0);
+    ValueTo(0.f, 1.f);
+    EXPECT_EQ(TweenManager::TotalActiveTweens(), 1);
+}
+
 TEST_F(TweenTest, KillByIdOrTarget) {
     Probe target("target");
     Probe owner("owner");
