@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Exceptions.h"
 #include "engine/render/Primitives.h"
 
 namespace Engine {
