@@ -46,7 +46,7 @@ public:
     // One draw, always (also when min == max). Uniform in [min, max) and min when they are equal. When
     // max < min the bounds are swapped: the result is in [max, min), so it may equal max but never min.
     int Range(int min, int max);
-    // Mixed or double arguments mean the float overload, as in the platform's scripting language.
+    // Mixed int and float (or double) arguments take the float overload.
     template <typename A, typename B>
         requires((std::floating_point<A> || std::floating_point<B>) && std::is_arithmetic_v<A> &&
                  std::is_arithmetic_v<B>)
