@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -44,6 +45,10 @@ std::vector<Transform*>& Transform::Siblings() const {
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parentTransform) {
+        return;
+    }
+    if (gameObject().destroying) {
+        Debug::LogError("Cannot change the parent of '" + name() + "' while it is being destroyed", this);
         return;
     }
     if (parent != nullptr && parent->IsChildOf(*this)) {
