@@ -1,7 +1,7 @@
 #include "engine/math/Vector2.h"
 
-#include "engine/core/Exceptions.h"
 #include "engine/math/detail/Format.h"
+#include "engine/math/detail/IndexError.h"
 
 namespace Engine {
 
@@ -16,7 +16,7 @@ float& Vector2::operator[](int index) {
     case 1:
         return y;
     default:
-        throw IndexOutOfRangeException("Vector2 index " + std::to_string(index) + " is out of range; use 0 or 1");
+        detail::ThrowIndexOutOfRange("Vector2", index, 2);
     }
 }
 

@@ -1,7 +1,7 @@
 #include "engine/math/Vector3.h"
 
-#include "engine/core/Exceptions.h"
 #include "engine/math/detail/Format.h"
+#include "engine/math/detail/IndexError.h"
 
 namespace Engine {
 namespace {
@@ -30,7 +30,7 @@ float& Vector3::operator[](int index) {
     case 2:
         return z;
     default:
-        throw IndexOutOfRangeException("Vector3 index " + std::to_string(index) + " is out of range; use 0 to 2");
+        detail::ThrowIndexOutOfRange("Vector3", index, 3);
     }
 }
 

@@ -272,6 +272,19 @@ TEST(DiContainer, DoesNotDeleteInstancesItWasNotGiven) {
     EXPECT_EQ(journal.lines, expected);
 }
 
+TEST(DiContainer, AnExistingObjectHandedOutRepeatedlyIsDisposedOnce) {
+    Journal journal;
+    A service(journal);
+    {
+        DiContainer container;
+        container.BindInterfacesTo<A>().FromMethod([&service] { return &service; }).AsTransient();
+        container.Resolve<Engine::IDisposable>();
+        container.Resolve<Engine::IDisposable>();
+        journal.lines.clear();
+    }
+    EXPECT_EQ(journal.lines, std::vector<std::string>{"dispose A"});
+}
+
 struct Ticker : Engine::ITickable, Engine::ILateTickable, Engine::IFixedTickable {
     using Dependencies = Engine::Deps<Journal>;
     explicit Ticker(Journal& journal, std::string name = "") : journal(journal), name(std::move(name)) {}

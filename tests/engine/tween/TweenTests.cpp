@@ -10,6 +10,11 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Object.h"
+#include "engine/math/AnimationCurve.h"
+#include "engine/math/Color.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
 #include "engine/tween/TweenManager.h"
 
 namespace Engine {
@@ -171,6 +176,40 @@ TEST_F(TweenTest, FromJumpsToTheGivenValueAndRunsBackToTheCurrentOne) {
     EXPECT_FLOAT_EQ(value, 6.f);
     Step(1.f);
     EXPECT_FLOAT_EQ(value, 10.f);
+}
+
+TEST_F(TweenTest, VectorColourAndRotationValues) {
+    Vector2 flat{1.f, 1.f};
+    Vector3 point{0.f, 2.f, 0.f};
+    Color colour{0.f, 0.f, 0.f, 1.f};
+    Quaternion rotation = Quaternion::identity;
+    TweenManager::To([&] { return flat; }, [&](Vector2 v) { flat = v; }, Vector2{3.f, -1.f}, 1.f)
+        .SetEase(Ease::Linear);
+    TweenManager::To([&] { return point; }, [&](Vector3 v) { point = v; }, Vector3{4.f, 0.f, 0.f}, 1.f)
+        .SetEase(Ease::Linear)
+        .SetRelative();
+    TweenManager::To([&] { return colour; }, [&](Color c) { colour = c; }, Color{1.f, 0.5f, 0.f, 0.f}, 1.f)
+        .SetEase(Ease::Linear);
+    TweenManager::To([&] { return rotation; }, [&](Quaternion q) { rotation = q; }, Quaternion::Euler(0.f, 90.f, 0.f),
+                     1.f)
+        .SetEase(Ease::Linear);
+    Step(0.5f);
+    EXPECT_TRUE(flat.Equals(Vector2{2.f, 0.f}));
+    EXPECT_TRUE(point.Equals(Vector3{2.f, 2.f, 0.f}));
+    EXPECT_FLOAT_EQ(colour.r, 0.5f);
+    EXPECT_FLOAT_EQ(colour.g, 0.25f);
+    EXPECT_FLOAT_EQ(colour.a, 0.5f);
+    EXPECT_NEAR(Quaternion::Angle(rotation, Quaternion::Euler(0.f, 45.f, 0.f)), 0.f, 1e-3f);
+}
+
+TEST_F(TweenTest, CurveEase) {
+    // Rises to 1 by half time, then holds.
+    const AnimationCurve curve{Keyframe{0.f, 0.f, 2.f, 2.f}, Keyframe{0.5f, 1.f, 2.f, 0.f}, Keyframe{1.f, 1.f, 0.f, 0.f}};
+    ValueTo(10.f, 2.f).SetEase(curve);
+    Step(1.f);
+    EXPECT_NEAR(value, 10.f, 1e-4f);
+    Step(0.5f);
+    EXPECT_NEAR(value, 10.f, 1e-4f);
 }
 
 TEST_F(TweenTest, IntegerValuesRoundHalfToEven) {
@@ -412,6 +451,32 @@ TEST_F(TweenTest, ThrowingSetterIsLoggedAndDropsOnlyThatTween) {
     EXPECT_FALSE(bad.IsActive());
     EXPECT_FLOAT_EQ(value, 5.f);
     EXPECT_TRUE(good.IsActive());
+}
+
+TEST_F(TweenTest, ThrowingCallbackIsLoggedAndTheTweenStillEnds) {
+    LogCapture log;
+    int kills = 0;
+    Tween tween = ValueTo(10.f, 1.f).OnComplete([] { throw std::runtime_error("handler broke"); }).OnKill([&] {
+        ++kills;
+    });
+    Step(1.f);
+    EXPECT_TRUE(log.Contains(LogType::Exception, "handler broke"));
+    EXPECT_FLOAT_EQ(value, 10.f);
+    EXPECT_FALSE(tween.IsActive());
+    EXPECT_EQ(kills, 1);
+}
+
+TEST_F(TweenTest, ClearFromACallbackDuringTheUpdateIsSafe) {
+    int writes = 0;
+    ValueTo(10.f, 1.f).OnUpdate([] { TweenManager::Clear(); });
+    for (int i = 0; i < 3; ++i) {
+        TweenManager::To([] { return 0.f; }, [&](float) { ++writes; }, 1.f, 1.f);
+    }
+    Step(0.5f);
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(TweenManager::TotalActiveTweens(), 0);
+    ValueTo(0.f, 1.f);
+    EXPECT_EQ(TweenManager::TotalActiveTweens(), 1);
 }
 
 TEST_F(TweenTest, KillByIdOrTarget) {
