@@ -41,7 +41,7 @@ public:
 
     // An existing object; the container does not own it, which must outlive the container.
     FromBinder& FromInstance(T& instance) {
-        binding.provider = [pointer = &instance](auto&) { return detail::Created{pointer}; };
+        binding.provider = [pointer = &instance](auto&) { return detail::Existing(pointer); };
         binding.scope = detail::Scope::Single;
         return *this;
     }
@@ -111,7 +111,7 @@ protected:
     static detail::Created Adapt(U* object) {
         static_assert(std::is_convertible_v<U*, T*>, "FromMethod: the method must return a T");
         RequireNotNull(object);
-        return detail::Created{static_cast<T*>(object)};
+        return detail::Existing(static_cast<T*>(object));
     }
     template <class U>
     static detail::Created Adapt(U& object) {

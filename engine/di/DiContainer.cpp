@@ -157,10 +157,13 @@ std::vector<void*> DiContainer::ResolveAllContracts(std::type_index type) {
 }
 
 void* DiContainer::Provide(detail::Binding& binding) {
+    const std::string& name = *binding.concreteName;
     if (binding.scope == detail::Scope::Single && binding.single != nullptr) {
+        if (binding.singleLiveness && !binding.singleLiveness->alive) {
+            throw ResolveException("The single '" + name + "' was destroyed; it can no longer be injected");
+        }
         return binding.single;
     }
-    const std::string& name = *binding.concreteName;
     if (binding.building) {
         throw ResolveException(CycleMessage(name));
     }
@@ -183,6 +186,7 @@ void* DiContainer::Provide(detail::Binding& binding) {
     Record(binding, created);
     if (binding.scope == detail::Scope::Single) {
         binding.single = created.object;
+        binding.singleLiveness = created.liveness;
     }
     return created.object;
 }
@@ -194,8 +198,9 @@ void DiContainer::Record(detail::Binding& binding, detail::Created& created) {
     if (const detail::Contract* contract = binding.Find(typeid(IDisposable))) {
         auto* disposable = static_cast<IDisposable*>(contract->cast(created.object));
         // An existing object handed out by a transient binding again is still disposed only once.
-        if (std::find(disposables.begin(), disposables.end(), disposable) == disposables.end()) {
-            disposables.push_back(disposable);
+        auto same = [disposable](const Disposable& entry) { return entry.object == disposable; };
+        if (std::none_of(disposables.begin(), disposables.end(), same)) {
+            disposables.push_back(Disposable{disposable, created.liveness});
         }
     }
 }
@@ -271,10 +276,13 @@ void DiContainer::Dispose() {
     tickableManager.Clear();
     // Every object gets its Dispose even when an earlier one fails; each failure is logged.
     while (!disposables.empty()) {
-        IDisposable* disposable = disposables.back();
+        Disposable disposable = std::move(disposables.back());
         disposables.pop_back();
+        if (disposable.liveness && !disposable.liveness->alive) {
+            continue; // a component destroyed before its container
+        }
         try {
-            disposable->Dispose();
+            disposable.object->Dispose();
         } catch (const std::exception& exception) {
             Debug::LogException(exception);
         }

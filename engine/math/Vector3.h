@@ -32,7 +32,7 @@ struct Vector3 {
     constexpr Vector3() = default;
     constexpr Vector3(float x, float y, float z) : x(x), y(y), z(z) {}
     constexpr Vector3(float x, float y) : x(x), y(y) {}
-    // The platform converts freely between 2-D and 3-D vectors: z becomes 0, or is dropped.
+    // 2-D and 3-D vectors convert freely: z becomes 0, or is dropped.
     constexpr Vector3(Vector2 v) : x(v.x), y(v.y) {}
     constexpr operator Vector2() const { return {x, y}; }
 

@@ -16,7 +16,8 @@ struct CoroutineSlot;
 }
 
 // Runs started coroutines. The engine has one (Main()), which the frame loop drives: RunUpdatePass
-// after Update, RunFixedPass after each fixed step, RunEndOfFramePass after rendering.
+// after Update, RunFixedPass after each fixed step, RunEndOfFramePass after rendering. Within a pass,
+// coroutines resume in the order they were started.
 //
 // A coroutine may have an owner object: it ends, without running further, once the owner is destroyed,
 // and StopAll(owner) ends all of the owner's coroutines. A frame is never destroyed while it runs: a
@@ -59,6 +60,7 @@ private:
 
     std::vector<std::unique_ptr<detail::CoroutineSlot>> slots;
     std::vector<std::uint32_t> freeSlots;
+    std::vector<CoroutineHandle> startOrder;
     int live = 0;
 };
 

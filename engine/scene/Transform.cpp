@@ -27,7 +27,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         throw ArgumentException("Cannot parent '" + name() + "' under '" + parent->name() +
                                 "': it is the object itself or one of its descendants");
     }
-    static_cast<void>(worldPositionStays);
+    const Matrix4x4 oldWorld = localToWorldMatrix();
+    const Quaternion oldRotation = rotation();
     detail::SceneInternals::RemoveFromSiblings(*this);
     if (parent != nullptr && parent->gameObject().scene() != gameObject().scene()) {
         detail::SceneInternals::MoveSubtreeToScene(gameObject(), *parent->gameObject().scene());
@@ -38,6 +39,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     } else {
         detail::SceneInternals::AddRoot(*this);
     }
+    if (worldPositionStays) {
+        SetLocalFromWorld(oldWorld, oldRotation);
+    }
+    MarkDirty();
     detail::SceneInternals::RefreshActivation(gameObject());
 }
 
@@ -99,6 +104,186 @@ Transform& Transform::root() const {
         t = t->parentTransform;
     }
     return const_cast<Transform&>(*t);
+}
+
+void Transform::MarkDirty() {
+    if (worldStale) {
+        return; // its descendants are stale already
+    }
+    std::vector<Transform*> stack{this};
+    while (!stack.empty()) {
+        Transform* at = stack.back();
+        stack.pop_back();
+        at->worldStale = true;
+        at->inverseStale = true;
+        for (Transform* child : at->children) {
+            if (!child->worldStale) {
+                stack.push_back(child);
+            }
+        }
+    }
+}
+
+void Transform::EnsureWorld() const {
+    if (!worldStale) {
+        return;
+    }
+    // Rebuild from the highest stale ancestor down; iterative, so a deep chain cannot exhaust the stack.
+    std::vector<const Transform*> chain;
+    for (const Transform* at = this; at != nullptr && at->worldStale; at = at->parentTransform) {
+        chain.push_back(at);
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const Transform& t = **it;
+        const Matrix4x4 local = Matrix4x4::TRS(t.localPositionValue, t.localRotationValue, t.localScaleValue);
+        if (t.parentTransform != nullptr) {
+            t.worldMatrix = t.parentTransform->worldMatrix * local;
+            t.worldRotationValue = t.parentTransform->worldRotationValue * t.localRotationValue;
+        } else {
+            t.worldMatrix = local;
+            t.worldRotationValue = t.localRotationValue;
+        }
+        t.worldStale = false;
+    }
+}
+
+void Transform::SetLocalFromWorld(const Matrix4x4& world, Quaternion worldRotation) {
+    Matrix4x4 relative = world;
+    Quaternion rotation = worldRotation;
+    if (parentTransform != nullptr) {
+        relative = parentTransform->worldToLocalMatrix() * world;
+        rotation = Quaternion::Inverse(parentTransform->rotation()) * worldRotation;
+    }
+    localPositionValue = relative.MultiplyPoint3x4(Vector3::zero);
+    localRotationValue = rotation.normalized();
+    // Scale along the new local axes; exact unless the parents shear the object.
+    const Quaternion undo = Quaternion::Inverse(localRotationValue);
+    localScaleValue = {(undo * relative.MultiplyVector(Vector3::right)).x,
+                       (undo * relative.MultiplyVector(Vector3::up)).y,
+                       (undo * relative.MultiplyVector(Vector3::forward)).z};
+}
+
+void Transform::SetLocalPosition(Vector3 value) {
+    localPositionValue = value;
+    MarkDirty();
+}
+
+void Transform::SetLocalRotation(Quaternion value) {
+    localRotationValue = value;
+    MarkDirty();
+}
+
+void Transform::SetLocalScale(Vector3 value) {
+    localScaleValue = value;
+    MarkDirty();
+}
+
+void Transform::SetLocalPositionAndRotation(Vector3 position, Quaternion rotation) {
+    localPositionValue = position;
+    localRotationValue = rotation;
+    MarkDirty();
+}
+
+Vector3 Transform::position() const {
+    EnsureWorld();
+    return {worldMatrix.m03, worldMatrix.m13, worldMatrix.m23};
+}
+
+void Transform::SetPosition(Vector3 value) {
+    SetLocalPosition(parentTransform != nullptr ? parentTransform->worldToLocalMatrix().MultiplyPoint3x4(value)
+                                                : value);
+}
+
+Quaternion Transform::rotation() const {
+    EnsureWorld();
+    return worldRotationValue;
+}
+
+void Transform::SetRotation(Quaternion value) {
+    SetLocalRotation(parentTransform != nullptr ? Quaternion::Inverse(parentTransform->rotation()) * value : value);
+}
+
+void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
+    if (parentTransform != nullptr) {
+        position = parentTransform->worldToLocalMatrix().MultiplyPoint3x4(position);
+        rotation = Quaternion::Inverse(parentTransform->rotation()) * rotation;
+    }
+    SetLocalPositionAndRotation(position, rotation);
+}
+
+Vector3 Transform::lossyScale() const {
+    const Matrix4x4& world = localToWorldMatrix();
+    const Quaternion undo = Quaternion::Inverse(rotation());
+    return {(undo * world.MultiplyVector(Vector3::right)).x, (undo * world.MultiplyVector(Vector3::up)).y,
+            (undo * world.MultiplyVector(Vector3::forward)).z};
+}
+
+const Matrix4x4& Transform::localToWorldMatrix() const {
+    EnsureWorld();
+    return worldMatrix;
+}
+
+const Matrix4x4& Transform::worldToLocalMatrix() const {
+    EnsureWorld();
+    if (inverseStale) {
+        inverseWorldMatrix = worldMatrix.inverse();
+        inverseStale = false;
+    }
+    return inverseWorldMatrix;
+}
+
+Vector3 Transform::TransformPoint(Vector3 point) const {
+    return localToWorldMatrix().MultiplyPoint3x4(point);
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 point) const {
+    return worldToLocalMatrix().MultiplyPoint3x4(point);
+}
+
+Vector3 Transform::TransformDirection(Vector3 direction) const {
+    return rotation() * direction;
+}
+
+Vector3 Transform::InverseTransformDirection(Vector3 direction) const {
+    return Quaternion::Inverse(rotation()) * direction;
+}
+
+Vector3 Transform::TransformVector(Vector3 vector) const {
+    return localToWorldMatrix().MultiplyVector(vector);
+}
+
+Vector3 Transform::InverseTransformVector(Vector3 vector) const {
+    return worldToLocalMatrix().MultiplyVector(vector);
+}
+
+void Transform::LookAt(Vector3 worldPoint, Vector3 worldUp) {
+    const Vector3 direction = worldPoint - position();
+    if (direction.sqrMagnitude() < Vector3::EqualitySqrEpsilon) {
+        return;
+    }
+    SetRotation(Quaternion::LookRotation(direction, worldUp));
+}
+
+void Transform::Rotate(Vector3 eulerDegrees, Space relativeTo) {
+    const Quaternion turn = Quaternion::Euler(eulerDegrees);
+    if (relativeTo == Space::Self) {
+        SetLocalRotation(localRotationValue * turn);
+    } else {
+        SetRotation(turn * rotation());
+    }
+}
+
+void Transform::Rotate(Vector3 axis, float angle, Space relativeTo) {
+    const Quaternion turn = Quaternion::AngleAxis(angle, axis);
+    if (relativeTo == Space::Self) {
+        SetLocalRotation(localRotationValue * turn);
+    } else {
+        SetRotation(turn * rotation());
+    }
+}
+
+void Transform::Translate(Vector3 translation, Space relativeTo) {
+    SetPosition(position() + (relativeTo == Space::Self ? TransformDirection(translation) : translation));
 }
 
 } // namespace Engine
