@@ -109,6 +109,7 @@ GameObject& CopyObjects(const GameObject& source, Transform* parent, Scene& scen
     copy.SetActive(source.activeSelf());
     copy.SetLayer(source.layer());
     copy.SetTag(source.tag());
+    copy.SetIsStatic(source.isStatic());
     const Transform& from = source.transform();
     Transform& to = copy.transform();
     if (parent != nullptr) {
