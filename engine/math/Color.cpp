@@ -5,21 +5,11 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/math/Mathf.h"
+
 namespace Engine {
 
 namespace {
-
-float Clamp01(float value) {
-    return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
-}
-
-float SrgbToLinear(float c) {
-    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
-}
-
-float LinearToSrgb(float c) {
-    return c <= 0.0031308f ? c * 12.92f : 1.055f * std::pow(c, 1.0f / 2.4f) - 0.055f;
-}
 
 // Fixed three decimals with ties rounded away from zero (the platform's "F3"), without the C locale.
 void AppendFixed3(std::string& out, float value) {
@@ -35,8 +25,8 @@ void AppendFixed3(std::string& out, float value) {
     const double scaled = std::floor(std::fabs(static_cast<double>(value)) * 1000.0 + 0.5);
     if (scaled >= 1e15) {
         char buffer[64];
-        const auto result = std::to_chars(buffer, buffer + sizeof(buffer), static_cast<double>(value),
-                                          std::chars_format::fixed, 3);
+        const auto result =
+            std::to_chars(buffer, buffer + sizeof(buffer), static_cast<double>(value), std::chars_format::fixed, 3);
         out.append(buffer, result.ptr);
         return;
     }
@@ -55,12 +45,12 @@ void AppendFixed3(std::string& out, float value) {
 } // namespace
 
 Color Color::Lerp(Color from, Color to, float t) {
-    return LerpUnclamped(from, to, Clamp01(t));
+    return LerpUnclamped(from, to, Mathf::Clamp01(t));
 }
 
 Color Color::HSVToRGB(float h, float s, float v, bool hdr) {
     if (s == 0.0f) {
-        return hdr ? Color(v, v, v) : Color(Clamp01(v), Clamp01(v), Clamp01(v));
+        return hdr ? Color(v, v, v) : Color(Mathf::Clamp01(v), Mathf::Clamp01(v), Mathf::Clamp01(v));
     }
     if (v == 0.0f) {
         return black;
@@ -76,15 +66,27 @@ Color Color::HSVToRGB(float h, float s, float v, bool hdr) {
     const float t = v * (1.0f - s * (1.0f - f));
     Color c;
     switch (index) {
-    case 0: c = {v, t, p}; break;
-    case 1: c = {q, v, p}; break;
-    case 2: c = {p, v, t}; break;
-    case 3: c = {p, q, v}; break;
-    case 4: c = {t, p, v}; break;
-    default: c = {v, p, q}; break;
+    case 0:
+        c = {v, t, p};
+        break;
+    case 1:
+        c = {q, v, p};
+        break;
+    case 2:
+        c = {p, v, t};
+        break;
+    case 3:
+        c = {p, q, v};
+        break;
+    case 4:
+        c = {t, p, v};
+        break;
+    default:
+        c = {v, p, q};
+        break;
     }
     if (!hdr) {
-        c = {Clamp01(c.r), Clamp01(c.g), Clamp01(c.b)};
+        c = {Mathf::Clamp01(c.r), Mathf::Clamp01(c.g), Mathf::Clamp01(c.b)};
     }
     return c;
 }
@@ -114,11 +116,11 @@ void Color::RGBToHSV(Color rgb, float& h, float& s, float& v) {
 }
 
 Color Color::linear() const {
-    return {SrgbToLinear(r), SrgbToLinear(g), SrgbToLinear(b), a};
+    return {Mathf::GammaToLinearSpace(r), Mathf::GammaToLinearSpace(g), Mathf::GammaToLinearSpace(b), a};
 }
 
 Color Color::gamma() const {
-    return {LinearToSrgb(r), LinearToSrgb(g), LinearToSrgb(b), a};
+    return {Mathf::LinearToGammaSpace(r), Mathf::LinearToGammaSpace(g), Mathf::LinearToGammaSpace(b), a};
 }
 
 std::string Color::ToString() const {

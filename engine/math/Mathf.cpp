@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/core/Exceptions.h"
+
 namespace Engine {
 namespace {
 
@@ -34,11 +36,13 @@ constexpr std::array<std::uint8_t, 512> Permutation = MakePermutation();
 
 // Eight unit gradients: the axes and the diagonals.
 constexpr float Diagonal = 0.70710678f;
-constexpr std::array<float, 16> Gradients = {1.0f,      0.0f,      -1.0f,     0.0f,     0.0f,     1.0f,
-                                             0.0f,      -1.0f,     Diagonal,  Diagonal, -Diagonal, Diagonal,
-                                             Diagonal,  -Diagonal, -Diagonal, -Diagonal};
+constexpr std::array<float, 16> Gradients = {1.0f,     0.0f,      -1.0f,     0.0f,     0.0f,      1.0f,
+                                             0.0f,     -1.0f,     Diagonal,  Diagonal, -Diagonal, Diagonal,
+                                             Diagonal, -Diagonal, -Diagonal, -Diagonal};
 
-float Fade(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
+float Fade(float t) {
+    return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f);
+}
 
 // Splits a coordinate into its lattice cell (mod 256) and the offset inside the cell. fmod keeps huge
 // values in range before the integer conversion.
@@ -57,6 +61,10 @@ float GradientDot(unsigned hash, float dx, float dy) {
 }
 
 } // namespace
+
+void Mathf::ThrowAbsOverflow() {
+    throw OverflowException("Mathf::Abs: -2147483648 has no positive int counterpart");
+}
 
 int Mathf::ToIntSaturated(float integral) {
     if (std::isnan(integral)) {
@@ -95,8 +103,8 @@ float Mathf::SmoothDamp(float current, float target, float& currentVelocity, flo
     return output;
 }
 
-float Mathf::SmoothDampAngle(float current, float target, float& currentVelocity, float smoothTime,
-                             float maxSpeed, float deltaTime) {
+float Mathf::SmoothDampAngle(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed,
+                             float deltaTime) {
     target = current + DeltaAngle(current, target);
     return SmoothDamp(current, target, currentVelocity, smoothTime, maxSpeed, deltaTime);
 }

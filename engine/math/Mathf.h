@@ -3,23 +3,20 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
-#include <string>
-
-#include "engine/core/Exceptions.h"
 
 namespace Engine {
 
-// Scalar helpers with the platform's float semantics. Everything works on IEEE floats; nothing here
+// Scalar helpers on 32-bit floats. Everything works on IEEE floats; nothing here
 // assumes -ffast-math (rounding ties and NaN handling depend on it).
 class Mathf {
-public:
+  public:
     static constexpr float PI = 3.14159274f;
     static constexpr float Infinity = std::numeric_limits<float>::infinity();
     static constexpr float NegativeInfinity = -std::numeric_limits<float>::infinity();
-    // The smallest normal float, as the platform uses it on hardware that flushes denormals.
+    // The smallest normal float (denormals may be flushed to zero, so nothing smaller is relied on).
     static constexpr float Epsilon = 1.17549435e-38f;
     static constexpr float Deg2Rad = PI * 2.0f / 360.0f;
-    static constexpr float Rad2Deg = 1.0f / Deg2Rad;
+    static constexpr float Rad2Deg = 57.29578f;
 
     // Rounds to the nearest integer, ties to even (0.5 -> 0, 1.5 -> 2, 2.5 -> 2, -0.5 -> -0).
     [[nodiscard]] static float Round(float f) { return std::nearbyint(f); }
@@ -40,7 +37,7 @@ public:
     // Throws OverflowException for the one int without a positive counterpart.
     [[nodiscard]] static constexpr int Abs(int value) {
         if (value == std::numeric_limits<int>::min()) {
-            throw OverflowException("Mathf::Abs: " + std::to_string(value) + " has no positive int counterpart");
+            ThrowAbsOverflow();
         }
         return value < 0 ? -value : value;
     }
@@ -48,7 +45,7 @@ public:
     [[nodiscard]] static constexpr float Max(float a, float b) { return a > b ? a : b; }
     [[nodiscard]] static constexpr int Min(int a, int b) { return a < b ? a : b; }
     [[nodiscard]] static constexpr int Max(int a, int b) { return a > b ? a : b; }
-    // Returns 0 for an empty list, as the platform does.
+    // Returns 0 for an empty list.
     [[nodiscard]] static constexpr float Min(std::initializer_list<float> values);
     [[nodiscard]] static constexpr float Max(std::initializer_list<float> values);
 
@@ -83,10 +80,10 @@ public:
 
     // Critically damped spring towards target: smoothTime is roughly the time to reach it, velocity is
     // carried between calls, maxSpeed caps the speed. Never overshoots the target.
-    static float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime,
-                            float maxSpeed, float deltaTime);
-    static float SmoothDampAngle(float current, float target, float& currentVelocity, float smoothTime,
-                                 float maxSpeed, float deltaTime);
+    static float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed,
+                            float deltaTime);
+    static float SmoothDampAngle(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed,
+                                 float deltaTime);
 
     // Wraps t into [0, length].
     [[nodiscard]] static float Repeat(float t, float length) {
@@ -131,8 +128,9 @@ public:
     // The nearest power of two; ties go to the larger one (3 -> 4).
     [[nodiscard]] static constexpr int ClosestPowerOfTwo(int value);
 
-private:
+  private:
     [[nodiscard]] static int ToIntSaturated(float integral);
+    [[noreturn]] static void ThrowAbsOverflow();
 };
 
 constexpr float Mathf::Min(std::initializer_list<float> values) {

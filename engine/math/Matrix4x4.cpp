@@ -3,8 +3,8 @@
 #include <array>
 #include <cmath>
 
-#include "engine/core/Exceptions.h"
 #include "engine/math/detail/Format.h"
+#include "engine/math/detail/IndexError.h"
 
 namespace Engine {
 namespace {
@@ -12,15 +12,14 @@ namespace {
 using Element = float Matrix4x4::*;
 
 // Storage order: index = row + 4 * column.
-constexpr std::array<Element, 16> Elements = {
-    &Matrix4x4::m00, &Matrix4x4::m10, &Matrix4x4::m20, &Matrix4x4::m30, &Matrix4x4::m01, &Matrix4x4::m11,
-    &Matrix4x4::m21, &Matrix4x4::m31, &Matrix4x4::m02, &Matrix4x4::m12, &Matrix4x4::m22, &Matrix4x4::m32,
-    &Matrix4x4::m03, &Matrix4x4::m13, &Matrix4x4::m23, &Matrix4x4::m33};
+constexpr std::array<Element, 16> Elements = {&Matrix4x4::m00, &Matrix4x4::m10, &Matrix4x4::m20, &Matrix4x4::m30,
+                                              &Matrix4x4::m01, &Matrix4x4::m11, &Matrix4x4::m21, &Matrix4x4::m31,
+                                              &Matrix4x4::m02, &Matrix4x4::m12, &Matrix4x4::m22, &Matrix4x4::m32,
+                                              &Matrix4x4::m03, &Matrix4x4::m13, &Matrix4x4::m23, &Matrix4x4::m33};
 
 void CheckIndex(int index, int count, const char* what) {
     if (index < 0 || index >= count) {
-        throw IndexOutOfRangeException(std::string("Matrix4x4 ") + what + " " + std::to_string(index) +
-                                       " is out of range; use 0 to " + std::to_string(count - 1));
+        detail::ThrowIndexOutOfRange(what, index, count);
     }
 }
 
@@ -41,8 +40,8 @@ float Matrix4x4::operator()(int row, int column) const {
 }
 
 float& Matrix4x4::operator()(int row, int column) {
-    CheckIndex(row, 4, "row");
-    CheckIndex(column, 4, "column");
+    CheckIndex(row, 4, "Matrix4x4 row");
+    CheckIndex(column, 4, "Matrix4x4 column");
     return this->*Elements[static_cast<std::size_t>(row + 4 * column)];
 }
 
@@ -51,31 +50,31 @@ float Matrix4x4::operator[](int index) const {
 }
 
 float& Matrix4x4::operator[](int index) {
-    CheckIndex(index, 16, "index");
+    CheckIndex(index, 16, "Matrix4x4 element");
     return this->*Elements[static_cast<std::size_t>(index)];
 }
 
 Vector4 Matrix4x4::GetColumn(int index) const {
-    CheckIndex(index, 4, "column");
+    CheckIndex(index, 4, "Matrix4x4 column");
     const Matrix4x4& m = *this;
     return {m(0, index), m(1, index), m(2, index), m(3, index)};
 }
 
 Vector4 Matrix4x4::GetRow(int index) const {
-    CheckIndex(index, 4, "row");
+    CheckIndex(index, 4, "Matrix4x4 row");
     const Matrix4x4& m = *this;
     return {m(index, 0), m(index, 1), m(index, 2), m(index, 3)};
 }
 
 void Matrix4x4::SetColumn(int index, Vector4 column) {
-    CheckIndex(index, 4, "column");
+    CheckIndex(index, 4, "Matrix4x4 column");
     for (int row = 0; row < 4; ++row) {
         (*this)(row, index) = column[row];
     }
 }
 
 void Matrix4x4::SetRow(int index, Vector4 row) {
-    CheckIndex(index, 4, "row");
+    CheckIndex(index, 4, "Matrix4x4 row");
     for (int column = 0; column < 4; ++column) {
         (*this)(index, column) = row[column];
     }
@@ -137,8 +136,8 @@ Matrix4x4 Matrix4x4::inverse() const {
              m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
     inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] -
               m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
-    inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] +
-              m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
+    inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] + m[8] * m[1] * m[6] -
+              m[8] * m[2] * m[5];
 
     const double det = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
     if (det == 0.0 || !std::isfinite(det)) {
@@ -250,7 +249,8 @@ Matrix4x4 Matrix4x4::LookAt(Vector3 from, Vector3 to, Vector3 up) {
 }
 
 Matrix4x4 operator*(const Matrix4x4& a, const Matrix4x4& b) {
-    return {a * b.GetColumn(0), a * b.GetColumn(1), a * b.GetColumn(2), a * b.GetColumn(3)};
+    return {a * Vector4{b.m00, b.m10, b.m20, b.m30}, a * Vector4{b.m01, b.m11, b.m21, b.m31},
+            a * Vector4{b.m02, b.m12, b.m22, b.m32}, a * Vector4{b.m03, b.m13, b.m23, b.m33}};
 }
 
 bool operator==(const Matrix4x4& a, const Matrix4x4& b) {

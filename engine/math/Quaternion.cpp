@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/core/Exceptions.h"
 #include "engine/math/detail/Format.h"
+#include "engine/math/detail/IndexError.h"
 
 namespace Engine {
 namespace {
@@ -41,7 +41,7 @@ Vector3 AnyPerpendicular(Vector3 unit) {
     return axis.normalized();
 }
 
-// Radians to degrees, then the platform's wrap into (about) [0, 360).
+// Radians to degrees, then the wrap into (about) [0, 360) that saved rotations rely on.
 float WrapDegrees(double radians) {
     float degrees = static_cast<float>(radians) * Mathf::Rad2Deg;
     if (degrees < -0.005729578f) {
@@ -70,14 +70,18 @@ float& Quaternion::operator[](int index) {
     case 3:
         return w;
     default:
-        throw IndexOutOfRangeException("Quaternion index " + std::to_string(index) + " is out of range; use 0 to 3");
+        detail::ThrowIndexOutOfRange("Quaternion", index, 4);
     }
 }
 
 Quaternion Quaternion::Euler(float x, float y, float z) {
-    const float hx = x * Mathf::Deg2Rad * 0.5f;
-    const float hy = y * Mathf::Deg2Rad * 0.5f;
-    const float hz = z * Mathf::Deg2Rad * 0.5f;
+    return EulerRadians({x * Mathf::Deg2Rad, y * Mathf::Deg2Rad, z * Mathf::Deg2Rad});
+}
+
+Quaternion Quaternion::EulerRadians(Vector3 radians) {
+    const float hx = radians.x * 0.5f;
+    const float hy = radians.y * 0.5f;
+    const float hz = radians.z * 0.5f;
     const float sx = std::sin(hx), cx = std::cos(hx);
     const float sy = std::sin(hy), cy = std::cos(hy);
     const float sz = std::sin(hz), cz = std::cos(hz);

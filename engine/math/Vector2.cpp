@@ -1,7 +1,8 @@
 #include "engine/math/Vector2.h"
 
-#include "engine/core/Exceptions.h"
+#include "engine/math/detail/FloatHash.h"
 #include "engine/math/detail/Format.h"
+#include "engine/math/detail/IndexError.h"
 
 namespace Engine {
 
@@ -16,7 +17,7 @@ float& Vector2::operator[](int index) {
     case 1:
         return y;
     default:
-        throw IndexOutOfRangeException("Vector2 index " + std::to_string(index) + " is out of range; use 0 or 1");
+        detail::ThrowIndexOutOfRange("Vector2", index, 2);
     }
 }
 
@@ -31,6 +32,10 @@ std::string Vector2::ToString() const {
 
 std::string Vector2::ToString(int decimals) const {
     return detail::FormatTuple({x, y}, decimals);
+}
+
+int Vector2::GetHashCode() const {
+    return detail::FloatHash(x) ^ detail::ShiftLeft(detail::FloatHash(y), 2);
 }
 
 float Vector2::Distance(Vector2 a, Vector2 b) {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/core/Exceptions.h"
 #include "engine/math/Vector3Int.h"
+#include "engine/math/detail/IndexError.h"
 #include "engine/math/detail/IntVectorOps.h"
 
 namespace Engine {
@@ -23,7 +23,7 @@ int& Vector2Int::operator[](int index) {
     case 1:
         return y;
     default:
-        throw IndexOutOfRangeException("Vector2Int index " + std::to_string(index) + " is out of range; use 0 or 1");
+        detail::ThrowIndexOutOfRange("Vector2Int", index, 2);
     }
 }
 
@@ -40,7 +40,12 @@ void Vector2Int::Clamp(Vector2Int min, Vector2Int max) {
 }
 
 std::string Vector2Int::ToString() const {
-    return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    std::string out = "(";
+    out += std::to_string(x);
+    out += ", ";
+    out += std::to_string(y);
+    out += ')';
+    return out;
 }
 
 float Vector2Int::Distance(Vector2Int a, Vector2Int b) {

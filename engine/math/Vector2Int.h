@@ -9,7 +9,7 @@ namespace Engine {
 
 struct Vector3Int;
 
-// Integer grid coordinates. Arithmetic wraps on overflow like the platform's; division by zero throws.
+// Integer grid coordinates. Arithmetic wraps on overflow; division by zero throws.
 struct Vector2Int {
     int x = 0;
     int y = 0;
@@ -30,7 +30,9 @@ struct Vector2Int {
     [[nodiscard]] int operator[](int index) const;
     [[nodiscard]] int& operator[](int index);
 
-    [[nodiscard]] constexpr int sqrMagnitude() const { return detail::WrapAdd(detail::WrapMul(x, x), detail::WrapMul(y, y)); }
+    [[nodiscard]] constexpr int sqrMagnitude() const {
+        return detail::WrapAdd(detail::WrapMul(x, x), detail::WrapMul(y, y));
+    }
     [[nodiscard]] float magnitude() const;
     void Set(int newX, int newY) { *this = {newX, newY}; }
     void Scale(Vector2Int scale) { *this = Scale(*this, scale); }
@@ -63,7 +65,9 @@ struct Vector2Int {
     [[nodiscard]] friend constexpr Vector2Int operator-(Vector2Int a, Vector2Int b) {
         return {detail::WrapSub(a.x, b.x), detail::WrapSub(a.y, b.y)};
     }
-    [[nodiscard]] friend constexpr Vector2Int operator-(Vector2Int a) { return {detail::WrapNeg(a.x), detail::WrapNeg(a.y)}; }
+    [[nodiscard]] friend constexpr Vector2Int operator-(Vector2Int a) {
+        return {detail::WrapNeg(a.x), detail::WrapNeg(a.y)};
+    }
     [[nodiscard]] friend constexpr Vector2Int operator*(Vector2Int a, int s) {
         return {detail::WrapMul(a.x, s), detail::WrapMul(a.y, s)};
     }

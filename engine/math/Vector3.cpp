@@ -1,7 +1,8 @@
 #include "engine/math/Vector3.h"
 
-#include "engine/core/Exceptions.h"
+#include "engine/math/detail/FloatHash.h"
 #include "engine/math/detail/Format.h"
+#include "engine/math/detail/IndexError.h"
 
 namespace Engine {
 namespace {
@@ -30,7 +31,7 @@ float& Vector3::operator[](int index) {
     case 2:
         return z;
     default:
-        throw IndexOutOfRangeException("Vector3 index " + std::to_string(index) + " is out of range; use 0 to 2");
+        detail::ThrowIndexOutOfRange("Vector3", index, 3);
     }
 }
 
@@ -45,6 +46,10 @@ std::string Vector3::ToString() const {
 
 std::string Vector3::ToString(int decimals) const {
     return detail::FormatTuple({x, y, z}, decimals);
+}
+
+int Vector3::GetHashCode() const {
+    return detail::FloatHash(x) ^ detail::ShiftLeft(detail::FloatHash(y), 2) ^ (detail::FloatHash(z) >> 2);
 }
 
 float Vector3::Distance(Vector3 a, Vector3 b) {

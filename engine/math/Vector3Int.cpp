@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/core/Exceptions.h"
 #include "engine/math/Vector2Int.h"
+#include "engine/math/detail/IndexError.h"
 #include "engine/math/detail/IntVectorOps.h"
 
 namespace Engine {
@@ -25,7 +25,7 @@ int& Vector3Int::operator[](int index) {
     case 2:
         return z;
     default:
-        throw IndexOutOfRangeException("Vector3Int index " + std::to_string(index) + " is out of range; use 0 to 2");
+        detail::ThrowIndexOutOfRange("Vector3Int", index, 3);
     }
 }
 
@@ -44,7 +44,14 @@ void Vector3Int::Clamp(Vector3Int min, Vector3Int max) {
 }
 
 std::string Vector3Int::ToString() const {
-    return "(" + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(z) + ")";
+    std::string out = "(";
+    out += std::to_string(x);
+    out += ", ";
+    out += std::to_string(y);
+    out += ", ";
+    out += std::to_string(z);
+    out += ')';
+    return out;
 }
 
 float Vector3Int::Distance(Vector3Int a, Vector3Int b) {

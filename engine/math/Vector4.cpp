@@ -1,7 +1,7 @@
 #include "engine/math/Vector4.h"
 
-#include "engine/core/Exceptions.h"
 #include "engine/math/detail/Format.h"
+#include "engine/math/detail/IndexError.h"
 
 namespace Engine {
 
@@ -20,7 +20,7 @@ float& Vector4::operator[](int index) {
     case 3:
         return w;
     default:
-        throw IndexOutOfRangeException("Vector4 index " + std::to_string(index) + " is out of range; use 0 to 3");
+        detail::ThrowIndexOutOfRange("Vector4", index, 4);
     }
 }
 

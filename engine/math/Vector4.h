@@ -28,7 +28,7 @@ struct Vector4 {
     constexpr Vector4() = default;
     constexpr Vector4(float x, float y, float z, float w) : x(x), y(y), z(z), w(w) {}
     constexpr Vector4(float x, float y, float z) : x(x), y(y), z(z) {}
-    // Conversions as the platform has them: missing components become 0, extra ones are dropped.
+    // Implicit conversions: missing components become 0, extra ones are dropped.
     constexpr Vector4(Vector3 v) : x(v.x), y(v.y), z(v.z) {}
     constexpr Vector4(Vector2 v) : x(v.x), y(v.y) {}
     constexpr operator Vector3() const { return {x, y, z}; }
@@ -88,9 +88,13 @@ struct Vector4 {
         return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w};
     }
     [[nodiscard]] friend constexpr Vector4 operator-(Vector4 a) { return {-a.x, -a.y, -a.z, -a.w}; }
-    [[nodiscard]] friend constexpr Vector4 operator*(Vector4 a, float s) { return {a.x * s, a.y * s, a.z * s, a.w * s}; }
+    [[nodiscard]] friend constexpr Vector4 operator*(Vector4 a, float s) {
+        return {a.x * s, a.y * s, a.z * s, a.w * s};
+    }
     [[nodiscard]] friend constexpr Vector4 operator*(float s, Vector4 a) { return a * s; }
-    [[nodiscard]] friend constexpr Vector4 operator/(Vector4 a, float s) { return {a.x / s, a.y / s, a.z / s, a.w / s}; }
+    [[nodiscard]] friend constexpr Vector4 operator/(Vector4 a, float s) {
+        return {a.x / s, a.y / s, a.z / s, a.w / s};
+    }
     // Approximate: the squared length of the difference is below EqualitySqrEpsilon.
     [[nodiscard]] friend constexpr bool operator==(Vector4 a, Vector4 b) {
         return (a - b).sqrMagnitude() < Vector4::EqualitySqrEpsilon;
@@ -99,8 +103,7 @@ struct Vector4 {
 
 inline constexpr Vector4 Vector4::zero{0.0f, 0.0f, 0.0f, 0.0f};
 inline constexpr Vector4 Vector4::one{1.0f, 1.0f, 1.0f, 1.0f};
-inline constexpr Vector4 Vector4::positiveInfinity{Mathf::Infinity, Mathf::Infinity, Mathf::Infinity,
-                                                   Mathf::Infinity};
+inline constexpr Vector4 Vector4::positiveInfinity{Mathf::Infinity, Mathf::Infinity, Mathf::Infinity, Mathf::Infinity};
 inline constexpr Vector4 Vector4::negativeInfinity{Mathf::NegativeInfinity, Mathf::NegativeInfinity,
                                                    Mathf::NegativeInfinity, Mathf::NegativeInfinity};
 

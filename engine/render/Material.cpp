@@ -6,6 +6,7 @@ namespace Engine {
 
 namespace {
 const int MainTexId = Shader::PropertyToID("_MainTex");
+const int ColorId = Shader::PropertyToID("_Color");
 } // namespace
 
 Material::Material(Shader* shader) : Object(shader != nullptr ? shader->name() : std::string()) {
@@ -56,21 +57,21 @@ std::array<float, 4> Material::RawValue(int id) const {
     return {0, 0, 0, 0};
 }
 
-void Material::SetTexture(int id, Texture* texture) {
-    store.SetTexture(id, texture);
-}
-
-Texture* Material::GetTexture(int id) const {
+Object* Material::GetTexture(int id) const {
     const detail::StoredProperty* p = store.Find(id);
     return p != nullptr && p->isTexture ? p->texture.get() : nullptr;
 }
 
-Texture* Material::mainTexture() const {
-    return GetTexture(MainTexId);
+Color Material::color() const {
+    return GetColor(ColorId);
 }
 
-void Material::SetMainTexture(Texture* texture) {
-    SetTexture(MainTexId, texture);
+void Material::SetColor(Color value) {
+    SetColor(ColorId, value);
+}
+
+Object* Material::mainTexture() const {
+    return GetTexture(MainTexId);
 }
 
 bool Material::HasProperty(int id) const {

@@ -7,6 +7,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
+#include "engine/math/Color.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 #include "engine/render/detail/PropertyStore.h"
@@ -35,12 +36,28 @@ public:
     void SetInt(std::string_view name, int value) { SetFloat(name, static_cast<float>(value)); }
     [[nodiscard]] int GetInt(std::string_view name) const { return static_cast<int>(GetFloat(name)); }
 
+    void SetColor(std::string_view name, Color value) { SetColor(Shader::PropertyToID(name), value); }
+    void SetColor(int id, Color value) { SetRawValue(id, {value.r, value.g, value.b, value.a}); }
+    [[nodiscard]] Color GetColor(std::string_view name) const { return GetColor(Shader::PropertyToID(name)); }
+    [[nodiscard]] Color GetColor(int id) const {
+        const auto v = RawValue(id);
+        return {v[0], v[1], v[2], v[3]};
+    }
+    // The "_Color" property.
+    [[nodiscard]] Color color() const;
+    void SetColor(Color value);
+
+    // A CPU texture (uploaded at each Apply) or a render texture; null unsets the property.
+    void SetTexture(std::string_view name, Texture2D* texture) { SetTexture(Shader::PropertyToID(name), texture); }
+    void SetTexture(int id, Texture2D* texture) { store.SetTexture(id, texture); }
     void SetTexture(std::string_view name, Texture* texture) { SetTexture(Shader::PropertyToID(name), texture); }
-    void SetTexture(int id, Texture* texture);
-    [[nodiscard]] Texture* GetTexture(std::string_view name) const { return GetTexture(Shader::PropertyToID(name)); }
-    [[nodiscard]] Texture* GetTexture(int id) const;
-    [[nodiscard]] Texture* mainTexture() const;
-    void SetMainTexture(Texture* texture);
+    void SetTexture(int id, Texture* texture) { store.SetTexture(id, texture); }
+    // The Texture2D or Texture set, null when none was set or it was destroyed.
+    [[nodiscard]] Object* GetTexture(std::string_view name) const { return GetTexture(Shader::PropertyToID(name)); }
+    [[nodiscard]] Object* GetTexture(int id) const;
+    [[nodiscard]] Object* mainTexture() const;
+    void SetMainTexture(Texture2D* texture) { SetTexture("_MainTex", texture); }
+    void SetMainTexture(Texture* texture) { SetTexture("_MainTex", texture); }
 
     // True when the shader declares the property.
     [[nodiscard]] bool HasProperty(std::string_view name) const { return HasProperty(Shader::PropertyToID(name)); }

@@ -2,7 +2,10 @@
 
 #include <string_view>
 
+#include "engine/math/Color.h"
+#include "engine/image/Texture2D.h"
 #include "engine/render/Shader.h"
+#include "engine/render/Texture.h"
 #include "engine/render/detail/PropertyStore.h"
 
 namespace Engine {
@@ -13,6 +16,15 @@ class MaterialPropertyBlock {
 public:
     void SetFloat(std::string_view name, float value) { SetFloat(Shader::PropertyToID(name), value); }
     void SetFloat(int id, float value) { store.Set(id, {value, 0, 0, 0}); }
+    void SetColor(std::string_view name, Color value) { SetColor(Shader::PropertyToID(name), value); }
+    void SetColor(int id, Color value) { store.Set(id, {value.r, value.g, value.b, value.a}); }
+    // Clear (0, 0, 0, 0) when the block does not hold the colour.
+    [[nodiscard]] Color GetColor(int id) const {
+        const detail::StoredProperty* p = store.Find(id);
+        return p != nullptr && !p->isTexture ? Color(p->value[0], p->value[1], p->value[2], p->value[3]) : Color::clear;
+    }
+    void SetTexture(std::string_view name, Texture2D* texture) { SetTexture(Shader::PropertyToID(name), texture); }
+    void SetTexture(int id, Texture2D* texture) { store.SetTexture(id, texture); }
     void SetTexture(std::string_view name, Texture* texture) { SetTexture(Shader::PropertyToID(name), texture); }
     void SetTexture(int id, Texture* texture) { store.SetTexture(id, texture); }
     // 0 when the block does not hold the float.

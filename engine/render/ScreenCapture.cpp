@@ -4,7 +4,7 @@
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderTexture.h"
-#include "engine/render/detail/PngWriter.h"
+#include "engine/io/AtomicFile.h"
 
 namespace Engine {
 
@@ -19,19 +19,19 @@ void ScreenCapture::CaptureScreenshot(const std::string& path) {
     Pending().push_back(path);
 }
 
-CapturedImage ScreenCapture::CaptureScreenshotNow() {
+std::shared_ptr<Texture2D> ScreenCapture::CaptureScreenshotAsTexture() {
     RenderDevice* device = RenderDevice::current();
-    if (device == nullptr) {
-        return {};
+    if (device == nullptr || device->backBufferWidth() < 1 || device->backBufferHeight() < 1) {
+        return nullptr;
     }
     RenderTexture* previous = RenderTexture::active();
     RenderTexture::SetActive(nullptr);
-    CapturedImage image{device->backBufferWidth(), device->backBufferHeight(), {}};
-    if (image.width > 0 && image.height > 0) {
-        image.pixels = Graphics::ReadPixels(0, 0, image.width, image.height);
-    }
+    auto texture = std::make_shared<Texture2D>(device->backBufferWidth(), device->backBufferHeight(),
+                                               TextureFormat::RGBA32, false);
+    texture->LoadRawTextureData(Graphics::ReadPixels(0, 0, texture->width(), texture->height()));
+    texture->Apply(false);
     RenderTexture::SetActive(previous);
-    return image;
+    return texture;
 }
 
 int ScreenCapture::ProcessPending() {
@@ -40,15 +40,16 @@ int ScreenCapture::ProcessPending() {
     }
     std::vector<std::string> paths;
     paths.swap(Pending());
-    const CapturedImage image = CaptureScreenshotNow();
+    const std::shared_ptr<Texture2D> image = CaptureScreenshotAsTexture();
+    const std::vector<uint8_t> png = image != nullptr ? image->EncodeToPNG() : std::vector<uint8_t>{};
     int written = 0;
     for (const std::string& path : paths) {
-        if (image.pixels.empty()) {
+        if (png.empty()) {
             Debug::LogError("ScreenCapture: no frame to write to '" + path + "' (no render device)");
             continue;
         }
         try {
-            detail::WritePng(path, image.width, image.height, image.pixels);
+            AtomicFile::Write(path, png);
             ++written;
         } catch (const Exception& e) {
             Debug::LogError(std::string("ScreenCapture: ") + e.what());

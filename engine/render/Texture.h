@@ -4,14 +4,12 @@
 #include <string>
 
 #include "engine/core/Object.h"
+#include "engine/image/Texture2D.h"
 
 namespace Engine {
 
-enum class FilterMode { Point = 0, Bilinear = 1, Trilinear = 2 };
-enum class TextureWrapMode { Repeat = 0, Clamp = 1 };
-
-// Anything a material can sample. Subclasses own one GPU texture on the current device and refresh
-// it when their content changed.
+// A texture that lives on the GPU only (render textures). CPU textures (Texture2D) are uploaded by
+// the renderer's texture cache instead.
 class Texture : public Object {
 public:
     using Object::Object;

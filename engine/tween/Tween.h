@@ -12,6 +12,8 @@
 
 namespace Engine {
 
+class AnimationCurve;
+
 using TweenCallback = std::function<void()>;
 
 // Settings, controls and queries shared by tweens and sequences. A handle is weak: once its tween was
@@ -28,6 +30,8 @@ public:
     Self SetEase(Ease ease, float amplitude, float period) const;
     // Custom ease over the normalised time 0..1.
     Self SetEase(EaseFunction ease) const;
+    // The curve's value at the normalised time is the eased position (the curve is copied).
+    Self SetEase(const AnimationCurve& curve) const;
     // loops = total cycles (1 plays once), -1 (any negative) loops forever.
     Self SetLoops(int loops, LoopType loopType = LoopType::Restart) const;
     Self SetDelay(float seconds) const;

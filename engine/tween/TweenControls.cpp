@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Debug.h"
+#include "engine/math/AnimationCurve.h"
 #include "engine/tween/Sequence.h"
 #include "engine/tween/detail/TweenPool.h"
 
@@ -78,6 +79,11 @@ Self TweenControls<Self>::SetEase(EaseFunction ease) const {
         ApplyEase(*core, Ease::INTERNAL_Custom, core->overshoot, core->period);
     }
     return self();
+}
+
+template <class Self>
+Self TweenControls<Self>::SetEase(const AnimationCurve& curve) const {
+    return SetEase(EaseFunction([curve](float t) { return curve.Evaluate(t); }));
 }
 
 template <class Self>

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
-#include "engine/render/Texture.h"
+#include "engine/core/Object.h"
 
 namespace Engine::detail {
 
@@ -14,7 +14,7 @@ struct StoredProperty {
     int id = 0;
     bool isTexture = false;
     std::array<float, 4> value = {0, 0, 0, 0};
-    Ref<Texture> texture;
+    Ref<Object> texture; // a Texture2D or a Texture (render texture)
 };
 
 // Property values by id, kept sorted so lookups are a binary search and copies are one vector copy.
@@ -27,10 +27,10 @@ public:
         p.value = value;
         ++changes;
     }
-    void SetTexture(int id, Texture* texture) {
+    void SetTexture(int id, Object* texture) {
         StoredProperty& p = Slot(id);
         p.isTexture = true;
-        p.texture = Ref<Texture>(texture);
+        p.texture = Ref<Object>(texture);
         ++changes;
     }
     [[nodiscard]] const StoredProperty* Find(int id) const {

@@ -4,6 +4,11 @@
 #include <functional>
 #include <memory>
 
+#include "engine/math/Color.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+
 namespace Engine::detail {
 
 // How a tweened value type is interpolated. Evaluate gets the start and end of the current run, the eased
@@ -11,6 +16,33 @@ namespace Engine::detail {
 // whole change).
 template <class T>
 struct TweenValueTraits;
+
+// Values with + and - and scaling by a float, channel by channel.
+template <class T>
+struct LinearTweenValue {
+    static T Relative(T start, T by) { return start + by; }
+    static T Evaluate(T start, T end, float t, int loops) {
+        const T change = end - start;
+        return start + change * static_cast<float>(loops) + change * t;
+    }
+};
+
+template <>
+struct TweenValueTraits<Vector2> : LinearTweenValue<Vector2> {};
+template <>
+struct TweenValueTraits<Vector3> : LinearTweenValue<Vector3> {};
+template <>
+struct TweenValueTraits<Color> : LinearTweenValue<Color> {};
+
+// Rotations turn along the shortest arc; relative means a further rotation by the given one. Incremental
+// loops do not stack rotations.
+template <>
+struct TweenValueTraits<Quaternion> {
+    static Quaternion Relative(Quaternion start, Quaternion by) { return start * by; }
+    static Quaternion Evaluate(Quaternion start, Quaternion end, float t, int) {
+        return Quaternion::SlerpUnclamped(start, end, t);
+    }
+};
 
 template <>
 struct TweenValueTraits<float> {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <ostream>
+
+#include <gtest/gtest.h>
 
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Quaternion.h"
@@ -13,11 +13,21 @@
 // Readable gtest output for the maths value types, and tolerance checks for them.
 namespace Engine {
 
-inline void PrintTo(Vector2 v, std::ostream* os) { *os << v.ToString(6); }
-inline void PrintTo(Vector3 v, std::ostream* os) { *os << v.ToString(6); }
-inline void PrintTo(Vector4 v, std::ostream* os) { *os << v.ToString(6); }
-inline void PrintTo(Quaternion q, std::ostream* os) { *os << q.ToString(6); }
-inline void PrintTo(const Matrix4x4& m, std::ostream* os) { *os << '\n' << m.ToString(); }
+inline void PrintTo(Vector2 v, std::ostream* os) {
+    *os << v.ToString(6);
+}
+inline void PrintTo(Vector3 v, std::ostream* os) {
+    *os << v.ToString(6);
+}
+inline void PrintTo(Vector4 v, std::ostream* os) {
+    *os << v.ToString(6);
+}
+inline void PrintTo(Quaternion q, std::ostream* os) {
+    *os << q.ToString(6);
+}
+inline void PrintTo(const Matrix4x4& m, std::ostream* os) {
+    *os << '\n' << m.ToString();
+}
 
 inline ::testing::AssertionResult Near(Vector3 actual, Vector3 expected, float tolerance = 1e-4f) {
     if (Vector3::Distance(actual, expected) <= tolerance) {

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <climits>
 #include <cmath>
 #include <limits>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Exceptions.h"
 #include "engine/math/Mathf.h"
@@ -14,8 +14,16 @@ TEST(Mathf, RoundHalfToEven) {
     struct Case {
         float in, out;
     };
-    for (const Case c : {Case{0.5f, 0.0f}, {1.5f, 2.0f}, {2.5f, 2.0f}, {3.5f, 4.0f}, {-0.5f, -0.0f},
-                         {-1.5f, -2.0f}, {-2.5f, -2.0f}, {2.4999998f, 2.0f}, {2.5000002f, 3.0f}, {-3.7f, -4.0f}}) {
+    for (const Case c : {Case{0.5f, 0.0f},
+                         {1.5f, 2.0f},
+                         {2.5f, 2.0f},
+                         {3.5f, 4.0f},
+                         {-0.5f, -0.0f},
+                         {-1.5f, -2.0f},
+                         {-2.5f, -2.0f},
+                         {2.4999998f, 2.0f},
+                         {2.5000002f, 3.0f},
+                         {-3.7f, -4.0f}}) {
         SCOPED_TRACE(c.in);
         EXPECT_EQ(Mathf::Round(c.in), c.out);
         EXPECT_EQ(std::signbit(Mathf::Round(c.in)), std::signbit(c.out));
@@ -28,8 +36,12 @@ TEST(Mathf, ToIntFamilyRoundsEachWayAndSaturatesInsteadOfOverflowing) {
         float in;
         int floor, ceil, round;
     };
-    for (const Case c : {Case{1.2f, 1, 2, 1}, {-1.2f, -2, -1, -1}, {-0.0f, 0, 0, 0}, {7.0f, 7, 7, 7},
-                         {1e20f, INT_MAX, INT_MAX, INT_MAX}, {-1e20f, INT_MIN, INT_MIN, INT_MIN},
+    for (const Case c : {Case{1.2f, 1, 2, 1},
+                         {-1.2f, -2, -1, -1},
+                         {-0.0f, 0, 0, 0},
+                         {7.0f, 7, 7, 7},
+                         {1e20f, INT_MAX, INT_MAX, INT_MAX},
+                         {-1e20f, INT_MIN, INT_MIN, INT_MIN},
                          {std::numeric_limits<float>::infinity(), INT_MAX, INT_MAX, INT_MAX},
                          {std::numeric_limits<float>::quiet_NaN(), 0, 0, 0}}) {
         SCOPED_TRACE(c.in);
@@ -44,9 +56,15 @@ TEST(Mathf, ApproximatelyScalesWithMagnitudeAndHasAFloorNearZero) {
         float a, b;
         bool equal;
     };
-    for (const Case c : {Case{1.0f, 1.0f + 5e-7f, true}, {1.0f, 1.00001f, false}, {0.0f, 0.0f, true},
-                         {0.0f, 5e-38f, true}, {0.0f, 1e-37f, false}, {0.0f, 1e-7f, false},
-                         {1e6f, 1e6f + 0.5f, true}, {1e6f, 1e6f + 2.0f, false}, {-1e10f, -1e10f - 5000.0f, true},
+    for (const Case c : {Case{1.0f, 1.0f + 5e-7f, true},
+                         {1.0f, 1.00001f, false},
+                         {0.0f, 0.0f, true},
+                         {0.0f, 5e-38f, true},
+                         {0.0f, 1e-37f, false},
+                         {0.0f, 1e-7f, false},
+                         {1e6f, 1e6f + 0.5f, true},
+                         {1e6f, 1e6f + 2.0f, false},
+                         {-1e10f, -1e10f - 5000.0f, true},
                          {-1.0f, 1.0f, false}}) {
         SCOPED_TRACE(::testing::Message() << c.a << " vs " << c.b);
         EXPECT_EQ(Mathf::Approximately(c.a, c.b), c.equal);
@@ -85,8 +103,12 @@ TEST(Mathf, RepeatPingPongAndAngles) {
     struct Case {
         float current, target, delta;
     };
-    for (const Case c : {Case{10.0f, 350.0f, -20.0f}, {350.0f, 10.0f, 20.0f}, {0.0f, 180.0f, 180.0f},
-                         {0.0f, 540.0f, 180.0f}, {720.0f, 90.0f, 90.0f}, {-90.0f, 90.0f, 180.0f}}) {
+    for (const Case c : {Case{10.0f, 350.0f, -20.0f},
+                         {350.0f, 10.0f, 20.0f},
+                         {0.0f, 180.0f, 180.0f},
+                         {0.0f, 540.0f, 180.0f},
+                         {720.0f, 90.0f, 90.0f},
+                         {-90.0f, 90.0f, 180.0f}}) {
         SCOPED_TRACE(::testing::Message() << c.current << " -> " << c.target);
         EXPECT_FLOAT_EQ(Mathf::DeltaAngle(c.current, c.target), c.delta);
     }
@@ -97,20 +119,28 @@ TEST(Mathf, RepeatPingPongAndAngles) {
 
 TEST(Mathf, SmoothDampConvergesWithoutPassingTheTarget) {
     struct Case {
-        float start, target, smoothTime, maxSpeed;
+        float start, target, velocity, smoothTime, maxSpeed;
     };
-    for (const Case c : {Case{0.0f, 10.0f, 0.3f, Mathf::Infinity}, {10.0f, -5.0f, 1.0f, Mathf::Infinity},
-                         {0.0f, 100.0f, 0.1f, 20.0f}, {0.0f, 1.0f, 0.0f, Mathf::Infinity}}) {
-        SCOPED_TRACE(::testing::Message() << c.start << " -> " << c.target << " in " << c.smoothTime);
+    // The rows with a starting velocity towards the target would carry the spring past it unguarded.
+    for (const Case c : {Case{0.0f, 10.0f, 0.0f, 0.3f, Mathf::Infinity},
+                         {10.0f, -5.0f, 0.0f, 1.0f, Mathf::Infinity},
+                         {0.0f, 100.0f, 0.0f, 0.1f, 20.0f},
+                         {0.0f, 1.0f, 0.0f, 0.0f, Mathf::Infinity},
+                         {0.0f, 1.0f, 50.0f, 0.3f, Mathf::Infinity},
+                         {0.0f, -1.0f, -10.0f, 1.0f, Mathf::Infinity}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.start << " -> " << c.target << " at " << c.velocity << " in " << c.smoothTime);
         float value = c.start;
-        float velocity = 0.0f;
+        float velocity = c.velocity;
         const float direction = c.target > c.start ? 1.0f : -1.0f;
         float previous = value;
         for (int frame = 0; frame < 600; ++frame) {
             value = Mathf::SmoothDamp(value, c.target, velocity, c.smoothTime, c.maxSpeed, 1.0f / 60.0f);
             ASSERT_LE((value - c.target) * direction, 0.0f) << "passed the target at frame " << frame;
             ASSERT_GE((value - previous) * direction, 0.0f) << "moved backwards at frame " << frame;
-            ASSERT_LE(std::abs(value - previous), c.maxSpeed / 60.0f * 1.01f) << "exceeded the speed limit";
+            if (c.velocity == 0.0f) {
+                ASSERT_LE(std::abs(value - previous), c.maxSpeed / 60.0f * 1.01f) << "exceeded the speed limit";
+            }
             previous = value;
         }
         EXPECT_NEAR(value, c.target, 1e-3f);
@@ -176,9 +206,15 @@ TEST(Mathf, PowersOfTwo) {
         int in, next, closest;
         bool isPower;
     };
-    for (const Case c : {Case{0, 0, 0, false}, {1, 1, 1, true}, {3, 4, 4, false}, {5, 8, 4, false},
-                         {6, 8, 8, false}, {1024, 1024, 1024, true}, {1025, 2048, 1024, false},
-                         {-4, 0, 0, false}, {(1 << 30) + 1, 0, 1 << 30, false}}) {
+    for (const Case c : {Case{0, 0, 0, false},
+                         {1, 1, 1, true},
+                         {3, 4, 4, false},
+                         {5, 8, 4, false},
+                         {6, 8, 8, false},
+                         {1024, 1024, 1024, true},
+                         {1025, 2048, 1024, false},
+                         {-4, 0, 0, false},
+                         {(1 << 30) + 1, 0, 1 << 30, false}}) {
         SCOPED_TRACE(c.in);
         EXPECT_EQ(Mathf::NextPowerOfTwo(c.in), c.next);
         EXPECT_EQ(Mathf::ClosestPowerOfTwo(c.in), c.closest);

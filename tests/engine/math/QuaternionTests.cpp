@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "engine/math/Quaternion.h"
 #include "tests/engine/math/MathTestUtil.h"
@@ -23,7 +23,8 @@ TEST(Quaternion, EulerAppliesZThenXThenY) {
                          {{90.0f, 90.0f, 0.0f}, Vector3::down, Vector3::up},
                          {{0.0f, 90.0f, 90.0f}, Vector3::right, Vector3::left},
                          {{-90.0f, 180.0f, 0.0f}, Vector3::up, Vector3::down},
-                         {{45.0f, 90.0f, 0.0f}, Vector3{std::sqrt(0.5f), -std::sqrt(0.5f), 0.0f},
+                         {{45.0f, 90.0f, 0.0f},
+                          Vector3{std::sqrt(0.5f), -std::sqrt(0.5f), 0.0f},
                           Vector3{-std::sqrt(0.5f), std::sqrt(0.5f), 0.0f}}}) {
         SCOPED_TRACE(c.euler.ToString());
         const Quaternion q = Quaternion::Euler(c.euler);
@@ -35,21 +36,22 @@ TEST(Quaternion, EulerAppliesZThenXThenY) {
 }
 
 TEST(Quaternion, EulerEqualsTheProductOfAxisRotations) {
-    for (const Vector3 e : {Vector3{10.0f, 20.0f, 30.0f}, Vector3{-75.0f, 400.0f, 12.5f}, Vector3{90.0f, -45.0f, 180.0f},
-                            Vector3{33.0f, 0.0f, -66.0f}}) {
+    for (const Vector3 e : {Vector3{10.0f, 20.0f, 30.0f}, Vector3{-75.0f, 400.0f, 12.5f},
+                            Vector3{90.0f, -45.0f, 180.0f}, Vector3{33.0f, 0.0f, -66.0f}}) {
         SCOPED_TRACE(e.ToString());
-        const Quaternion product = Quaternion::AngleAxis(e.y, Vector3::up) * Quaternion::AngleAxis(e.x, Vector3::right) *
+        const Quaternion product = Quaternion::AngleAxis(e.y, Vector3::up) *
+                                   Quaternion::AngleAxis(e.x, Vector3::right) *
                                    Quaternion::AngleAxis(e.z, Vector3::forward);
         EXPECT_TRUE(SameRotation(Quaternion::Euler(e), product));
+        EXPECT_TRUE(Quaternion::EulerRadians(e * Mathf::Deg2Rad).Equals(Quaternion::Euler(e)));
     }
 }
 
 TEST(Quaternion, EulerAnglesRoundTripAndStayInRange) {
     for (const Vector3 e : {Vector3{0.0f, 0.0f, 0.0f}, Vector3{10.0f, 20.0f, 30.0f}, Vector3{-10.0f, 370.0f, -5.0f},
                             Vector3{89.0f, 45.0f, 10.0f}, Vector3{90.0f, 30.0f, 0.0f}, Vector3{-90.0f, 10.0f, 40.0f},
-                            Vector3{270.0f, 0.0f, 0.0f}, Vector3{120.0f, 200.0f, 300.0f},
-                            Vector3{0.0f, 180.0f, 180.0f}, Vector3{45.0f, 720.0f, -720.0f},
-                            Vector3{89.99f, 12.0f, 34.0f}}) {
+                            Vector3{270.0f, 0.0f, 0.0f}, Vector3{120.0f, 200.0f, 300.0f}, Vector3{0.0f, 180.0f, 180.0f},
+                            Vector3{45.0f, 720.0f, -720.0f}, Vector3{89.99f, 12.0f, 34.0f}}) {
         SCOPED_TRACE(e.ToString());
         const Quaternion q = Quaternion::Euler(e);
         const Vector3 back = q.eulerAngles();
@@ -64,13 +66,15 @@ TEST(Quaternion, EulerAnglesRoundTripAndStayInRange) {
     }
 }
 
-TEST(Quaternion, EulerAnglesWrapLikeThePlatform) {
+TEST(Quaternion, EulerAnglesKeepTheSliverBelowZero) {
     struct Case {
         Vector3 euler, expected;
     };
-    for (const Case c : {Case{{-10.0f, 370.0f, 0.0f}, {350.0f, 10.0f, 0.0f}}, {{30.0f, -90.0f, 15.0f}, {30.0f, 270.0f, 15.0f}},
+    for (const Case c : {Case{{-10.0f, 370.0f, 0.0f}, {350.0f, 10.0f, 0.0f}},
+                         {{30.0f, -90.0f, 15.0f}, {30.0f, 270.0f, 15.0f}},
                          {{0.0f, -0.003f, 0.0f}, {0.0f, -0.003f, 0.0f}},
-                         {{0.0f, 359.999f, 0.0f}, {0.0f, -0.001f, 0.0f}}, {{0.0f, 359.99f, 0.0f}, {0.0f, 359.99f, 0.0f}}}) {
+                         {{0.0f, 359.999f, 0.0f}, {0.0f, -0.001f, 0.0f}},
+                         {{0.0f, 359.99f, 0.0f}, {0.0f, 359.99f, 0.0f}}}) {
         SCOPED_TRACE(c.euler.ToString(4));
         EXPECT_TRUE(Near(Quaternion::Euler(c.euler).eulerAngles(), c.expected, 2e-3f));
     }
@@ -89,8 +93,11 @@ TEST(Quaternion, LookRotationEdgeCases) {
         Vector3 forward, up;
     };
     // Forward parallel to up, or no up at all: still a unit rotation that looks the right way.
-    for (const Case c : {Case{Vector3::up, Vector3::up}, {Vector3::down, Vector3::up}, {{0.0f, 5.0f, 0.0f}, Vector3::down},
-                         {Vector3::right, Vector3::zero}, {{2.0f, 1.0f, -3.0f}, {0.0f, 1.0f, 0.5f}}}) {
+    for (const Case c : {Case{Vector3::up, Vector3::up},
+                         {Vector3::down, Vector3::up},
+                         {{0.0f, 5.0f, 0.0f}, Vector3::down},
+                         {Vector3::right, Vector3::zero},
+                         {{2.0f, 1.0f, -3.0f}, {0.0f, 1.0f, 0.5f}}}) {
         SCOPED_TRACE(c.forward.ToString() + " up " + c.up.ToString());
         const Quaternion q = Quaternion::LookRotation(c.forward, c.up);
         EXPECT_NEAR(Quaternion::Dot(q, q), 1.0f, 1e-5f);
@@ -108,9 +115,13 @@ TEST(Quaternion, FromToRotationTurnsFromOntoTo) {
     struct Case {
         Vector3 from, to;
     };
-    for (const Case c : {Case{Vector3::forward, Vector3::right}, {Vector3::up, {1.0f, 1.0f, 0.0f}},
-                         {{3.0f, 0.0f, 0.0f}, {3.0f, 0.0f, 0.0f}}, {Vector3::forward, Vector3::back},
-                         {Vector3::up, Vector3::down}, {Vector3::right, Vector3::left}, {{1.0f, 2.0f, 3.0f}, {-2.0f, -4.0f, -6.0f}},
+    for (const Case c : {Case{Vector3::forward, Vector3::right},
+                         {Vector3::up, {1.0f, 1.0f, 0.0f}},
+                         {{3.0f, 0.0f, 0.0f}, {3.0f, 0.0f, 0.0f}},
+                         {Vector3::forward, Vector3::back},
+                         {Vector3::up, Vector3::down},
+                         {Vector3::right, Vector3::left},
+                         {{1.0f, 2.0f, 3.0f}, {-2.0f, -4.0f, -6.0f}},
                          {{0.2f, -0.7f, 0.1f}, {-5.0f, 1.0f, 2.0f}}}) {
         SCOPED_TRACE(c.from.ToString() + " -> " + c.to.ToString());
         const Quaternion q = Quaternion::FromToRotation(c.from, c.to);

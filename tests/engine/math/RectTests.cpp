@@ -12,8 +12,12 @@ TEST(Rect, ContainsIncludesMinEdgesAndExcludesMaxEdges) {
         Vector2 point;
         bool inside;
     };
-    for (const Case c : {Case{{10.0f, 20.0f}, true}, {{39.99f, 59.99f}, true}, {{40.0f, 30.0f}, false},
-                         {{20.0f, 60.0f}, false}, {{9.99f, 30.0f}, false}, {{25.0f, 35.0f}, true}}) {
+    for (const Case c : {Case{{10.0f, 20.0f}, true},
+                         {{39.99f, 59.99f}, true},
+                         {{40.0f, 30.0f}, false},
+                         {{20.0f, 60.0f}, false},
+                         {{9.99f, 30.0f}, false},
+                         {{25.0f, 35.0f}, true}}) {
         SCOPED_TRACE(c.point.ToString());
         EXPECT_EQ(r.Contains(c.point), c.inside);
     }

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <climits>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Exceptions.h"
 #include "engine/math/Vector2Int.h"
@@ -15,8 +15,10 @@ TEST(Vector2Int, RoundingFamilyFromFloatVectors) {
         Vector2 in;
         Vector2Int round, floor, ceil;
     };
-    for (const Case c : {Case{{0.5f, 1.5f}, {0, 2}, {0, 1}, {1, 2}}, {{-0.5f, -1.5f}, {0, -2}, {-1, -2}, {0, -1}},
-                         {{2.5f, -2.6f}, {2, -3}, {2, -3}, {3, -2}}, {{3.0f, -3.0f}, {3, -3}, {3, -3}, {3, -3}}}) {
+    for (const Case c : {Case{{0.5f, 1.5f}, {0, 2}, {0, 1}, {1, 2}},
+                         {{-0.5f, -1.5f}, {0, -2}, {-1, -2}, {0, -1}},
+                         {{2.5f, -2.6f}, {2, -3}, {2, -3}, {3, -2}},
+                         {{3.0f, -3.0f}, {3, -3}, {3, -3}, {3, -3}}}) {
         SCOPED_TRACE(c.in.ToString());
         EXPECT_EQ(Vector2Int::RoundToInt(c.in), c.round);
         EXPECT_EQ(Vector2Int::FloorToInt(c.in), c.floor);

@@ -12,8 +12,10 @@ TEST(Vector2, SignedAngleIsPositiveCounterClockwise) {
         Vector2 from, to;
         float angle;
     };
-    for (const Case c : {Case{Vector2::right, Vector2::up, 90.0f}, {Vector2::up, Vector2::right, -90.0f},
-                         {Vector2::right, Vector2::left, 180.0f}, {Vector2::right, {1.0f, -1.0f}, -45.0f},
+    for (const Case c : {Case{Vector2::right, Vector2::up, 90.0f},
+                         {Vector2::up, Vector2::right, -90.0f},
+                         {Vector2::right, Vector2::left, 180.0f},
+                         {Vector2::right, {1.0f, -1.0f}, -45.0f},
                          {Vector2::zero, Vector2::up, 0.0f}}) {
         SCOPED_TRACE(c.from.ToString() + " -> " + c.to.ToString());
         EXPECT_NEAR(Vector2::SignedAngle(c.from, c.to), c.angle, 1e-3f);

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Exceptions.h"
 #include "engine/math/Vector3.h"
@@ -9,15 +9,25 @@
 namespace Engine {
 namespace {
 
+// The value types and their constants must stay usable in constant expressions.
+static_assert(Vector3::Cross(Vector3::up, Vector3::forward).Equals(Vector3::right));
+static_assert(Vector3::Lerp(Vector3::zero, Vector3::one, 0.5f) == Vector3(0.5f, 0.5f, 0.5f));
+static_assert((Quaternion::identity * Vector3::forward).Equals(Vector3::forward));
+static_assert(Matrix4x4::identity.MultiplyPoint3x4(Vector3::one).Equals(Vector3::one));
+static_assert(Mathf::Approximately(1.0f, 1.0f) && Mathf::NextPowerOfTwo(100) == 128);
+
 TEST(Vector3, EqualityUsesTheSquaredDistanceEpsilon) {
     struct Case {
         Vector3 offset;
         bool equal;
     };
     // 1e-5 squared in float is 9.99999944e-11: offsets just under that length are equal, above are not.
-    for (const Case c : {Case{{0.0f, 0.0f, 0.0f}, true}, {{9.9e-6f, 0.0f, 0.0f}, true},
-                         {{0.0f, 0.0f, 1.01e-5f}, false}, {{6e-6f, 6e-6f, 0.0f}, true},
-                         {{7.1e-6f, 7.1e-6f, 0.0f}, false}, {{1e-3f, 0.0f, 0.0f}, false}}) {
+    for (const Case c : {Case{{0.0f, 0.0f, 0.0f}, true},
+                         {{9.9e-6f, 0.0f, 0.0f}, true},
+                         {{0.0f, 0.0f, 1.01e-5f}, false},
+                         {{6e-6f, 6e-6f, 0.0f}, true},
+                         {{7.1e-6f, 7.1e-6f, 0.0f}, false},
+                         {{1e-3f, 0.0f, 0.0f}, false}}) {
         SCOPED_TRACE(c.offset.ToString(8));
         const Vector3 a{100.0f, -3.0f, 0.5f};
         const Vector3 b{c.offset.x, c.offset.y, c.offset.z};
@@ -33,8 +43,10 @@ TEST(Vector3, NormalizedCutsOffBelowTheMinimumLength) {
     struct Case {
         Vector3 in, out;
     };
-    for (const Case c : {Case{{3.0f, 0.0f, 4.0f}, {0.6f, 0.0f, 0.8f}}, {{0.0f, -2e-5f, 0.0f}, {0.0f, -1.0f, 0.0f}},
-                         {{0.0f, 9e-6f, 0.0f}, Vector3::zero}, {{5e-6f, 5e-6f, 5e-6f}, Vector3::zero},
+    for (const Case c : {Case{{3.0f, 0.0f, 4.0f}, {0.6f, 0.0f, 0.8f}},
+                         {{0.0f, -2e-5f, 0.0f}, {0.0f, -1.0f, 0.0f}},
+                         {{0.0f, 9e-6f, 0.0f}, Vector3::zero},
+                         {{5e-6f, 5e-6f, 5e-6f}, Vector3::zero},
                          {Vector3::zero, Vector3::zero}}) {
         SCOPED_TRACE(c.in.ToString(7));
         EXPECT_TRUE(c.in.normalized().Equals(c.out) || Near(c.in.normalized(), c.out, 1e-6f));
@@ -104,6 +116,15 @@ TEST(Vector3, TextFormHasTwoDecimals) {
     EXPECT_EQ(Vector3(1.0f, 2.0f, 3.0f).ToString(), "(1.00, 2.00, 3.00)");
     EXPECT_EQ(Vector3(-0.5f, 1234.567f, 0.004f).ToString(), "(-0.50, 1234.57, 0.00)");
     EXPECT_EQ(Vector3(1.0f, 2.0f, 3.0f).ToString(1), "(1.0, 2.0, 3.0)");
+}
+
+TEST(Vector3, HashIsStableAndFoldsNegativeZero) {
+    // Bit patterns 0x3F800000, 0x40000000, 0x40400000: x ^ (y << 2) ^ (z >> 2).
+    EXPECT_EQ(Vector3(1.0f, 2.0f, 3.0f).GetHashCode(), 0x3F800000 ^ 0 ^ 0x10100000);
+    EXPECT_EQ(Vector3(-0.0f, -0.0f, -0.0f).GetHashCode(), Vector3::zero.GetHashCode());
+    EXPECT_NE(Vector3(1.0f, 2.0f, 3.0f).GetHashCode(), Vector3(3.0f, 2.0f, 1.0f).GetHashCode());
+    EXPECT_EQ(Vector3(-1.0f, -2.0f, -3.0f).GetHashCode(), Vector3(-1.0f, -2.0f, -3.0f).GetHashCode());
+    EXPECT_EQ(Vector2(1.0f, -0.0f).GetHashCode(), 0x3F800000);
 }
 
 TEST(Vector3, IndexerAndConversions) {

@@ -1,0 +1,37 @@
+#include "Ostran.Core/records/OptionRecords.h"
+
+#include <array>
+#include <charconv>
+#include <cstdio>
+
+#include "engine/math/Mathf.h"
+
+namespace Ostran::Core {
+
+namespace {
+
+// Shortest text that reads back as the same float: 59.94f prints as "59.94", 144 as "144".
+std::string ShortestText(float value) {
+    std::array<char, 32> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return std::string(buffer.data(), result.ptr);
+}
+
+} // namespace
+
+float ResolutionOption::RefreshRateHz() const {
+    const float rate = static_cast<float>(refreshNumerator) / static_cast<float>(refreshDenominator);
+    return Engine::Mathf::Round(rate * 100.0f) / 100.0f;
+}
+
+std::string ResolutionOption::ToString() const {
+    return std::to_string(width) + " x " + std::to_string(height) + " @ " + ShortestText(RefreshRateHz()) + " Hz";
+}
+
+std::string FloatOption::ToString() const {
+    std::array<char, 48> buffer{};
+    std::snprintf(buffer.data(), buffer.size(), "%.2f", static_cast<double>(value));
+    return std::string(buffer.data()) + "x";
+}
+
+} // namespace Ostran::Core

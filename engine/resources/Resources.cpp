@@ -1,0 +1,259 @@
+#include "engine/resources/Resources.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <unistd.h>
+
+#include "engine/core/Debug.h"
+#include "engine/image/ImageCodec.h"
+#include "engine/io/Directory.h"
+#include "engine/io/File.h"
+#include "engine/io/Path.h"
+
+namespace Engine {
+
+namespace {
+
+constexpr std::uint64_t MaxResourceBytes = 512ull << 20;
+constexpr std::array<std::string_view, 6> TextExtensions = {".txt", ".xml", ".json", ".bytes", ".csv", ".yaml"};
+constexpr std::array<std::string_view, 3> ImageExtensions = {".png", ".jpg", ".jpeg"};
+
+enum class CacheKind { Text, Texture, Sprite };
+
+struct ResourcesState {
+    std::mutex mutex;
+    std::optional<std::string> root;
+    std::map<std::pair<std::string, std::type_index>, std::shared_ptr<void>> registered;
+    std::map<std::pair<std::string, CacheKind>, std::weak_ptr<void>> loaded;
+};
+
+ResourcesState& State() {
+    static ResourcesState state;
+    return state;
+}
+
+std::string ExecutableFolder() {
+    std::string buffer(4096, '\0');
+    const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    if (length <= 0) {
+        return {};
+    }
+    buffer.resize(static_cast<size_t>(length));
+    return Path::GetDirectoryName(buffer);
+}
+
+std::string DefaultRoot() {
+    const std::string besideExecutable = Path::Combine(ExecutableFolder(), "assets/Resources");
+    if (Directory::Exists(besideExecutable)) {
+        return besideExecutable;
+    }
+    return Path::GetFullPath("assets/Resources");
+}
+
+std::string RootLocked(ResourcesState& state) {
+    if (!state.root) {
+        state.root = DefaultRoot();
+    }
+    return *state.root;
+}
+
+// "a//b/" becomes "a/b"; paths leaving the folder ("..", absolute) are refused as not found.
+std::optional<std::string> Normalise(std::string_view path) {
+    std::string result;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string_view::npos) {
+            end = path.size();
+        }
+        const std::string_view part = path.substr(start, end - start);
+        if (part == "..") {
+            return std::nullopt;
+        }
+        if (!part.empty() && part != ".") {
+            if (!result.empty()) {
+                result += '/';
+            }
+            result += part;
+        }
+        start = end + 1;
+    }
+    return result;
+}
+
+std::span<const std::string_view> ExtensionsFor(CacheKind kind) {
+    if (kind == CacheKind::Text) {
+        return TextExtensions;
+    }
+    return ImageExtensions;
+}
+
+std::optional<std::string> FindFile(const std::string& path, CacheKind kind) {
+    const std::string base = Path::Combine(Resources::root(), path);
+    for (const std::string_view extension : ExtensionsFor(kind)) {
+        std::string candidate = base + std::string(extension);
+        if (File::Exists(candidate)) {
+            return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+template <class T>
+std::shared_ptr<T> Cached(const std::string& path, CacheKind kind) {
+    ResourcesState& state = State();
+    std::lock_guard lock(state.mutex);
+    const auto found = state.loaded.find({path, kind});
+    return found == state.loaded.end() ? nullptr : std::static_pointer_cast<T>(found->second.lock());
+}
+
+template <class T>
+std::shared_ptr<T> Remember(const std::string& path, CacheKind kind, std::shared_ptr<T> asset) {
+    ResourcesState& state = State();
+    std::lock_guard lock(state.mutex);
+    auto& slot = state.loaded[{path, kind}];
+    if (auto earlier = std::static_pointer_cast<T>(slot.lock())) {
+        return earlier; // another thread loaded it meanwhile: keep one shared object
+    }
+    slot = asset;
+    return asset;
+}
+
+} // namespace
+
+std::string Resources::root() {
+    ResourcesState& state = State();
+    std::lock_guard lock(state.mutex);
+    return RootLocked(state);
+}
+
+void Resources::SetRoot(std::string folder) {
+    ResourcesState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.root = std::move(folder);
+    state.loaded.clear();
+}
+
+std::shared_ptr<void> Resources::FindRegistered(std::string_view path, std::type_index type) {
+    const auto key = Normalise(path);
+    if (!key) {
+        return nullptr;
+    }
+    ResourcesState& state = State();
+    std::lock_guard lock(state.mutex);
+    const auto found = state.registered.find({*key, type});
+    return found == state.registered.end() ? nullptr : found->second;
+}
+
+void Resources::Register(std::string_view path, std::type_index type, std::shared_ptr<void> asset) {
+    const auto key = Normalise(path);
+    if (!key || key->empty()) {
+        throw ArgumentException("Cannot register a resource at '" + std::string(path) +
+                                "': the path must name something inside the resources folder");
+    }
+    ResourcesState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.registered[{*key, type}] = std::move(asset);
+}
+
+std::vector<std::string> Resources::ListPaths(std::string_view folder, std::type_index type, FileKind kind) {
+    const auto prefix = Normalise(folder);
+    if (!prefix) {
+        return {};
+    }
+    auto inside = [&](const std::string& path) {
+        return prefix->empty() || path == *prefix || path.rfind(*prefix + "/", 0) == 0;
+    };
+    std::set<std::string> paths;
+    {
+        ResourcesState& state = State();
+        std::lock_guard lock(state.mutex);
+        for (const auto& [key, asset] : state.registered) {
+            if (key.second == type && inside(key.first)) {
+                paths.insert(key.first);
+            }
+        }
+    }
+    const std::string base = root();
+    const std::string folderPath = Path::Combine(base, *prefix);
+    if (kind != FileKind::None && Directory::Exists(folderPath)) {
+        const auto extensions = ExtensionsFor(kind == FileKind::Text ? CacheKind::Text : CacheKind::Texture);
+        for (const std::string& file : Directory::GetFiles(folderPath, true)) {
+            const std::string extension = Path::GetExtension(file);
+            if (std::find(extensions.begin(), extensions.end(), extension) != extensions.end()) {
+                std::string relative = file.substr(base.size());
+                relative.erase(0, relative.find_first_not_of('/'));
+                paths.insert(relative.substr(0, relative.size() - extension.size()));
+            }
+        }
+    }
+    return {paths.begin(), paths.end()};
+}
+
+std::shared_ptr<TextAsset> Resources::LoadTextAsset(std::string_view path) {
+    const auto key = Normalise(path);
+    if (!key) {
+        return nullptr;
+    }
+    if (auto cached = Cached<TextAsset>(*key, CacheKind::Text)) {
+        return cached;
+    }
+    const auto file = FindFile(*key, CacheKind::Text);
+    if (!file) {
+        return nullptr;
+    }
+    auto asset = std::make_shared<TextAsset>(Path::GetFileNameWithoutExtension(*file),
+                                             File::ReadAllBytes(*file, MaxResourceBytes));
+    return Remember(*key, CacheKind::Text, std::move(asset));
+}
+
+std::shared_ptr<Texture2D> Resources::LoadTexture(std::string_view path) {
+    const auto key = Normalise(path);
+    if (!key) {
+        return nullptr;
+    }
+    if (auto cached = Cached<Texture2D>(*key, CacheKind::Texture)) {
+        return cached;
+    }
+    const auto file = FindFile(*key, CacheKind::Texture);
+    if (!file) {
+        return nullptr;
+    }
+    const DecodedImage image = ImageCodec::Decode(File::ReadAllBytes(*file, MaxResourceBytes), *file);
+    auto texture = std::make_shared<Texture2D>(image.width, image.height,
+                                               image.channels == 4 ? TextureFormat::RGBA32 : TextureFormat::RGB24);
+    texture->LoadRawTextureData(image.pixels);
+    texture->SetName(Path::GetFileNameWithoutExtension(*file));
+    texture->Apply();
+    return Remember(*key, CacheKind::Texture, std::move(texture));
+}
+
+std::shared_ptr<Sprite> Resources::LoadSprite(std::string_view path) {
+    const auto key = Normalise(path);
+    if (!key) {
+        return nullptr;
+    }
+    if (auto cached = Cached<Sprite>(*key, CacheKind::Sprite)) {
+        return cached;
+    }
+    auto texture = LoadTexture(*key);
+    if (!texture) {
+        return nullptr;
+    }
+    return Remember(*key, CacheKind::Sprite, Sprite::Create(std::move(texture)));
+}
+
+void Resources::LogMissing(std::string_view path, std::string_view type) {
+    Debug::LogError("Resources: no " + std::string(type) + " at '" + std::string(path) + "' in '" + root() + "'");
+}
+
+void Resources::LogDamaged(std::string_view path, std::string_view type, const Exception& error) {
+    Debug::LogError("Resources: cannot load the " + std::string(type) + " at '" + std::string(path) +
+                    "': " + error.what());
+}
+
+} // namespace Engine
