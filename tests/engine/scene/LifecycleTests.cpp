@@ -288,6 +288,28 @@ TEST_F(LifecycleTest, DestroyingATransformIsRefused) {
     EXPECT_TRUE(IsAlive(&object->transform()));
 }
 
+struct StartOnly : Behaviour {
+    void Start() override { ++starts; }
+    int starts = 0;
+};
+
+class PrivateUpdate : public Behaviour {
+public:
+    int updates = 0;
+
+private:
+    void Update() override { ++updates; }
+};
+
+TEST_F(LifecycleTest, CallbacksReachBehavioursWhateverTheyOverride) {
+    auto* startOnly = GameObject::Create("a")->AddComponent<StartOnly>();
+    auto* hidden = GameObject::Create("b")->AddComponent<PrivateUpdate>();
+    Frame();
+    Frame();
+    EXPECT_EQ(startOnly->starts, 1);
+    EXPECT_EQ(hidden->updates, 2);
+}
+
 struct Thrower : Behaviour {
     void Update() override { throw std::runtime_error("broken update"); }
 };
