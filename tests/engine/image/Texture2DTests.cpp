@@ -159,10 +159,10 @@ TEST(Texture2D, ImagesBeyondTheSizeLimitAreRejectedFromTheHeader) {
 }
 
 TEST(Texture2D, PixelsReadBackPerFormat) {
-    const PixelColor color{0.2f, 0.4f, 0.6f, 0.8f};
+    const Color color{0.2f, 0.4f, 0.6f, 0.8f};
     struct Case {
         TextureFormat format;
-        PixelColor expected;
+        Color expected;
         float tolerance;
     };
     for (const Case& c : {Case{TextureFormat::RGBA32, color, 0.5f / 255.f},
@@ -176,7 +176,7 @@ TEST(Texture2D, PixelsReadBackPerFormat) {
         Texture2D texture(4, 3, c.format);
         EXPECT_EQ(texture.GetRawTextureData().size(), 12u * static_cast<size_t>(Texture2D::BytesPerPixel(c.format)));
         texture.SetPixel(3, 2, color);
-        const PixelColor read = texture.GetPixel(3, 2);
+        const Color read = texture.GetPixel(3, 2);
         EXPECT_NEAR(read.r, c.expected.r, c.tolerance);
         EXPECT_NEAR(read.g, c.expected.g, c.tolerance);
         EXPECT_NEAR(read.b, c.expected.b, c.tolerance);
@@ -185,7 +185,7 @@ TEST(Texture2D, PixelsReadBackPerFormat) {
     }
     Texture2D bytes(1, 1, TextureFormat::RGBA32);
     bytes.SetPixel(0, 0, {-1.f, 2.f, std::nanf(""), 0.5f});
-    EXPECT_EQ(bytes.GetPixels32()[0], (PixelColor32{0, 255, 0, 128}));
+    EXPECT_EQ(bytes.GetPixels32()[0], (Color32{0, 255, 0, 128}));
 }
 
 TEST(Texture2D, HalfFloatsRoundToNearestEven) {
@@ -236,7 +236,7 @@ TEST(Texture2D, ApplyReinitializeAndSizeChecks) {
     texture.Apply();
     texture.Apply();
     EXPECT_EQ(texture.version(), 2u);
-    EXPECT_THROW(texture.SetPixels(std::vector<PixelColor>(63)), ArgumentException);
+    EXPECT_THROW(texture.SetPixels(std::vector<Color>(63)), ArgumentException);
     EXPECT_THROW(texture.LoadRawTextureData(Bytes(10)), ArgumentException);
     EXPECT_TRUE(texture.Reinitialize(3, 5, TextureFormat::RGBAHalf, false));
     EXPECT_EQ(texture.GetRawTextureData().size(), 3u * 5u * 8u);
