@@ -71,7 +71,7 @@ public:
         RegisterAsset(path, std::make_shared<Prefab>(std::move(prefab)));
     }
 
-    // The resources folder; by default assets/Resources beside the executable, else in the current folder.
+    // The resources folder; Application::resourcesPath() unless set.
     [[nodiscard]] static std::string root();
     static void SetRoot(std::string folder);
 
