@@ -31,11 +31,8 @@ std::string MakeTempPath(const std::string& path) {
 }
 
 void SyncDirectory(const std::string& path) {
-    std::string dir = Path::GetDirectoryName(path);
-    if (dir.empty()) {
-        dir = ".";
-    }
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::string dir = Path::GetDirectoryName(path);
+    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         return; // the rename already happened; a folder we cannot open for syncing is not a failed write
     }

@@ -13,7 +13,6 @@ namespace Engine {
 namespace {
 
 constexpr std::uint8_t Magic[4] = {'K', '7', 'V', 'C'};
-constexpr size_t HeaderSize = 6;
 
 enum ExtType : std::int8_t {
     ExtVector2 = 1,
@@ -274,7 +273,9 @@ std::vector<std::uint8_t> ValueCodec::Encode(const Value& value) {
 
 void ValueCodec::EncodeTo(const Value& value, std::vector<std::uint8_t>& out) {
     const size_t start = out.size();
-    out.insert(out.end(), std::begin(Magic), std::end(Magic));
+    for (const std::uint8_t byte : Magic) {
+        out.push_back(byte);
+    }
     out.push_back(static_cast<std::uint8_t>(FormatVersion >> 8));
     out.push_back(static_cast<std::uint8_t>(FormatVersion & 0xff));
     try {

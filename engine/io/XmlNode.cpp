@@ -44,7 +44,8 @@ std::string_view XmlNode::Text() const {
 std::string XmlNode::Path() const {
     std::string path;
     for (pugi::xml_node at = Wrap(node); at && at.type() == pugi::node_element; at = at.parent()) {
-        std::string step = "/" + std::string(at.name());
+        std::string step(1, '/');
+        step += at.name();
         if (pugi::xml_node parent = at.parent()) {
             int position = 0;
             int count = 0;
@@ -55,7 +56,9 @@ std::string XmlNode::Path() const {
                 }
             }
             if (count > 1) {
-                step += "[" + std::to_string(position) + "]";
+                step += '[';
+                step += std::to_string(position);
+                step += ']';
             }
         }
         path.insert(0, step);

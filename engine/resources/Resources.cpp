@@ -75,7 +75,10 @@ std::optional<std::string> Normalise(std::string_view path) {
             return std::nullopt;
         }
         if (!part.empty() && part != ".") {
-            result += (result.empty() ? "" : "/") + std::string(part);
+            if (!result.empty()) {
+                result += '/';
+            }
+            result += part;
         }
         start = end + 1;
     }

@@ -89,8 +89,15 @@ GameObject* Finish(GameObject& root, const InstantiateOptions& options) {
 }
 
 void Place(GameObject& root, const InstantiateOptions& options) {
+    Transform& transform = root.transform();
     if (options.parent != nullptr) {
-        root.transform().SetParent(options.parent, options.worldPositionStays);
+        transform.SetParent(options.parent, options.worldPositionStays);
+    }
+    if (options.position) {
+        transform.SetPosition(*options.position);
+    }
+    if (options.rotation) {
+        transform.SetRotation(*options.rotation);
     }
 }
 
@@ -102,10 +109,14 @@ GameObject& CopyObjects(const GameObject& source, Transform* parent, Scene& scen
     copy.SetActive(source.activeSelf());
     copy.SetLayer(source.layer());
     copy.SetTag(source.tag());
-    if (parent != nullptr) {
-        copy.transform().SetParent(parent, false);
-    }
+    copy.SetIsStatic(source.isStatic());
     const Transform& from = source.transform();
+    Transform& to = copy.transform();
+    if (parent != nullptr) {
+        to.SetParent(parent, false);
+    }
+    to.SetLocalPositionAndRotation(from.localPosition(), from.localRotation());
+    to.SetLocalScale(from.localScale());
     for (std::size_t i = 0; i < from.childCount(); ++i) {
         CopyObjects(from.GetChild(i).gameObject(), &copy.transform(), scene, map);
     }
@@ -157,6 +168,11 @@ GameObject* Instantiate(const GameObject& original, const InstantiateOptions& op
         root.SetName(original.name() + "(Clone)");
         CopyComponents(original, root, map);
         CloneMapAccess::ResolvePending(map);
+        // A clone placed as a root, or kept in world space under its parent, starts where the original is.
+        const Transform& from = original.transform();
+        if (options.parent == nullptr || options.worldPositionStays) {
+            root.transform().SetPositionAndRotation(from.position(), from.rotation());
+        }
         Place(root, options);
     } catch (...) {
         SceneInternals::DestroyGameObjectNow(root);

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
 
 namespace Engine {
 
@@ -13,6 +17,9 @@ struct InstantiateOptions {
     Transform* parent = nullptr;
     // With a parent: keep the world pose (true) or the local values (false).
     bool worldPositionStays = false;
+    // World pose of the root, applied after parenting.
+    std::optional<Vector3> position;
+    std::optional<Quaternion> rotation;
     // Runs for every new component after the hierarchy is built and before any Awake (injection).
     std::function<void(Component&)> beforeAwake;
 };

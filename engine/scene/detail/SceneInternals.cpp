@@ -400,7 +400,9 @@ void SceneInternals::AddRoot(Transform& transform) {
 
 void SceneInternals::RemoveFromSiblings(Transform& transform) {
     auto& siblings = transform.Siblings();
-    siblings.erase(std::find(siblings.begin(), siblings.end(), &transform));
+    // From the back: the objects made last are the ones most often destroyed or moved soon after.
+    const auto found = std::find(siblings.rbegin(), siblings.rend(), &transform);
+    siblings.erase(std::next(found).base());
 }
 
 } // namespace Engine::detail

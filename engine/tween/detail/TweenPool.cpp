@@ -44,19 +44,6 @@ TweenHandle TweenPool::Create(CoreKind kind, std::unique_ptr<TweenPlugin> plugin
     return handle;
 }
 
-TweenCore* TweenPool::Find(TweenHandle handle) {
-    if (handle.index >= cores.size()) {
-        return nullptr;
-    }
-    TweenCore& core = cores[handle.index];
-    return core.inUse && core.generation == handle.generation ? &core : nullptr;
-}
-
-bool TweenPool::Alive(std::uint32_t index, std::uint32_t generation) const {
-    const TweenCore& core = cores[index];
-    return core.inUse && core.generation == generation;
-}
-
 void TweenPool::Reserve(std::size_t count) {
     while (cores.size() < count) {
         freeSlots.insert(freeSlots.begin(), static_cast<std::uint32_t>(cores.size()));
@@ -76,10 +63,7 @@ void TweenPool::Clear() {
     defaults = Defaults{};
 }
 
-void TweenPool::Invoke(const TweenCallback& callback) {
-    if (!callback) {
-        return;
-    }
+void TweenPool::InvokeSet(const TweenCallback& callback) {
     Busy guard(*this);
     try {
         callback();

@@ -163,6 +163,27 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheFlushThenOnDisableAndOnDestroy) {
     EXPECT_TRUE(events.empty());
 }
 
+TEST_F(LifecycleTest, QueuedParentAndChildAreEachDestroyedOnce) {
+    for (const bool childFirst : {true, false}) {
+        SCOPED_TRACE(childFirst ? "child queued first" : "parent queued first");
+        Lifecycle::ResetAll();
+        events.clear();
+        GameObject* parent = GameObject::Create("parent");
+        GameObject* child = GameObject::Create("child", &parent->transform());
+        parent->AddComponent<Recorder>(events, "parent");
+        child->AddComponent<Recorder>(events, "child");
+        events.clear();
+        Destroy(childFirst ? child : parent);
+        Destroy(childFirst ? parent : child);
+        Lifecycle::FlushDestroys();
+        const Events expected = childFirst ? Events{"child.OnDisable", "child.OnDestroy", "parent.OnDisable",
+                                                    "parent.OnDestroy"}
+                                           : Events{"parent.OnDisable", "child.OnDisable", "parent.OnDestroy",
+                                                    "child.OnDestroy"};
+        EXPECT_EQ(events, expected);
+    }
+}
+
 TEST_F(LifecycleTest, ObjectsStayReadableInsideOnDestroy) {
     GameObject* object = GameObject::Create("keeper");
     auto* recorder = object->AddComponent<Recorder>(events, "a");
