@@ -11,6 +11,8 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/TextureCache.h"
+#include "engine/render/post/PostProcessing.h"
+#include "engine/render/post/VolumeStack.h"
 #include "engine/runtime/FrameLoop.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -109,11 +111,14 @@ void RenderSystem::RenderFrame() {
     device->ResetStats();
     const int screenWidth = device->backBufferWidth();
     const int screenHeight = device->backBufferHeight();
+    VolumeStack::Update();
+    const bool post = PostProcessing::IsActive(VolumeStack::global());
+    // Screen cameras draw into an intermediate target when it is scaled or post-processed (HDR then).
     RenderTexture* scaled = nullptr;
-    if (state.renderScale != 1.0f && screenWidth > 0 && screenHeight > 0) {
+    if ((post || state.renderScale != 1.0f) && screenWidth > 0 && screenHeight > 0) {
         scaled = RenderTexture::GetTemporary(std::max(1, static_cast<int>(std::lround(screenWidth * state.renderScale))),
                                              std::max(1, static_cast<int>(std::lround(screenHeight * state.renderScale))),
-                                             24, RenderTextureFormat::ARGB32);
+                                             24, post ? RenderTextureFormat::DefaultHDR : RenderTextureFormat::ARGB32);
     }
     const uint32_t screenTarget = scaled != nullptr ? scaled->GpuTarget() : 0;
     device->BindRenderTarget(screenTarget);
@@ -132,7 +137,10 @@ void RenderSystem::RenderFrame() {
             Draw(*camera, 0, screenWidth, screenHeight, lighting);
         }
     }
-    if (scaled != nullptr) {
+    if (scaled != nullptr && post) {
+        PostProcessing::Render(*scaled, 0, screenWidth, screenHeight, VolumeStack::global());
+        RenderTexture::ReleaseTemporary(scaled);
+    } else if (scaled != nullptr) {
         device->Blit(screenTarget, 0);
         RenderTexture::ReleaseTemporary(scaled);
     }
