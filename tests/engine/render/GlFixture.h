@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "engine/platform/Window.h"
@@ -16,6 +17,10 @@ protected:
     void SetUp() override { Open(64, 64); }
     // Offscreen windows cannot grow their back buffer, so a test that needs a bigger one reopens.
     void Open(int width, int height) {
+        // Mesa's softpipe, not llvmpipe: under AddressSanitizer's slow unwinder, llvmpipe's JIT
+        // registering its unwind tables can deadlock or crash the leak checker at exit. An explicit
+        // GALLIUM_DRIVER in the environment still wins.
+        setenv("GALLIUM_DRIVER", "softpipe", 0);
         device.reset();
         window.reset();
         WindowOptions options;
