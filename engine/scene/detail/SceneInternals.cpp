@@ -218,6 +218,7 @@ void SceneInternals::RunStartCallbacks() {
             behaviour.started = true;
             RegisterFrameLists(behaviour);
             Invoke(behaviour, [&] { behaviour.Start(); });
+            Invoke(behaviour, [&] { behaviour.StartCoroutine(behaviour.StartRoutine()); });
         });
     }
 }
