@@ -237,11 +237,20 @@ std::vector<std::pair<Interface*, int>> DiContainer::CollectLocal() {
     for (size_t i = 0; i < bindings.size(); ++i) {
         detail::Binding& binding = *bindings[i];
         if (const detail::Contract* contract = binding.Find(typeid(Interface))) {
-            result.emplace_back(static_cast<Interface*>(contract->cast(Provide(binding))), ExecutionOrderOf(binding));
+            result.emplace_back(static_cast<Interface*>(contract->cast(StartObject(binding))), ExecutionOrderOf(binding));
         }
     }
     std::stable_sort(result.begin(), result.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
     return result;
+}
+
+// One object per binding during Start, also for transient bindings: the object created as non-lazy is
+// the one that gets Initialize and the ticks, not a second one made for each lifecycle interface.
+void* DiContainer::StartObject(detail::Binding& binding) {
+    if (binding.startObject == nullptr) {
+        binding.startObject = Provide(binding);
+    }
+    return binding.startObject;
 }
 
 void DiContainer::Start() {
@@ -254,7 +263,7 @@ void DiContainer::Start() {
     }
     for (size_t i = 0; i < bindings.size(); ++i) {
         if (bindings[i]->nonLazy) {
-            Provide(*bindings[i]);
+            StartObject(*bindings[i]);
         }
     }
     InitializeAll();

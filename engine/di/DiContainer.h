@@ -339,6 +339,7 @@ private:
     void* ResolveContract(std::type_index type, const std::string& name, std::string_view id, bool optional);
     std::vector<void*> ResolveAllContracts(std::type_index type);
     void* Provide(detail::Binding& binding);
+    void* StartObject(detail::Binding& binding);
     void Record(detail::Binding& binding, detail::Created& created);
     [[nodiscard]] int ExecutionOrderOf(const detail::Binding& binding) const;
     template <class Interface>

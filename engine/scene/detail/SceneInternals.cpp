@@ -230,14 +230,6 @@ void SceneInternals::Notify(Behaviour& behaviour, BehaviourEvent event) {
     }
 }
 
-void SceneInternals::MarkDead(Object& object) {
-    if (auto* component = dynamic_cast<Component*>(&object)) {
-        component->MarkDestroyed();
-    } else if (auto* gameObject = dynamic_cast<GameObject*>(&object)) {
-        gameObject->MarkDestroyed();
-    }
-}
-
 void SceneInternals::QueueDestroy(Object& object) {
     if (auto* component = dynamic_cast<Component*>(&object)) {
         if (dynamic_cast<Transform*>(component) != nullptr) {
@@ -306,33 +298,35 @@ void SceneInternals::DestroyGameObjectNow(GameObject& object) {
     }
     // Every OnDisable of the hierarchy first, then every OnDestroy, each pass in pre-order.
     for (const Ref<GameObject>& member : doomed) {
-        if (member) {
-            for (const Ref<Behaviour>& ref : BehavioursOf(*member)) {
-                if (Behaviour* behaviour = ref.get()) {
-                    DeactivateBehaviour(*behaviour);
-                }
+        for (const Ref<Behaviour>& ref : member ? BehavioursOf(*member) : std::vector<Ref<Behaviour>>{}) {
+            if (Behaviour* behaviour = ref.get()) {
+                DeactivateBehaviour(*behaviour);
             }
         }
     }
     for (const Ref<GameObject>& member : doomed) {
-        if (member) {
-            for (const Ref<Behaviour>& ref : BehavioursOf(*member)) {
-                Behaviour* behaviour = ref.get();
-                if (behaviour == nullptr || behaviour->destroying) {
-                    continue;
-                }
-                behaviour->destroying = true;
-                if (behaviour->awoken) {
-                    Invoke(*behaviour, [&] { behaviour->OnDestroy(); });
-                }
-                if (ref) {
-                    Notify(*behaviour, BehaviourEvent::Destroyed);
-                }
+        for (const Ref<Behaviour>& ref : member ? BehavioursOf(*member) : std::vector<Ref<Behaviour>>{}) {
+            if (Behaviour* behaviour = ref.get()) {
+                SendOnDestroy(*behaviour);
             }
         }
     }
     if (guard) {
         FreeHierarchy(object);
+    }
+}
+
+void SceneInternals::SendOnDestroy(Behaviour& behaviour) {
+    if (behaviour.destroying) {
+        return;
+    }
+    behaviour.destroying = true;
+    Ref<Behaviour> guard(&behaviour);
+    if (behaviour.awoken) {
+        Invoke(behaviour, [&] { behaviour.OnDestroy(); });
+    }
+    if (guard) {
+        Notify(behaviour, BehaviourEvent::Destroyed);
     }
 }
 

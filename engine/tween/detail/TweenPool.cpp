@@ -92,6 +92,15 @@ void TweenPool::KillCore(std::uint32_t index, bool fireCallbacks) {
     if (fireCallbacks) {
         Invoke(core.callbacks.onKill);
     }
+    ReleaseWaiters(core); // even when dropped silently: waiting code must not hang
+}
+
+void TweenPool::ReleaseWaiters(TweenCore& core) {
+    std::vector<TweenCallback> waiting = std::move(core.waiters);
+    core.waiters.clear();
+    for (const TweenCallback& resume : waiting) {
+        Invoke(resume);
+    }
 }
 
 void TweenPool::Release(std::uint32_t index) {
