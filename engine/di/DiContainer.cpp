@@ -3,7 +3,14 @@
 #include <algorithm>
 
 #include "engine/core/Debug.h"
+#include "engine/di/GameObjectContext.h"
 #include "engine/di/ResolveException.h"
+#include "engine/scene/Destroy.h"
+#include "engine/scene/Instantiate.h"
+#include "engine/scene/Prefab.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneRegistry.h"
+#include "engine/scene/Transform.h"
 #include "engine/signals/SignalBus.h"
 #include "engine/signals/SignalBusInstaller.h"
 
@@ -75,7 +82,11 @@ struct BuildingFlag {
 
 } // namespace
 
-DiContainer::DiContainer(DiContainer* parent) : parentContainer(parent) {}
+DiContainer::DiContainer(DiContainer* parent) : parentContainer(parent) {
+    if (parent != nullptr) {
+        parent->children.push_back(this);
+    }
+}
 
 DiContainer::~DiContainer() {
     try {
@@ -226,11 +237,20 @@ std::vector<std::pair<Interface*, int>> DiContainer::CollectLocal() {
     for (size_t i = 0; i < bindings.size(); ++i) {
         detail::Binding& binding = *bindings[i];
         if (const detail::Contract* contract = binding.Find(typeid(Interface))) {
-            result.emplace_back(static_cast<Interface*>(contract->cast(Provide(binding))), ExecutionOrderOf(binding));
+            result.emplace_back(static_cast<Interface*>(contract->cast(StartObject(binding))), ExecutionOrderOf(binding));
         }
     }
     std::stable_sort(result.begin(), result.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
     return result;
+}
+
+// One object per binding during Start, also for transient bindings: the object created as non-lazy is
+// the one that gets Initialize and the ticks, not a second one made for each lifecycle interface.
+void* DiContainer::StartObject(detail::Binding& binding) {
+    if (binding.startObject == nullptr) {
+        binding.startObject = Provide(binding);
+    }
+    return binding.startObject;
 }
 
 void DiContainer::Start() {
@@ -243,7 +263,7 @@ void DiContainer::Start() {
     }
     for (size_t i = 0; i < bindings.size(); ++i) {
         if (bindings[i]->nonLazy) {
-            Provide(*bindings[i]);
+            StartObject(*bindings[i]);
         }
     }
     InitializeAll();
@@ -273,6 +293,10 @@ void DiContainer::Dispose() {
         return;
     }
     disposed = true;
+    // Children first: their objects may use ours, and their signal buses subscribe to our declarations.
+    while (!children.empty()) {
+        children.back()->Dispose();
+    }
     tickableManager.Clear();
     // Every object gets its Dispose even when an earlier one fails; each failure is logged.
     while (!disposables.empty()) {
@@ -291,6 +315,133 @@ void DiContainer::Dispose() {
         owned.pop_back();
     }
     bindings.clear();
+    if (parentContainer != nullptr) {
+        std::erase(parentContainer->children, this);
+        parentContainer = nullptr;
+    }
+}
+
+void DiContainer::SetContext(GameObject* object, bool parentNewObjects) {
+    contextGameObject = Ref<GameObject>(object);
+    parentsNewObjects = parentNewObjects;
+}
+
+GameObject* DiContainer::contextObject() const {
+    for (const DiContainer* container = this; container != nullptr; container = container->parentContainer) {
+        if (container->contextGameObject.UncheckedPointer() != nullptr) {
+            return container->contextGameObject.get();
+        }
+    }
+    return nullptr;
+}
+
+Transform* DiContainer::DefaultParent() const {
+    for (const DiContainer* container = this; container != nullptr; container = container->parentContainer) {
+        if (container->contextGameObject.UncheckedPointer() != nullptr) {
+            GameObject* object = container->contextGameObject.get();
+            return object != nullptr && container->parentsNewObjects ? &object->transform() : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> DiContainer::HierarchyRoots() const {
+    for (const DiContainer* container = this; container != nullptr; container = container->parentContainer) {
+        if (container->contextGameObject.UncheckedPointer() == nullptr) {
+            continue;
+        }
+        GameObject* object = container->contextGameObject.get();
+        if (object == nullptr) {
+            return {};
+        }
+        if (container->parentsNewObjects) {
+            return {object};
+        }
+        return object->scene()->GetRootGameObjects();
+    }
+    std::vector<GameObject*> roots;
+    for (Scene* scene : SceneRegistry::LoadedScenes()) {
+        for (GameObject* root : scene->GetRootGameObjects()) {
+            roots.push_back(root);
+        }
+    }
+    return roots;
+}
+
+namespace {
+// New objects without a parent are made in the active scene; they belong in the context's.
+void MoveToContextScene(GameObject& object, GameObject* context) {
+    if (context != nullptr && object.transform().parent() == nullptr && context->scene() != object.scene()) {
+        SceneRegistry::MoveGameObjectToScene(object, *context->scene());
+    }
+}
+} // namespace
+
+GameObject* DiContainer::CreateEmptyGameObject(std::string name) {
+    GameObject* object = GameObject::Create(std::move(name), DefaultParent());
+    MoveToContextScene(*object, contextObject());
+    return object;
+}
+
+GameObject* DiContainer::InstantiatePrefab(const Prefab& prefab, Transform* parent) {
+    InstantiateOptions options;
+    options.parent = parent != nullptr ? parent : DefaultParent();
+    bool injected = false;
+    options.beforeAwake = [this, &injected](Component& component) {
+        // The first component is the root's transform: inject the whole hierarchy at once, so that a
+        // GameObjectContext installs before the components below it are injected.
+        if (!injected) {
+            injected = true;
+            InjectGameObject(component.gameObject());
+        }
+    };
+    GameObject* root = Engine::Instantiate(prefab, options);
+    if (root != nullptr) {
+        MoveToContextScene(*root, contextObject());
+    }
+    return root;
+}
+
+void DiContainer::InjectSubtree(GameObject& object, std::vector<GameObjectContext*>& contexts) {
+    DiContainer* current = this;
+    GameObjectContext* context = object.GetComponent<GameObjectContext>();
+    if (context != nullptr && !context->IsInstalled()) {
+        current = &context->Install(*this);
+        contexts.push_back(context);
+    }
+    for (std::size_t i = 0; i < object.componentCount(); ++i) {
+        Component& component = object.GetComponentAtIndex(i);
+        if (&component != context) {
+            current->Inject(component);
+        }
+    }
+    Transform& transform = object.transform();
+    for (std::size_t i = 0; i < transform.childCount(); ++i) {
+        current->InjectSubtree(transform.GetChild(i).gameObject(), contexts);
+    }
+}
+
+void DiContainer::InjectGameObject(GameObject& root) {
+    std::vector<GameObjectContext*> contexts;
+    InjectSubtree(root, contexts);
+    // Started once everything below them is injected; outer contexts first.
+    for (GameObjectContext* context : contexts) {
+        context->StartContainer();
+    }
+}
+
+std::string DiContainer::MissingComponentMessage(const std::string& type, const Prefab& prefab) {
+    return "Prefab '" + prefab.name() + "' has no component '" + type + "'; the new instance was destroyed again";
+}
+
+void DiContainer::DestroyInstance(GameObject& root) {
+    DestroyImmediate(&root);
+}
+
+std::string DiContainer::ShortTypeName(const std::string& name) {
+    const std::size_t end = std::min(name.find('<'), name.size());
+    const std::size_t separator = name.rfind("::", end);
+    return separator == std::string::npos ? name : name.substr(separator + 2);
 }
 
 } // namespace Engine

@@ -49,6 +49,8 @@ struct Vector2 {
     // "(1.00, 2.00)"
     [[nodiscard]] std::string ToString() const;
     [[nodiscard]] std::string ToString(int decimals) const;
+    // Stable across runs: h(x) ^ h(y) << 2, where h is a component's bit pattern (both zeros hash as +0).
+    [[nodiscard]] int GetHashCode() const;
 
     [[nodiscard]] static constexpr float Dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
     [[nodiscard]] static float Distance(Vector2 a, Vector2 b);

@@ -150,6 +150,13 @@ void CoroutineScheduler::Stop(CoroutineHandle handle) {
     }
 }
 
+void CoroutineScheduler::Stop(CoroutineHandle handle, const Object* owner) {
+    const detail::CoroutineSlot* slot = Find(handle);
+    if (slot != nullptr && owner != nullptr && slot->ownerLife == owner->Liveness()) {
+        Stop(handle);
+    }
+}
+
 void CoroutineScheduler::StopAll(const Object* owner) {
     if (owner == nullptr) {
         return;

@@ -38,6 +38,8 @@ public:
     CoroutineHandle Start(Coroutine routine, const Object* owner = nullptr);
     // Ends the coroutine. A stale handle does nothing.
     void Stop(CoroutineHandle handle);
+    // Ends the coroutine only when `owner` started it.
+    void Stop(CoroutineHandle handle, const Object* owner);
     // Ends every coroutine of the owner.
     void StopAll(const Object* owner);
     // Ends every coroutine.

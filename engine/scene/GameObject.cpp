@@ -91,7 +91,12 @@ GameObject::GameObject(std::string name, Scene& scene) : Object(std::move(name))
     componentList.push_back(std::move(transform));
 }
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+    // Last added first, the transform last: no component outlives one added before it.
+    while (!componentList.empty()) {
+        componentList.pop_back();
+    }
+}
 
 GameObject* GameObject::Create(std::string name, Transform* parent) {
     Scene& scene = parent != nullptr ? *parent->gameObject().scene() : SceneRegistry::ActiveScene();

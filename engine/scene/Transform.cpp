@@ -3,12 +3,36 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/detail/SceneInternals.h"
 
 namespace Engine {
+
+namespace {
+
+// parent * local for affine matrices (bottom row 0 0 0 1), the only kind a hierarchy of TRS poses makes.
+Matrix4x4 ComposeAffine(const Matrix4x4& a, const Matrix4x4& b) {
+    Matrix4x4 m;
+    m.m00 = a.m00 * b.m00 + a.m01 * b.m10 + a.m02 * b.m20;
+    m.m10 = a.m10 * b.m00 + a.m11 * b.m10 + a.m12 * b.m20;
+    m.m20 = a.m20 * b.m00 + a.m21 * b.m10 + a.m22 * b.m20;
+    m.m01 = a.m00 * b.m01 + a.m01 * b.m11 + a.m02 * b.m21;
+    m.m11 = a.m10 * b.m01 + a.m11 * b.m11 + a.m12 * b.m21;
+    m.m21 = a.m20 * b.m01 + a.m21 * b.m11 + a.m22 * b.m21;
+    m.m02 = a.m00 * b.m02 + a.m01 * b.m12 + a.m02 * b.m22;
+    m.m12 = a.m10 * b.m02 + a.m11 * b.m12 + a.m12 * b.m22;
+    m.m22 = a.m20 * b.m02 + a.m21 * b.m12 + a.m22 * b.m22;
+    m.m03 = a.m00 * b.m03 + a.m01 * b.m13 + a.m02 * b.m23 + a.m03;
+    m.m13 = a.m10 * b.m03 + a.m11 * b.m13 + a.m12 * b.m23 + a.m13;
+    m.m23 = a.m20 * b.m03 + a.m21 * b.m13 + a.m22 * b.m23 + a.m23;
+    m.m33 = 1.0f;
+    return m;
+}
+
+} // namespace
 
 Transform::Transform() = default;
 
@@ -21,6 +45,10 @@ std::vector<Transform*>& Transform::Siblings() const {
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parentTransform) {
+        return;
+    }
+    if (gameObject().destroying) {
+        Debug::LogError("Cannot change the parent of '" + name() + "' while it is being destroyed", this);
         return;
     }
     if (parent != nullptr && parent->IsChildOf(*this)) {
@@ -110,7 +138,8 @@ void Transform::MarkDirty() {
     if (worldStale) {
         return; // its descendants are stale already
     }
-    std::vector<Transform*> stack{this};
+    static std::vector<Transform*> stack; // main thread only; reused to spare an allocation per change
+    stack.assign(1, this);
     while (!stack.empty()) {
         Transform* at = stack.back();
         stack.pop_back();
@@ -124,26 +153,35 @@ void Transform::MarkDirty() {
     }
 }
 
+void Transform::RebuildWorld() const {
+    const Matrix4x4 local = Matrix4x4::TRS(localPositionValue, localRotationValue, localScaleValue);
+    if (parentTransform != nullptr) {
+        worldMatrix = ComposeAffine(parentTransform->worldMatrix, local);
+        worldRotationValue = parentTransform->worldRotationValue * localRotationValue;
+    } else {
+        worldMatrix = local;
+        worldRotationValue = localRotationValue;
+    }
+    worldStale = false;
+}
+
 void Transform::EnsureWorld() const {
     if (!worldStale) {
         return;
     }
+    if (parentTransform == nullptr || !parentTransform->worldStale) {
+        RebuildWorld();
+        return;
+    }
     // Rebuild from the highest stale ancestor down; iterative, so a deep chain cannot exhaust the stack.
-    std::vector<const Transform*> chain;
+    // Main thread only, so one reused buffer serves every call.
+    static std::vector<const Transform*> chain;
+    chain.clear();
     for (const Transform* at = this; at != nullptr && at->worldStale; at = at->parentTransform) {
         chain.push_back(at);
     }
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const Transform& t = **it;
-        const Matrix4x4 local = Matrix4x4::TRS(t.localPositionValue, t.localRotationValue, t.localScaleValue);
-        if (t.parentTransform != nullptr) {
-            t.worldMatrix = t.parentTransform->worldMatrix * local;
-            t.worldRotationValue = t.parentTransform->worldRotationValue * t.localRotationValue;
-        } else {
-            t.worldMatrix = local;
-            t.worldRotationValue = t.localRotationValue;
-        }
-        t.worldStale = false;
+        (*it)->RebuildWorld();
     }
 }
 

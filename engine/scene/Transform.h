@@ -102,6 +102,7 @@ private:
     [[nodiscard]] std::vector<Transform*>& Siblings() const;
     void MarkDirty();
     void EnsureWorld() const;
+    void RebuildWorld() const;
     // The local pose that gives `world` under the current parent.
     void SetLocalFromWorld(const Matrix4x4& world, Quaternion worldRotation);
 

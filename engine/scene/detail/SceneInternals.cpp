@@ -209,6 +209,7 @@ void SceneInternals::RunStartCallbacks() {
             behaviour.started = true;
             RegisterFrameLists(behaviour);
             Invoke(behaviour, [&] { behaviour.Start(); });
+            Invoke(behaviour, [&] { behaviour.StartCoroutine(behaviour.StartRoutine()); });
         });
     }
 }
@@ -226,14 +227,6 @@ void SceneInternals::Notify(Behaviour& behaviour, BehaviourEvent event) {
         } catch (const std::exception& e) {
             Debug::LogException(e, &behaviour);
         }
-    }
-}
-
-void SceneInternals::MarkDead(Object& object) {
-    if (auto* component = dynamic_cast<Component*>(&object)) {
-        component->MarkDestroyed();
-    } else if (auto* gameObject = dynamic_cast<GameObject*>(&object)) {
-        gameObject->MarkDestroyed();
     }
 }
 
@@ -305,33 +298,35 @@ void SceneInternals::DestroyGameObjectNow(GameObject& object) {
     }
     // Every OnDisable of the hierarchy first, then every OnDestroy, each pass in pre-order.
     for (const Ref<GameObject>& member : doomed) {
-        if (member) {
-            for (const Ref<Behaviour>& ref : BehavioursOf(*member)) {
-                if (Behaviour* behaviour = ref.get()) {
-                    DeactivateBehaviour(*behaviour);
-                }
+        for (const Ref<Behaviour>& ref : member ? BehavioursOf(*member) : std::vector<Ref<Behaviour>>{}) {
+            if (Behaviour* behaviour = ref.get()) {
+                DeactivateBehaviour(*behaviour);
             }
         }
     }
     for (const Ref<GameObject>& member : doomed) {
-        if (member) {
-            for (const Ref<Behaviour>& ref : BehavioursOf(*member)) {
-                Behaviour* behaviour = ref.get();
-                if (behaviour == nullptr || behaviour->destroying) {
-                    continue;
-                }
-                behaviour->destroying = true;
-                if (behaviour->awoken) {
-                    Invoke(*behaviour, [&] { behaviour->OnDestroy(); });
-                }
-                if (ref) {
-                    Notify(*behaviour, BehaviourEvent::Destroyed);
-                }
+        for (const Ref<Behaviour>& ref : member ? BehavioursOf(*member) : std::vector<Ref<Behaviour>>{}) {
+            if (Behaviour* behaviour = ref.get()) {
+                SendOnDestroy(*behaviour);
             }
         }
     }
     if (guard) {
         FreeHierarchy(object);
+    }
+}
+
+void SceneInternals::SendOnDestroy(Behaviour& behaviour) {
+    if (behaviour.destroying) {
+        return;
+    }
+    behaviour.destroying = true;
+    Ref<Behaviour> guard(&behaviour);
+    if (behaviour.awoken) {
+        Invoke(behaviour, [&] { behaviour.OnDestroy(); });
+    }
+    if (guard) {
+        Notify(behaviour, BehaviourEvent::Destroyed);
     }
 }
 
@@ -399,7 +394,9 @@ void SceneInternals::AddRoot(Transform& transform) {
 
 void SceneInternals::RemoveFromSiblings(Transform& transform) {
     auto& siblings = transform.Siblings();
-    siblings.erase(std::find(siblings.begin(), siblings.end(), &transform));
+    // From the back: the objects made last are the ones most often destroyed or moved soon after.
+    const auto found = std::find(siblings.rbegin(), siblings.rend(), &transform);
+    siblings.erase(std::next(found).base());
 }
 
 } // namespace Engine::detail
