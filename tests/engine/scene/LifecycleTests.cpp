@@ -246,6 +246,23 @@ TEST_F(LifecycleTest, DestroyingDuringUpdateIsSafe) {
     }
 }
 
+TEST_F(LifecycleTest, DisablingDuringUpdateSkipsTheRestOfTheFrameAndNeverRestarts) {
+    auto* a = GameObject::Create("a")->AddComponent<Recorder>(events, "a");
+    auto* b = GameObject::Create("b")->AddComponent<Recorder>(events, "b");
+    Lifecycle::RunStart();
+    events.clear();
+    a->onUpdate = [b](Recorder& self) {
+        self.onUpdate = nullptr;
+        b->gameObject().SetActive(false);
+    };
+    Frame();
+    EXPECT_EQ(events, (Events{"a.Update", "b.OnDisable", "a.LateUpdate"}));
+    events.clear();
+    b->gameObject().SetActive(true);
+    Frame();
+    EXPECT_EQ(events, (Events{"b.OnEnable", "a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
+}
+
 TEST_F(LifecycleTest, OnDestroyMayDestroyOthersAndItself) {
     auto* a = GameObject::Create("a")->AddComponent<Recorder>(events, "a");
     auto* b = GameObject::Create("b")->AddComponent<Recorder>(events, "b");
