@@ -38,6 +38,17 @@ public:
         return nullptr;
     }
 
+    // As Load, but a missing resource gives null without a log line (a damaged one is still logged).
+    template <class T>
+    [[nodiscard]] static std::shared_ptr<T> TryLoad(std::string_view path) {
+        try {
+            return Find<T>(path);
+        } catch (const Exception& error) {
+            LogDamaged(path, TypeLabel<T>(), error);
+        }
+        return nullptr;
+    }
+
     // Everything of type T at or under the folder (recursive), sorted by path.
     template <class T>
     [[nodiscard]] static std::vector<std::shared_ptr<T>> LoadAll(std::string_view folder) {
