@@ -237,11 +237,20 @@ std::vector<std::pair<Interface*, int>> DiContainer::CollectLocal() {
     for (size_t i = 0; i < bindings.size(); ++i) {
         detail::Binding& binding = *bindings[i];
         if (const detail::Contract* contract = binding.Find(typeid(Interface))) {
-            result.emplace_back(static_cast<Interface*>(contract->cast(Provide(binding))), ExecutionOrderOf(binding));
+            result.emplace_back(static_cast<Interface*>(contract->cast(StartObject(binding))), ExecutionOrderOf(binding));
         }
     }
     std::stable_sort(result.begin(), result.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
     return result;
+}
+
+// One object per binding during Start, also for transient bindings: the object created as non-lazy is
+// the one that gets Initialize and the ticks, not a second one made for each lifecycle interface.
+void* DiContainer::StartObject(detail::Binding& binding) {
+    if (binding.startObject == nullptr) {
+        binding.startObject = Provide(binding);
+    }
+    return binding.startObject;
 }
 
 void DiContainer::Start() {
@@ -254,7 +263,7 @@ void DiContainer::Start() {
     }
     for (size_t i = 0; i < bindings.size(); ++i) {
         if (bindings[i]->nonLazy) {
-            Provide(*bindings[i]);
+            StartObject(*bindings[i]);
         }
     }
     InitializeAll();
@@ -376,7 +385,23 @@ GameObject* DiContainer::CreateEmptyGameObject(std::string name) {
 
 GameObject* DiContainer::InstantiatePrefab(const Prefab& prefab, Transform* parent) {
     InstantiateOptions options;
-    options.parent = parent != nullptr ? parent : DefaultParent();
+    options.parent = parent;
+    return InstantiatePrefabWith(prefab, std::move(options));
+}
+
+GameObject* DiContainer::InstantiatePrefab(const Prefab& prefab, Vector3 position, Quaternion rotation,
+                                           Transform* parent) {
+    InstantiateOptions options;
+    options.parent = parent;
+    options.position = position;
+    options.rotation = rotation;
+    return InstantiatePrefabWith(prefab, std::move(options));
+}
+
+GameObject* DiContainer::InstantiatePrefabWith(const Prefab& prefab, InstantiateOptions options) {
+    if (options.parent == nullptr) {
+        options.parent = DefaultParent();
+    }
     bool injected = false;
     options.beforeAwake = [this, &injected](Component& component) {
         // The first component is the root's transform: inject the whole hierarchy at once, so that a
