@@ -10,7 +10,9 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
 #include "engine/image/Texture2D.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/post/Bloom.h"
 #include "engine/render/post/ColorAdjustments.h"
@@ -376,6 +378,36 @@ TEST_F(PostProcessingTest, SaturationAndContrastMoveColoursAsDocumented) {
     adjust->contrast.Override(0.0f);
     adjust->colorFilter.Override(Color(0.5f, 1.0f, 2.0f));
     ExpectNear(At(Run(scene), 3, 3), Color(0.2f, 0.2f, 0.2f), 2e-3f);
+}
+
+TEST_F(PostProcessingTest, CamerasAskingForItDrawThroughTheVolumes) {
+    profile->Add<ColorAdjustments>()->postExposure.Override(1.0f);
+    auto target = std::make_unique<RenderTexture>(Size, Size, 24, RenderTextureFormat::DefaultHDR);
+    auto* camera = GameObject::Create("camera")->AddComponent<Camera>();
+    camera->SetClearFlags(CameraClearFlags::SolidColor);
+    camera->SetBackgroundColor(Color(0.25f, 0.1f, 0.05f, 1.0f));
+    camera->SetTargetTexture(target.get());
+    struct Case {
+        bool post;
+        Rect rect;
+        float factor;
+    };
+    for (const Case c : {Case{false, Rect(0, 0, 1, 1), 1.0f}, {true, Rect(0, 0, 1, 1), 2.0f},
+                         {true, Rect(0.5f, 0, 0.5f, 1), 2.0f}}) {
+        SCOPED_TRACE(::testing::Message() << c.post << " " << c.rect.x);
+        RenderTexture::SetActive(target.get());
+        const float white[4] = {1, 1, 1, 1};
+        Graphics::Clear(true, true, white);
+        camera->SetRenderPostProcessing(c.post);
+        camera->SetRect(c.rect);
+        RenderSystem::RenderCamera(*camera);
+        RenderTexture::SetActive(target.get());
+        const auto out = Graphics::ReadPixelsFloat(0, 0, Size, Size);
+        ExpectNear(At(out, Size - 2, 5), Color(0.25f * c.factor, 0.1f * c.factor, 0.05f * c.factor), 2e-3f);
+        if (c.rect.x > 0) {
+            ExpectNear(At(out, 2, 5), Color(1, 1, 1), 1e-3f); // outside the camera's rect
+        }
+    }
 }
 
 TEST(PostProcessing, DestinationMustDifferFromTheInputs) {
