@@ -1,7 +1,7 @@
-#include <benchmark/benchmark.h>
-
 #include <memory>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "engine/image/Texture2D.h"
 #include "engine/platform/Window.h"
@@ -102,7 +102,8 @@ void RunChain(benchmark::State& state, bool everything) {
             PostProcessing::Render(stack, scene, &depth, nullptr, camera);
             benchmark::DoNotOptimize(Graphics::ReadPixels(0, 0, 1, 1));
         }
-        state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+        state.counters["fps"] =
+            benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
         Lifecycle::ResetAll();
     }
     RenderTexture::ClearTemporaryPool();

@@ -170,8 +170,8 @@ void RenderFinal(PostContext& context, const VolumeStack& stack, RenderTexture& 
     }
     const auto w = static_cast<float>(std::max(1, destination.width));
     const auto h = static_cast<float>(std::max(1, destination.height));
-    context.SetVector("uSourceRect", static_cast<float>(x) / w, static_cast<float>(y) / h, static_cast<float>(width) / w,
-                      static_cast<float>(height) / h, 4);
+    context.SetVector("uSourceRect", static_cast<float>(x) / w, static_cast<float>(y) / h,
+                      static_cast<float>(width) / w, static_cast<float>(height) / h, 4);
     context.Draw(destination.target, x, y, width, height);
 }
 
@@ -223,7 +223,7 @@ void PostProcessing::Render(const VolumeStack& stack, RenderTexture& sceneColor,
         return;
     }
     if (destination.target != 0 && (destination.target == sceneColor.GpuTarget() ||
-                                     (sceneDepth != nullptr && destination.target == sceneDepth->GpuTarget()))) {
+                                    (sceneDepth != nullptr && destination.target == sceneDepth->GpuTarget()))) {
         throw ArgumentException("PostProcessing::Render: the destination must differ from the scene colour and "
                                 "depth textures it reads; render the camera into a temporary target first");
     }

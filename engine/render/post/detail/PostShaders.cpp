@@ -290,8 +290,9 @@ std::string PostFragmentSource(PostPass pass) {
 }
 
 const char* PostPassName(PostPass pass) {
-    constexpr const char* Names[] = {"post/fog", "post/depth-of-field", "post/bloom-prefilter", "post/bloom-down",
-                                     "post/bloom-down-hq", "post/bloom-up", "post/final"};
+    constexpr const char* Names[] = {"post/fog",        "post/depth-of-field", "post/bloom-prefilter",
+                                     "post/bloom-down", "post/bloom-down-hq",  "post/bloom-up",
+                                     "post/final"};
     return Names[static_cast<int>(pass) < static_cast<int>(PostPass::Count) ? static_cast<int>(pass) : 6];
 }
 

@@ -1,11 +1,9 @@
-#include "engine/render/post/PostProcessing.h"
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
@@ -20,6 +18,7 @@
 #include "engine/render/post/DepthColorLookup.h"
 #include "engine/render/post/DepthOfField.h"
 #include "engine/render/post/Fog.h"
+#include "engine/render/post/PostProcessing.h"
 #include "engine/render/post/Tonemapping.h"
 #include "engine/render/post/Volume.h"
 #include "engine/render/post/VolumeManager.h"
@@ -51,7 +50,7 @@ using Pixels = std::function<Color(int x, int y)>;
 // Scene images are drawn by a plain copy shader from float pixels, the chain runs into an HDR
 // destination and the result is read back as floats.
 class PostProcessingTest : public GlFixture {
-protected:
+  protected:
     void SetUp() override {
         GlFixture::SetUp();
         ASSERT_NE(device, nullptr);
@@ -85,9 +84,10 @@ protected:
                 data.insert(data.end(), {c.r, c.g, c.b, c.a});
             }
         }
-        const uint32_t texture =
-            device->CreateTexture({Size, Size, GpuTextureFormat::RGBA16F, GpuFilter::Point, GpuWrap::Clamp}, data.data());
-        auto& image = *images.emplace_back(std::make_unique<RenderTexture>(Size, Size, 0, RenderTextureFormat::DefaultHDR));
+        const uint32_t texture = device->CreateTexture(
+            {Size, Size, GpuTextureFormat::RGBA16F, GpuFilter::Point, GpuWrap::Clamp}, data.data());
+        auto& image =
+            *images.emplace_back(std::make_unique<RenderTexture>(Size, Size, 0, RenderTextureFormat::DefaultHDR));
         device->BindRenderTarget(image.GpuTarget());
         device->SetViewport(0, 0, Size, Size);
         device->SetState({BlendMode::Opaque, CullMode::Off, false, false});
@@ -106,7 +106,8 @@ protected:
     // Runs the chain over the blended volumes and returns the destination's RGBA floats, rows bottom-up.
     std::vector<float> Run(RenderTexture& scene, RenderTexture* depth = nullptr) {
         VolumeManager::Update(stack);
-        auto& out = *images.emplace_back(std::make_unique<RenderTexture>(Size, Size, 0, RenderTextureFormat::DefaultHDR));
+        auto& out =
+            *images.emplace_back(std::make_unique<RenderTexture>(Size, Size, 0, RenderTextureFormat::DefaultHDR));
         PostProcessing::Render(stack, scene, depth, &out, camera);
         RenderTexture::SetActive(&out);
         return Graphics::ReadPixelsFloat(0, 0, Size, Size);
@@ -392,8 +393,8 @@ TEST_F(PostProcessingTest, CamerasAskingForItDrawThroughTheVolumes) {
         Rect rect;
         float factor;
     };
-    for (const Case c : {Case{false, Rect(0, 0, 1, 1), 1.0f}, {true, Rect(0, 0, 1, 1), 2.0f},
-                         {true, Rect(0.5f, 0, 0.5f, 1), 2.0f}}) {
+    for (const Case c :
+         {Case{false, Rect(0, 0, 1, 1), 1.0f}, {true, Rect(0, 0, 1, 1), 2.0f}, {true, Rect(0.5f, 0, 0.5f, 1), 2.0f}}) {
         SCOPED_TRACE(::testing::Message() << c.post << " " << c.rect.x);
         RenderTexture::SetActive(target.get());
         const float white[4] = {1, 1, 1, 1};
