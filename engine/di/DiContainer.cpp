@@ -120,6 +120,17 @@ detail::Binding& DiContainer::AddBinding() {
     return *bindings.back();
 }
 
+bool DiContainer::HasBinding(std::type_index type, std::string_view id) const {
+    for (const DiContainer* container = this; container != nullptr; container = container->parentContainer) {
+        for (const auto& binding : container->bindings) {
+            if (binding->id == id && binding->Find(type) != nullptr) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 DiContainer::Match DiContainer::Find(std::type_index type, const std::string& name, std::string_view id) const {
     for (const DiContainer* container = this; container != nullptr; container = container->parentContainer) {
         Match match;

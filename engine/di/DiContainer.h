@@ -136,7 +136,7 @@ public:
     // True when this container or an ancestor has a binding for T (with that id).
     template <class T>
     [[nodiscard]] bool HasBinding(std::string_view id = {}) const {
-        return Find(typeid(T), TypeName<T>(), id).binding != nullptr;
+        return HasBinding(typeid(T), id);
     }
 
     // The object bound to T; a missing or ambiguous binding throws ResolveException.
@@ -346,6 +346,7 @@ private:
     GameObject* InstantiatePrefabWith(const Prefab& prefab, InstantiateOptions options);
 
     detail::Binding& AddBinding();
+    [[nodiscard]] bool HasBinding(std::type_index type, std::string_view id) const;
     [[nodiscard]] Match Find(std::type_index type, const std::string& name, std::string_view id) const;
     void* ResolveContract(std::type_index type, const std::string& name, std::string_view id, bool optional);
     std::vector<void*> ResolveAllContracts(std::type_index type);
