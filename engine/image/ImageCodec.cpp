@@ -42,4 +42,14 @@ void ImageCodec::CheckSize(std::uint64_t width, std::uint64_t height, std::strin
     }
 }
 
+void ImageCodec::CheckPlausible(std::uint64_t width, std::uint64_t height, std::uint64_t fileBytes,
+                                std::uint64_t pixelsPerByte, std::string_view source) {
+    constexpr std::uint64_t Slack = 64 * 1024; // small pictures are never refused
+    if (width * height > Slack && width * height / pixelsPerByte > fileBytes) {
+        throw FormatException(std::string(source) + ": " + std::to_string(fileBytes) +
+                              " bytes are too few for an image of " + std::to_string(width) + "x" +
+                              std::to_string(height) + " pixels (truncated or damaged)");
+    }
+}
+
 } // namespace Engine

@@ -34,6 +34,11 @@ public:
     // Throws FormatException when width × height is beyond the limits.
     static void CheckSize(std::uint64_t width, std::uint64_t height, std::string_view source,
                           const ImageLimits& limits);
+    // Throws FormatException when `fileBytes` cannot hold a picture of `width` × `height` even at the
+    // format's best compression, so a short file whose header claims a huge picture is refused before its
+    // pixel memory is allocated. `pixelsPerByte` is that best ratio.
+    static void CheckPlausible(std::uint64_t width, std::uint64_t height, std::uint64_t fileBytes,
+                               std::uint64_t pixelsPerByte, std::string_view source);
 };
 
 } // namespace Engine

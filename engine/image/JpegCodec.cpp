@@ -38,6 +38,9 @@ DecodedImage JpegCodec::Decode(std::span<const std::uint8_t> bytes, std::string_
     }
     ImageCodec::CheckSize(static_cast<std::uint64_t>(std::max(width, 0)), static_cast<std::uint64_t>(std::max(height, 0)),
                           source, limits);
+    // Every 8x8 block costs at least one bit of Huffman code in some scan: at most 512 pixels a byte.
+    ImageCodec::CheckPlausible(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height), bytes.size(),
+                               512, source);
     DecodedImage decoded;
     decoded.width = width;
     decoded.height = height;

@@ -13,7 +13,8 @@ namespace Engine {
 class JpegCodec {
 public:
     // RGB, rows bottom-up. Data the library only warns about (a truncated or corrupt stream, which it
-    // would fill with grey) is rejected too. Throws FormatException naming `source`.
+    // would fill with grey) is rejected too, and so is a stream too short for the size its header claims
+    // (arithmetic-coded files beyond 512 pixels a byte fall under this). Throws FormatException naming `source`.
     [[nodiscard]] static DecodedImage Decode(std::span<const std::uint8_t> bytes, std::string_view source,
                                              const ImageLimits& limits = {});
     // Baseline JPEG, 4:2:0 chroma; `pixels` holds width × height × channels bytes (3 RGB or 4 RGBA, alpha

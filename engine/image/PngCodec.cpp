@@ -26,6 +26,8 @@ DecodedImage PngCodec::Decode(std::span<const std::uint8_t> bytes, std::string_v
         throw FormatException(std::string(source) + ": damaged PNG (" + image.message + ")");
     }
     ImageCodec::CheckSize(image.width, image.height, source, limits);
+    // Deflate packs at most about 1032 bytes into one; at one bit per pixel that is 8256 pixels a byte.
+    ImageCodec::CheckPlausible(image.width, image.height, bytes.size(), 8256, source);
     image.format = PNG_FORMAT_RGBA;
     DecodedImage decoded;
     decoded.width = static_cast<int>(image.width);

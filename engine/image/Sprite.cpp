@@ -6,11 +6,11 @@
 
 namespace Engine {
 
-Sprite::Sprite(std::shared_ptr<Texture2D> texture, Area rect, Point pivot, float pixelsPerUnit)
+Sprite::Sprite(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot, float pixelsPerUnit)
     : Object(texture->name()), spriteTexture(std::move(texture)), spriteRect(rect), normalizedPivot(pivot),
       unitPixels(pixelsPerUnit) {}
 
-std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Area rect, Point pivot,
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot,
                                        float pixelsPerUnit) {
     if (!texture) {
         throw ArgumentNullException("Sprite::Create needs a texture");
@@ -34,8 +34,8 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture) {
     if (!texture) {
         throw ArgumentNullException("Sprite::Create needs a texture");
     }
-    const Area whole{0.f, 0.f, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
-    return Create(std::move(texture), whole, {0.5f, 0.5f});
+    const Rect whole(0.f, 0.f, static_cast<float>(texture->width()), static_cast<float>(texture->height()));
+    return Create(std::move(texture), whole, Vector2(0.5f, 0.5f));
 }
 
 } // namespace Engine

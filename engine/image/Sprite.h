@@ -4,6 +4,8 @@
 
 #include "engine/core/Object.h"
 #include "engine/image/Texture2D.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Vector2.h"
 
 namespace Engine {
 
@@ -11,38 +13,28 @@ namespace Engine {
 // assets that live as long as any sprite or material uses them.
 class Sprite : public Object {
 public:
-    struct Area {
-        float x = 0.f;
-        float y = 0.f;
-        float width = 0.f;
-        float height = 0.f;
-    };
-    struct Point {
-        float x = 0.f;
-        float y = 0.f;
-    };
-
     // `rect` in texture pixels (origin bottom-left), `pivot` normalised within the rect (0.5, 0.5 is the
     // centre). Throws ArgumentNullException without a texture and ArgumentException for a rect that is
     // empty or not inside the texture, or a pixelsPerUnit that is not positive.
-    [[nodiscard]] static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, Area rect, Point pivot,
+    [[nodiscard]] static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot,
                                                         float pixelsPerUnit = 100.f);
     // The whole texture, pivot in the centre.
     [[nodiscard]] static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture);
 
     [[nodiscard]] const std::shared_ptr<Texture2D>& texture() const { return spriteTexture; }
-    [[nodiscard]] Area rect() const { return spriteRect; }
+    [[nodiscard]] Rect rect() const { return spriteRect; }
     // The pivot in pixels from the rect's bottom-left corner.
-    [[nodiscard]] Point pivot() const { return {normalizedPivot.x * spriteRect.width, normalizedPivot.y * spriteRect.height}; }
-    [[nodiscard]] Point normalizedPivotPoint() const { return normalizedPivot; }
+    [[nodiscard]] Vector2 pivot() const {
+        return {normalizedPivot.x * spriteRect.width, normalizedPivot.y * spriteRect.height};
+    }
     [[nodiscard]] float pixelsPerUnit() const { return unitPixels; }
 
 private:
-    Sprite(std::shared_ptr<Texture2D> texture, Area rect, Point pivot, float pixelsPerUnit);
+    Sprite(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot, float pixelsPerUnit);
 
     std::shared_ptr<Texture2D> spriteTexture;
-    Area spriteRect;
-    Point normalizedPivot;
+    Rect spriteRect;
+    Vector2 normalizedPivot;
     float unitPixels;
 };
 

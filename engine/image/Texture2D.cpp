@@ -87,7 +87,7 @@ size_t Texture2D::Offset(int x, int y) const {
            static_cast<size_t>(BytesPerPixel(texFormat));
 }
 
-PixelColor Texture2D::ReadAt(size_t offset) const {
+Color Texture2D::ReadAt(size_t offset) const {
     const std::uint8_t* p = pixels.data() + offset;
     switch (texFormat) {
     case TextureFormat::Alpha8:
@@ -107,7 +107,7 @@ PixelColor Texture2D::ReadAt(size_t offset) const {
                 detail::HalfToFloat(h[3])};
     }
     case TextureFormat::RGBAFloat: {
-        PixelColor c;
+        Color c;
         std::memcpy(&c, p, sizeof(c));
         return c;
     }
@@ -115,7 +115,7 @@ PixelColor Texture2D::ReadAt(size_t offset) const {
     return {};
 }
 
-void Texture2D::WriteAt(size_t offset, PixelColor c) {
+void Texture2D::WriteAt(size_t offset, Color c) {
     std::uint8_t* p = pixels.data() + offset;
     switch (texFormat) {
     case TextureFormat::Alpha8:
@@ -153,36 +153,36 @@ void Texture2D::WriteAt(size_t offset, PixelColor c) {
     }
 }
 
-PixelColor Texture2D::GetPixel(int x, int y) const {
+Color Texture2D::GetPixel(int x, int y) const {
     return ReadAt(Offset(Wrap(x, texWidth, wrap), Wrap(y, texHeight, wrap)));
 }
 
-void Texture2D::SetPixel(int x, int y, PixelColor color) {
+void Texture2D::SetPixel(int x, int y, Color color) {
     if (x >= 0 && y >= 0 && x < texWidth && y < texHeight) {
         WriteAt(Offset(x, y), color);
     }
 }
 
-std::vector<PixelColor> Texture2D::GetPixels() const {
+std::vector<Color> Texture2D::GetPixels() const {
     const size_t count = static_cast<size_t>(texWidth) * static_cast<size_t>(texHeight);
     const auto step = static_cast<size_t>(BytesPerPixel(texFormat));
-    std::vector<PixelColor> colors(count);
+    std::vector<Color> colors(count);
     for (size_t i = 0; i < count; ++i) {
         colors[i] = ReadAt(i * step);
     }
     return colors;
 }
 
-std::vector<PixelColor32> Texture2D::GetPixels32() const {
-    const std::vector<PixelColor> colors = GetPixels();
-    std::vector<PixelColor32> result(colors.size());
-    std::transform(colors.begin(), colors.end(), result.begin(), [](const PixelColor& c) {
-        return PixelColor32{ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+std::vector<Color32> Texture2D::GetPixels32() const {
+    const std::vector<Color> colors = GetPixels();
+    std::vector<Color32> result(colors.size());
+    std::transform(colors.begin(), colors.end(), result.begin(), [](const Color& c) {
+        return Color32{ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
     });
     return result;
 }
 
-void Texture2D::SetPixels(std::span<const PixelColor> colors) {
+void Texture2D::SetPixels(std::span<const Color> colors) {
     const size_t count = static_cast<size_t>(texWidth) * static_cast<size_t>(texHeight);
     if (colors.size() != count) {
         throw ArgumentException("SetPixels got " + std::to_string(colors.size()) + " colours for a " +
@@ -195,10 +195,10 @@ void Texture2D::SetPixels(std::span<const PixelColor> colors) {
     }
 }
 
-void Texture2D::SetPixels32(std::span<const PixelColor32> colors) {
-    std::vector<PixelColor> converted(colors.size());
-    std::transform(colors.begin(), colors.end(), converted.begin(), [](const PixelColor32& c) {
-        return PixelColor{FromByte(c.r), FromByte(c.g), FromByte(c.b), FromByte(c.a)};
+void Texture2D::SetPixels32(std::span<const Color32> colors) {
+    std::vector<Color> converted(colors.size());
+    std::transform(colors.begin(), colors.end(), converted.begin(), [](const Color32& c) {
+        return Color{FromByte(c.r), FromByte(c.g), FromByte(c.b), FromByte(c.a)};
     });
     SetPixels(converted);
 }
@@ -253,10 +253,10 @@ std::vector<std::uint8_t> Texture2D::To8Bit(int channels) const {
         (channels == 1 && (texFormat == TextureFormat::R8 || texFormat == TextureFormat::Alpha8))) {
         return pixels;
     }
-    const std::vector<PixelColor32> colors = GetPixels32();
+    const std::vector<Color32> colors = GetPixels32();
     std::vector<std::uint8_t> out;
     out.reserve(colors.size() * static_cast<size_t>(channels));
-    for (const PixelColor32& c : colors) {
+    for (const Color32& c : colors) {
         out.push_back(c.r);
         if (channels >= 3) {
             out.push_back(c.g);

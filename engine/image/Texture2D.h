@@ -8,6 +8,8 @@
 #include "engine/core/Object.h"
 #include "engine/image/ImageCodec.h"
 #include "engine/image/PixelColor.h"
+#include "engine/math/Color.h"
+#include "engine/math/Color32.h"
 
 namespace Engine {
 
@@ -37,15 +39,15 @@ public:
     void SetWrapMode(TextureWrapMode mode) { wrap = mode; }
 
     // Coordinates outside the texture follow the wrap mode.
-    [[nodiscard]] PixelColor GetPixel(int x, int y) const;
+    [[nodiscard]] Color GetPixel(int x, int y) const;
     // Coordinates outside the texture are ignored.
-    void SetPixel(int x, int y, PixelColor color);
+    void SetPixel(int x, int y, Color color);
     // Row by row from the bottom; width × height entries.
-    [[nodiscard]] std::vector<PixelColor> GetPixels() const;
-    [[nodiscard]] std::vector<PixelColor32> GetPixels32() const;
+    [[nodiscard]] std::vector<Color> GetPixels() const;
+    [[nodiscard]] std::vector<Color32> GetPixels32() const;
     // Throws ArgumentException unless there are exactly width × height entries.
-    void SetPixels(std::span<const PixelColor> colors);
-    void SetPixels32(std::span<const PixelColor32> colors);
+    void SetPixels(std::span<const Color> colors);
+    void SetPixels32(std::span<const Color32> colors);
 
     // The pixel bytes in the format's layout; valid until the next Reinitialize, LoadImage or
     // LoadRawTextureData.
@@ -75,8 +77,8 @@ public:
 
 private:
     [[nodiscard]] size_t Offset(int x, int y) const;
-    [[nodiscard]] PixelColor ReadAt(size_t offset) const;
-    void WriteAt(size_t offset, PixelColor color);
+    [[nodiscard]] Color ReadAt(size_t offset) const;
+    void WriteAt(size_t offset, Color color);
     [[nodiscard]] std::vector<std::uint8_t> To8Bit(int channels) const;
 
     int texWidth;

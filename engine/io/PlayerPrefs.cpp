@@ -14,6 +14,7 @@
 #include "engine/io/Path.h"
 #include "engine/io/Value.h"
 #include "engine/io/ValueCodec.h"
+#include "engine/runtime/Application.h"
 
 namespace Engine {
 
@@ -26,6 +27,7 @@ struct PrefsState {
     std::optional<std::string> path;
     ValueDictionary values;
     bool loaded = false;
+    int quitHandler = 0;
 };
 
 PrefsState& State() {
@@ -90,6 +92,9 @@ ValueDictionary& Loaded(PrefsState& state) {
     }
     state.loaded = true;
     state.values.Clear();
+    // Whatever was set gets written when the game quits.
+    Application::RemoveQuittingHandler(state.quitHandler);
+    state.quitHandler = Application::AddQuittingHandler([] { PlayerPrefs::Save(); });
     const std::string path = CurrentPath(state);
     if (!File::Exists(path)) {
         return state.values;

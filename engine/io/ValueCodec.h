@@ -14,7 +14,9 @@ namespace Engine {
 struct ValueCodecLimits {
     std::uint64_t maxBytes = 64ull << 20; // whole encoded document, header included
     int maxDepth = 64;                    // nesting of lists, maps and sets
-    std::uint64_t maxValues = 16ull << 20;
+    // Decoded values cost about 40 to 150 bytes each in memory, so this bounds the memory a hostile file
+    // can claim; a large city save holds a few hundred thousand.
+    std::uint64_t maxValues = 4ull << 20;
 };
 
 // The binary form of save and profile files: a 4-byte magic "K7VC", a 16-bit big-endian format version,

@@ -89,6 +89,8 @@ private:
     Value Ext(std::uint32_t length, int depth);
     Value Floats(std::int8_t type, std::uint32_t length);
     Value Container(std::int8_t type, std::uint32_t length, int depth);
+    Value Set();
+    Value Table(int depth);
     Value Bin(std::uint64_t length);
 
     std::span<const std::uint8_t> bytes;
@@ -210,56 +212,61 @@ Value Reader::Container(std::int8_t type, std::uint32_t length, int depth) {
     Need(length, "a set or table");
     Reader inner(bytes.subspan(position, length), base + position, source, limits, valueCount);
     position += length;
-    const std::uint8_t header = inner.Byte();
-    std::uint64_t count = 0;
-    if (type == ExtStringSet) {
-        if ((header & 0xf0) == 0x90) {
-            count = header & 0x0f;
-        } else if (header == 0xdc) {
-            count = inner.BigEndian<std::uint16_t>();
-        } else if (header == 0xdd) {
-            count = inner.BigEndian<std::uint32_t>();
-        } else {
-            inner.Fail("a string set must hold an array");
-        }
-        inner.CheckCount(count, 1, "a string set");
-        StringSet set;
-        set.Reserve(InitialReserve(count));
-        for (std::uint64_t i = 0; i < count; ++i) {
-            if (!set.Add(inner.ReadString())) {
-                inner.Fail("duplicate string in a set");
-            }
-        }
-        if (!inner.AtEnd()) {
-            inner.Fail("extra bytes after a string set");
-        }
-        return Value(std::move(set));
+    Value value = type == ExtStringSet ? inner.Set() : inner.Table(depth);
+    if (!inner.AtEnd()) {
+        inner.Fail("extra bytes after a string set or table");
     }
+    return value;
+}
+
+Value Reader::Set() {
+    const std::uint8_t header = Byte();
+    std::uint64_t count = 0;
+    if ((header & 0xf0) == 0x90) {
+        count = header & 0x0f;
+    } else if (header == 0xdc) {
+        count = BigEndian<std::uint16_t>();
+    } else if (header == 0xdd) {
+        count = BigEndian<std::uint32_t>();
+    } else {
+        Fail("a string set must hold an array");
+    }
+    CheckCount(count, 1, "a string set");
+    StringSet set;
+    set.Reserve(InitialReserve(count));
+    for (std::uint64_t i = 0; i < count; ++i) {
+        if (!set.Add(ReadString())) {
+            Fail("duplicate string in a set");
+        }
+    }
+    return Value(std::move(set));
+}
+
+Value Reader::Table(int depth) {
+    const std::uint8_t header = Byte();
+    std::uint64_t count = 0;
     if ((header & 0xf0) == 0x80) {
         count = header & 0x0f;
     } else if (header == 0xde) {
-        count = inner.BigEndian<std::uint16_t>();
+        count = BigEndian<std::uint16_t>();
     } else if (header == 0xdf) {
-        count = inner.BigEndian<std::uint32_t>();
+        count = BigEndian<std::uint32_t>();
     } else {
-        inner.Fail("a table must hold a map");
+        Fail("a table must hold a map");
     }
-    inner.CheckCount(count, 2, "a table");
+    CheckCount(count, 2, "a table");
     ValueTable table;
     table.Reserve(InitialReserve(count));
     for (std::uint64_t i = 0; i < count; ++i) {
-        Value key = inner.Read(depth + 1);
+        Value key = Read(depth + 1);
         if (!ValueTable::IsValidKey(key)) {
-            inner.Fail("a table key cannot be a " + std::string(ToString(key.kind())));
+            Fail("a table key cannot be a " + std::string(ToString(key.kind())));
         }
         if (table.Contains(key)) {
-            inner.Fail("duplicate table key");
+            Fail("duplicate table key");
         }
-        Value item = inner.Read(depth + 1);
+        Value item = Read(depth + 1);
         table.Set(std::move(key), std::move(item));
-    }
-    if (!inner.AtEnd()) {
-        inner.Fail("extra bytes after a table");
     }
     return Value(std::move(table));
 }

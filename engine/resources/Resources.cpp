@@ -6,13 +6,13 @@
 #include <mutex>
 #include <optional>
 #include <set>
-#include <unistd.h>
 
 #include "engine/core/Debug.h"
 #include "engine/image/ImageCodec.h"
 #include "engine/io/Directory.h"
 #include "engine/io/File.h"
 #include "engine/io/Path.h"
+#include "engine/runtime/Application.h"
 
 namespace Engine {
 
@@ -36,27 +36,9 @@ ResourcesState& State() {
     return state;
 }
 
-std::string ExecutableFolder() {
-    std::string buffer(4096, '\0');
-    const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-    if (length <= 0) {
-        return {};
-    }
-    buffer.resize(static_cast<size_t>(length));
-    return Path::GetDirectoryName(buffer);
-}
-
-std::string DefaultRoot() {
-    const std::string besideExecutable = Path::Combine(ExecutableFolder(), "assets/Resources");
-    if (Directory::Exists(besideExecutable)) {
-        return besideExecutable;
-    }
-    return Path::GetFullPath("assets/Resources");
-}
-
 std::string RootLocked(ResourcesState& state) {
     if (!state.root) {
-        state.root = DefaultRoot();
+        state.root = Application::resourcesPath();
     }
     return *state.root;
 }

@@ -12,6 +12,7 @@
 #include "engine/image/Sprite.h"
 #include "engine/image/Texture2D.h"
 #include "engine/resources/ResourceRequest.h"
+#include "engine/scene/Prefab.h"
 #include "engine/resources/TextAsset.h"
 
 namespace Engine {
@@ -65,7 +66,12 @@ public:
         Register(path, typeid(T), std::static_pointer_cast<void>(std::move(asset)));
     }
 
-    // The resources folder; by default assets/Resources beside the executable, else in the current folder.
+    // The prefab found by Load<Prefab>(path), as the editor's prefabs under a resources folder are.
+    static void RegisterPrefab(std::string_view path, Prefab prefab) {
+        RegisterAsset(path, std::make_shared<Prefab>(std::move(prefab)));
+    }
+
+    // The resources folder; Application::resourcesPath() unless set.
     [[nodiscard]] static std::string root();
     static void SetRoot(std::string folder);
 
@@ -91,6 +97,8 @@ private:
             return "Texture2D";
         } else if constexpr (std::is_same_v<T, Sprite>) {
             return "Sprite";
+        } else if constexpr (std::is_same_v<T, Prefab>) {
+            return "Prefab";
         } else {
             return "asset";
         }

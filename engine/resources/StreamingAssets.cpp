@@ -4,8 +4,7 @@
 #include <optional>
 
 #include "engine/io/Directory.h"
-#include "engine/io/Path.h"
-#include "engine/resources/Resources.h"
+#include "engine/runtime/Application.h"
 
 namespace Engine {
 
@@ -27,8 +26,7 @@ std::string StreamingAssets::root() {
     StreamingState& state = State();
     std::lock_guard lock(state.mutex);
     if (!state.root) {
-        // The sibling of the resources folder.
-        state.root = Path::Combine(Path::GetDirectoryName(Resources::root()), "StreamingAssets");
+        state.root = Application::streamingAssetsPath();
     }
     return *state.root;
 }

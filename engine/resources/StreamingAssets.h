@@ -5,8 +5,7 @@
 
 namespace Engine {
 
-// The streaming assets folder: files shipped as they are (assets/StreamingAssets by default, beside the
-// executable or in the current folder).
+// The streaming assets folder: files shipped as they are (Application::streamingAssetsPath() unless set).
 class StreamingAssets {
 public:
     [[nodiscard]] static std::string root();

@@ -123,7 +123,8 @@ GameObject& CopyObjects(const GameObject& source, Transform* parent, Scene& scen
     return copy;
 }
 
-void CopyComponents(const GameObject& source, GameObject& copy, CloneMap& map) {
+void CopyComponents(const GameObject& source, CloneMap& map) {
+    auto& copy = static_cast<GameObject&>(*map.Find(source));
     for (std::size_t i = 1; i < source.componentCount(); ++i) {
         const Component& component = source.GetComponentAtIndex(i);
         Component* clone = component.CloneInto(copy, map);
@@ -142,7 +143,7 @@ void CopyComponents(const GameObject& source, GameObject& copy, CloneMap& map) {
     }
     const Transform& from = source.transform();
     for (std::size_t i = 0; i < from.childCount(); ++i) {
-        CopyComponents(from.GetChild(i).gameObject(), copy.transform().GetChild(i).gameObject(), map);
+        CopyComponents(from.GetChild(i).gameObject(), map);
     }
 }
 
@@ -166,7 +167,7 @@ GameObject* Instantiate(const GameObject& original, const InstantiateOptions& op
     GameObject& root = CopyObjects(original, nullptr, TargetScene(options), map);
     try {
         root.SetName(original.name() + "(Clone)");
-        CopyComponents(original, root, map);
+        CopyComponents(original, map);
         CloneMapAccess::ResolvePending(map);
         // A clone placed as a root, or kept in world space under its parent, starts where the original is.
         const Transform& from = original.transform();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/runtime/FrameLoop.h"
+#include "engine/runtime/Time.h"
 #include "engine/tween/detail/TweenPool.h"
 #include "engine/tween/detail/VibrationPlugins.h"
 
@@ -14,6 +16,26 @@ detail::TweenPool& Pool() {
     return detail::TweenPool::Instance();
 }
 
+// The frame loop drives normal tweens after the coroutines, late ones after LateUpdate and fixed ones in
+// each fixed step. Re-added when the loop was reset (tests reset it between cases).
+void EnsureFrameHooks() {
+    static HookToken normal;
+    static HookToken late;
+    static HookToken fixed;
+    if (normal.IsRegistered() && late.IsRegistered() && fixed.IsRegistered()) {
+        return;
+    }
+    normal = FrameLoop::AddHook(FramePhase::PostUpdate, [] {
+        Pool().Update(UpdateType::Normal, Time::deltaTime(), Time::unscaledDeltaTime());
+    });
+    late = FrameLoop::AddHook(FramePhase::PostLateUpdate, [] {
+        Pool().Update(UpdateType::Late, Time::deltaTime(), Time::unscaledDeltaTime());
+    });
+    fixed = FrameLoop::AddHook(FramePhase::FixedUpdate, [] {
+        Pool().Update(UpdateType::Fixed, Time::fixedDeltaTime(), Time::fixedDeltaTime());
+    });
+}
+
 int Vibrations(int perSecond, float duration) {
     return std::max(1, static_cast<int>(std::lround(static_cast<float>(perSecond) * duration)));
 }
@@ -21,6 +43,7 @@ int Vibrations(int perSecond, float duration) {
 } // namespace
 
 Tween TweenManager::Create(std::unique_ptr<detail::TweenPlugin> plugin, float duration) {
+    EnsureFrameHooks();
     return Tween(Pool().Create(detail::CoreKind::Tweener, std::move(plugin), duration));
 }
 
@@ -45,10 +68,13 @@ Tween TweenManager::Shake(std::function<Vector3()> getter, std::function<void(Ve
 }
 
 Sequence TweenManager::Sequence() {
+    EnsureFrameHooks();
     return Engine::Sequence(Pool().Create(detail::CoreKind::Sequence, nullptr, 0.f));
 }
 
-void TweenManager::Init() {}
+void TweenManager::Init() {
+    EnsureFrameHooks();
+}
 
 void TweenManager::Clear() {
     Pool().Clear();

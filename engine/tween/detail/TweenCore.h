@@ -66,6 +66,7 @@ struct TweenCore {
     TweenId id;
     const void* target = nullptr;
     std::vector<SequenceItem> items;
+    std::vector<TweenCallback> waiters; // awaiting code, resumed once on completion or death
     float lastInsertTime = 0.f;
     float childTime = 0.f; // sequences: last eased local time their children were moved to
     bool passFresh = true; // sequences: the next forward move starts a pass (callbacks at 0 fire)

@@ -100,6 +100,9 @@ bool TweenPool::MoveTo(std::uint32_t index, float elapsed, bool forceComplete) {
         if (!Alive(index, generation)) {
             return false;
         }
+        if (core.parent == NoCore) {
+            ReleaseWaiters(core);
+        }
         if (core.parent == NoCore && core.autoKill) {
             KillCore(index, true);
             return false;

@@ -92,6 +92,15 @@ void TweenPool::KillCore(std::uint32_t index, bool fireCallbacks) {
     if (fireCallbacks) {
         Invoke(core.callbacks.onKill);
     }
+    ReleaseWaiters(core); // even when dropped silently: waiting code must not hang
+}
+
+void TweenPool::ReleaseWaiters(TweenCore& core) {
+    std::vector<TweenCallback> waiting = std::move(core.waiters);
+    core.waiters.clear();
+    for (const TweenCallback& resume : waiting) {
+        Invoke(resume);
+    }
 }
 
 void TweenPool::Release(std::uint32_t index) {
@@ -140,8 +149,9 @@ std::vector<TweenHandle> TweenPool::Roots(const TweenId* key) {
         if (core == nullptr || core->parent != NoCore) {
             continue;
         }
+        // A dead target's address may belong to a new object by now: it matches nothing.
         const bool matches = key == nullptr || core->id == *key ||
-                             (key->Object() != nullptr && core->target == key->Object());
+                             (key->Object() != nullptr && core->target == key->Object() && !core->TargetDied());
         if (matches) {
             found.push_back(handle);
         }

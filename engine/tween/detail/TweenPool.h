@@ -105,6 +105,7 @@ private:
     };
 
     void InvokeSet(const TweenCallback& callback);
+    void ReleaseWaiters(TweenCore& core);
     void UpdateRoot(std::uint32_t index, float dt);
     bool MoveTo(std::uint32_t index, float elapsed, bool forceComplete);
     void StartCore(std::uint32_t index);

@@ -158,11 +158,59 @@ TEST(Texture2D, ImagesBeyondTheSizeLimitAreRejectedFromTheHeader) {
     EXPECT_THROW((void)ImageCodec::Decode(wide, "wide.png"), FormatException);
 }
 
+std::uint32_t Crc32(const std::uint8_t* data, size_t size) {
+    std::uint32_t crc = 0xffffffffu;
+    for (size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
+
+void PutBigEndian(Bytes& bytes, size_t at, std::uint32_t value, int width) {
+    for (int i = 0; i < width; ++i) {
+        bytes[at + static_cast<size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * (width - 1 - i)));
+    }
+}
+
+// A small file whose header claims a 16384 x 16384 picture: refused from the header, before the
+// gigabyte of pixels is allocated.
+TEST(Texture2D, ShortFilesClaimingHugePicturesAreRefusedEarly) {
+    Texture2D small(16, 16);
+    FillGradient(small);
+
+    Bytes png = small.EncodeToPNG();
+    PutBigEndian(png, 16, Texture2D::MaxSize, 4); // IHDR width
+    PutBigEndian(png, 20, Texture2D::MaxSize, 4); // IHDR height
+    PutBigEndian(png, 29, Crc32(png.data() + 12, 17), 4);
+
+    Bytes jpeg = small.EncodeToJPG();
+    size_t sof = 2;
+    while (sof + 9 < jpeg.size() && !(jpeg[sof] == 0xff && jpeg[sof + 1] == 0xc0)) {
+        sof += 2 + static_cast<size_t>(jpeg[sof + 2] << 8 | jpeg[sof + 3]);
+    }
+    ASSERT_LT(sof + 9, jpeg.size());
+    PutBigEndian(jpeg, sof + 5, Texture2D::MaxSize, 2); // frame height
+    PutBigEndian(jpeg, sof + 7, Texture2D::MaxSize, 2); // frame width
+
+    for (const Bytes& bytes : {png, jpeg}) {
+        try {
+            (void)ImageCodec::Decode(bytes, "thumb");
+            ADD_FAILURE() << "accepted";
+        } catch (const FormatException& error) {
+            EXPECT_NE(std::string(error.what()).find("too few for an image of 16384x16384"), std::string::npos)
+                << error.what();
+        }
+    }
+}
+
 TEST(Texture2D, PixelsReadBackPerFormat) {
-    const PixelColor color{0.2f, 0.4f, 0.6f, 0.8f};
+    const Color color{0.2f, 0.4f, 0.6f, 0.8f};
     struct Case {
         TextureFormat format;
-        PixelColor expected;
+        Color expected;
         float tolerance;
     };
     for (const Case& c : {Case{TextureFormat::RGBA32, color, 0.5f / 255.f},
@@ -176,7 +224,7 @@ TEST(Texture2D, PixelsReadBackPerFormat) {
         Texture2D texture(4, 3, c.format);
         EXPECT_EQ(texture.GetRawTextureData().size(), 12u * static_cast<size_t>(Texture2D::BytesPerPixel(c.format)));
         texture.SetPixel(3, 2, color);
-        const PixelColor read = texture.GetPixel(3, 2);
+        const Color read = texture.GetPixel(3, 2);
         EXPECT_NEAR(read.r, c.expected.r, c.tolerance);
         EXPECT_NEAR(read.g, c.expected.g, c.tolerance);
         EXPECT_NEAR(read.b, c.expected.b, c.tolerance);
@@ -185,7 +233,7 @@ TEST(Texture2D, PixelsReadBackPerFormat) {
     }
     Texture2D bytes(1, 1, TextureFormat::RGBA32);
     bytes.SetPixel(0, 0, {-1.f, 2.f, std::nanf(""), 0.5f});
-    EXPECT_EQ(bytes.GetPixels32()[0], (PixelColor32{0, 255, 0, 128}));
+    EXPECT_EQ(bytes.GetPixels32()[0], (Color32{0, 255, 0, 128}));
 }
 
 TEST(Texture2D, HalfFloatsRoundToNearestEven) {
@@ -236,7 +284,7 @@ TEST(Texture2D, ApplyReinitializeAndSizeChecks) {
     texture.Apply();
     texture.Apply();
     EXPECT_EQ(texture.version(), 2u);
-    EXPECT_THROW(texture.SetPixels(std::vector<PixelColor>(63)), ArgumentException);
+    EXPECT_THROW(texture.SetPixels(std::vector<Color>(63)), ArgumentException);
     EXPECT_THROW(texture.LoadRawTextureData(Bytes(10)), ArgumentException);
     EXPECT_TRUE(texture.Reinitialize(3, 5, TextureFormat::RGBAHalf, false));
     EXPECT_EQ(texture.GetRawTextureData().size(), 3u * 5u * 8u);

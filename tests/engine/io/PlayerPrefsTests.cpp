@@ -5,6 +5,8 @@
 #include "engine/io/File.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/io/ValueCodec.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/FrameLoop.h"
 #include "tests/engine/support/TempFolder.h"
 
 namespace Engine {
@@ -68,6 +70,16 @@ TEST_F(PlayerPrefsTest, SavedValuesSurviveARestartAndUnsavedOnesDoNot) {
     EXPECT_EQ(PlayerPrefs::GetFloat("music"), 0.75f);
     EXPECT_EQ(PlayerPrefs::GetString("language"), "de");
     EXPECT_FALSE(PlayerPrefs::HasKey("unsaved"));
+}
+
+TEST_F(PlayerPrefsTest, QuittingSavesWhatWasSet) {
+    PlayerPrefs::SetInt("quality", 2);
+    EXPECT_FALSE(File::Exists(file));
+    Application::Quit();
+    FrameLoop::Tick(0.02f);
+    ASSERT_TRUE(Application::hasQuit());
+    PlayerPrefs::Reload();
+    EXPECT_EQ(PlayerPrefs::GetInt("quality"), 2);
 }
 
 TEST_F(PlayerPrefsTest, DamagedFileWarnsGivesDefaultsAndIsKeptAside) {

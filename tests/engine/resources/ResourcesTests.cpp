@@ -60,7 +60,7 @@ TEST_F(ResourcesTest, LoadsByPathWithoutExtensionAndSharesTheResult) {
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->width(), 4);
     EXPECT_EQ(texture->name(), "icon");
-    EXPECT_EQ(texture->GetPixels32()[0], (PixelColor32{255, 0, 0, 255}));
+    EXPECT_EQ(texture->GetPixels32()[0], (Color32{255, 0, 0, 255}));
     EXPECT_EQ(Resources::Load<Texture2D>("Images/photo")->format(), TextureFormat::RGB24);
 
     const auto sprite = Resources::Load<Sprite>("Images/icon");
@@ -110,6 +110,17 @@ TEST_F(ResourcesTest, RegisteredObjectsAreFoundByPathAndType) {
     EXPECT_EQ(capture.Count(LogType::Error), 2u);
     EXPECT_EQ(Wait(Resources::LoadAsync<GameSettings>("Settings/Game")), settings);
     EXPECT_THROW(Resources::RegisterAsset("..", settings), ArgumentException);
+}
+
+TEST_F(ResourcesTest, RegisteredPrefabsLoadByPath) {
+    Resources::RegisterPrefab("Prefabs/Tower", Prefab("Tower", [](GameObject&) {}));
+    const auto prefab = Resources::Load<Prefab>("Prefabs/Tower");
+    ASSERT_NE(prefab, nullptr);
+    EXPECT_EQ(prefab->name(), "Tower");
+    EXPECT_TRUE(prefab->IsValid());
+    LogCapture capture;
+    EXPECT_EQ(Resources::Load<Prefab>("Prefabs/Missing"), nullptr);
+    EXPECT_TRUE(capture.Contains(LogType::Error, "no Prefab at 'Prefabs/Missing'"));
 }
 
 TEST_F(ResourcesTest, LoadAsyncIsPolledUntilDone) {

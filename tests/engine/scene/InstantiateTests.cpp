@@ -1,10 +1,10 @@
 #include "engine/scene/Instantiate.h"
 
-#include <gtest/gtest.h>
-
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Ref.h"

@@ -1,9 +1,9 @@
 #include "engine/scene/SceneRegistry.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"

@@ -1,9 +1,9 @@
 #include "engine/scene/Transform.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Exceptions.h"
 #include "engine/scene/GameObject.h"
