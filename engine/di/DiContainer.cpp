@@ -196,8 +196,9 @@ void* DiContainer::Provide(detail::Binding& binding) {
         }
     }
     if (!binding.provider) {
-        throw ResolveException("Unable to create '" + name + "': it cannot be built from its Dependencies; " +
-                               "bind it To<T>() a concrete type or with a From method");
+        throw ResolveException("Unable to create '" + name + "': the binding says no way to make it (an " +
+                               "interface, a component or a type its Dependencies cannot build); bind it " +
+                               "To<T>() a concrete type or give it a From... method");
     }
     if (disposed) {
         throw InvalidOperationException("Cannot create '" + name + "': its container was disposed");

@@ -56,7 +56,8 @@ class MemoryPoolBinder;
 //
 // Lifecycle interfaces (IInitializable, ITickable, ILateTickable, IFixedTickable, IDisposable) are only
 // driven for objects bound under them; BindInterfacesTo and BindInterfacesAndSelfTo add the ones the
-// concrete type implements on their own. Main thread only.
+// concrete type implements on their own. The contexts (ProjectContext, SceneContext, GameObjectContext)
+// own containers and drive their tickables from the frame loop. Main thread only.
 class DiContainer {
 public:
     explicit DiContainer(DiContainer* parent = nullptr);
