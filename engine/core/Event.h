@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Object.h"
+
 namespace Engine {
 
 // Identifies one added handler of one event; 0 is "no handler". Tokens are never reused by an event.
@@ -36,6 +38,10 @@ class PersistentEvent;
 // Handlers can be removed by their token, or by identity when they were added as a free function or as
 // an object plus member function; removal by identity removes the most recently added matching handler,
 // like removing a delegate from a multicast delegate.
+//
+// A member handler on an engine Object is tied to that object's life: once the object is destroyed the
+// handler is dropped instead of being called on a dead object. Other objects must remove their handlers
+// before they go away.
 template <typename... Args>
 class Event {
 public:
@@ -74,12 +80,14 @@ public:
 
     template <typename T>
     EventToken Add(T* object, void (T::*method)(Args...)) {
-        return Append(KeyOf(object, method), [object, method](Args... args) { (object->*method)(args...); });
+        return Append(KeyOf(object, method), [object, method](Args... args) { (object->*method)(args...); },
+                      LivenessOf(object));
     }
 
     template <typename T>
     EventToken Add(const T* object, void (T::*method)(Args...) const) {
-        return Append(KeyOf(object, method), [object, method](Args... args) { (object->*method)(args...); });
+        return Append(KeyOf(object, method), [object, method](Args... args) { (object->*method)(args...); },
+                      LivenessOf(object));
     }
 
     // Each returns whether a handler was removed.
@@ -101,13 +109,22 @@ public:
             return;
         }
         for (auto& entry : state->entries) {
-            MarkRemoved(*entry);
+            MarkRemoved(*state, *entry);
         }
         CompactIfIdle(*state);
     }
 
     // Number of handlers that would run if the event were raised now.
-    [[nodiscard]] int Count() const { return state ? state->live : 0; }
+    [[nodiscard]] int Count() const {
+        if (!state) {
+            return 0;
+        }
+        int count = 0;
+        for (const auto& entry : state->entries) {
+            count += IsCallable(*entry) ? 1 : 0;
+        }
+        return count;
+    }
 
     void Invoke(Args... args) {
         if (!state) {
@@ -134,6 +151,7 @@ private:
         std::uint64_t id = 0;
         Key key;
         Handler handler;
+        std::shared_ptr<detail::Liveness> owner; // set for member handlers on engine objects
         bool removed = false;
     };
 
@@ -142,7 +160,6 @@ private:
     struct State {
         std::vector<std::unique_ptr<Entry>> entries;
         std::uint64_t nextId = 1;
-        int live = 0;
         int raising = 0;
         bool hasRemoved = false;
     };
@@ -164,8 +181,10 @@ private:
         void Run(Args&... args) {
             for (std::size_t i = 0; i < count; ++i) {
                 Entry& entry = *state->entries[i];
-                if (!entry.removed) {
+                if (IsCallable(entry)) {
                     entry.handler(args...);
+                } else {
+                    MarkRemoved(*state, entry);
                 }
             }
         }
@@ -182,8 +201,8 @@ private:
         return key;
     }
 
-    template <typename Object, typename Method>
-    static Key KeyOf(Object* object, Method method) {
+    template <typename Target, typename Method>
+    static Key KeyOf(Target* object, Method method) {
         Key key;
         key.object = object;
         static_assert(sizeof(method) <= sizeof(key.function), "member function pointer larger than expected");
@@ -198,14 +217,27 @@ private:
         return *state;
     }
 
-    EventToken Append(const Key& key, Handler handler) {
+    template <typename T>
+    static std::shared_ptr<detail::Liveness> LivenessOf(const T* object) {
+        if constexpr (std::is_base_of_v<Object, T>) {
+            return object != nullptr ? object->Liveness() : nullptr;
+        } else {
+            return nullptr;
+        }
+    }
+
+    static bool IsCallable(const Entry& entry) noexcept {
+        return !entry.removed && (!entry.owner || entry.owner->alive);
+    }
+
+    EventToken Append(const Key& key, Handler handler, std::shared_ptr<detail::Liveness> owner = nullptr) {
         State& s = EnsureState();
         auto entry = std::make_unique<Entry>();
         entry->id = s.nextId++;
         entry->key = key;
         entry->handler = std::move(handler);
+        entry->owner = std::move(owner);
         s.entries.push_back(std::move(entry));
-        ++s.live;
         return EventToken{s.entries.back()->id};
     }
 
@@ -223,7 +255,7 @@ private:
         for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
             Entry& entry = **it;
             if (!entry.removed && matches(entry)) {
-                MarkRemoved(entry);
+                MarkRemoved(*state, entry);
                 CompactIfIdle(*state);
                 return true;
             }
@@ -231,12 +263,9 @@ private:
         return false;
     }
 
-    void MarkRemoved(Entry& entry) noexcept {
-        if (!entry.removed) {
-            entry.removed = true;
-            --state->live;
-            state->hasRemoved = true;
-        }
+    static void MarkRemoved(State& s, Entry& entry) noexcept {
+        entry.removed = true;
+        s.hasRemoved = true;
     }
 
     static void CompactIfIdle(State& s) noexcept {
@@ -254,9 +283,8 @@ private:
         State& s = EnsureState();
         s.nextId = other.state->nextId;
         for (const auto& entry : other.state->entries) {
-            if (!entry->removed) {
-                s.entries.push_back(std::make_unique<Entry>(Entry{entry->id, entry->key, entry->handler, false}));
-                ++s.live;
+            if (IsCallable(*entry)) {
+                s.entries.push_back(std::make_unique<Entry>(*entry));
             }
         }
     }

@@ -6,10 +6,13 @@
 #include <utility>
 
 #include "engine/core/Exceptions.h"
+#include "engine/core/Ref.h"
 #include "engine/di/ResolveException.h"
 #include "engine/di/TypeName.h"
 #include "engine/di/detail/Binding.h"
 #include "engine/di/detail/Construction.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Prefab.h"
 
 namespace Engine {
 
@@ -41,7 +44,7 @@ public:
 
     // An existing object; the container does not own it, which must outlive the container.
     FromBinder& FromInstance(T& instance) {
-        binding.provider = [pointer = &instance](auto&) { return detail::Created{pointer}; };
+        binding.provider = [pointer = &instance](auto&) { return detail::Existing(pointer); };
         binding.scope = detail::Scope::Single;
         return *this;
     }
@@ -68,12 +71,61 @@ public:
     // Returning null is an error at resolve time.
     template <class Method>
     FromBinder& FromMethod(Method method) {
-        binding.provider = [method = std::move(method)](auto& owner) mutable {
-            if constexpr (std::is_invocable_v<Method&, decltype(owner)>) {
-                return Adapt(method(owner));
-            } else {
-                return Adapt(method());
+        binding.provider = [method = std::move(method)](auto& owner) mutable { return Call(method, owner); };
+        return *this;
+    }
+
+    // A new T added to the game object and injected before its Awake. The object owns the component.
+    FromBinder& FromNewComponentOn(GameObject* gameObject) {
+        static_assert(std::is_base_of_v<Component, T>, "FromNewComponentOn: T must be a component");
+        binding.provider = [target = RequireObject(gameObject, "FromNewComponentOn")](auto& owner) {
+            return detail::Existing(owner.template InstantiateComponent<T>(AliveOrThrow(target, "FromNewComponentOn")));
+        };
+        return *this;
+    }
+    FromBinder& FromNewComponentOn(GameObject& gameObject) { return FromNewComponentOn(&gameObject); }
+
+    // The T already on the game object (T may be an interface); none is an error when resolved.
+    FromBinder& FromComponentOn(GameObject* gameObject) {
+        binding.provider = [target = RequireObject(gameObject, "FromComponentOn")](auto&) {
+            GameObject* object = AliveOrThrow(target, "FromComponentOn");
+            T* component = object->GetComponent<T>();
+            if (component == nullptr) {
+                throw ResolveException("FromComponentOn: game object '" + object->name() + "' has no '" +
+                                       TypeName<T>() + "'");
             }
+            return detail::Existing(component);
+        };
+        return *this;
+    }
+    FromBinder& FromComponentOn(GameObject& gameObject) { return FromComponentOn(&gameObject); }
+
+    // A new game object named after T, in the container's default place, carrying a new injected T.
+    FromBinder& FromNewComponentOnNewGameObject() {
+        static_assert(std::is_base_of_v<Component, T>, "FromNewComponentOnNewGameObject: T must be a component");
+        binding.provider = [](auto& owner) {
+            return detail::Existing(owner.template InstantiateComponentOnNewGameObject<T>());
+        };
+        return *this;
+    }
+
+    // The first T in the context's hierarchy (see DiContainer::FindComponentInHierarchy).
+    FromBinder& FromComponentInHierarchy() {
+        binding.provider = [](auto& owner) {
+            T* component = owner.template FindComponentInHierarchy<T>();
+            if (component == nullptr) {
+                throw ResolveException("FromComponentInHierarchy: no '" + TypeName<T>() +
+                                       "' in the hierarchy of the container's context");
+            }
+            return detail::Existing(component);
+        };
+        return *this;
+    }
+
+    // The first T of a new, injected instance of the prefab.
+    FromBinder& FromComponentInNewPrefab(Prefab prefab) {
+        binding.provider = [prefab = std::move(prefab)](auto& owner) {
+            return detail::Existing(owner.template InstantiatePrefabForComponent<T>(prefab));
         };
         return *this;
     }
@@ -100,6 +152,14 @@ public:
     }
 
 protected:
+    template <class Method, class Container>
+    static detail::Created Call(Method& method, Container& owner) {
+        if constexpr (std::is_invocable_v<Method&, Container&>) {
+            return Adapt(method(owner));
+        } else {
+            return Adapt(method());
+        }
+    }
     template <class U>
     static detail::Created Adapt(std::unique_ptr<U> object) {
         static_assert(std::is_convertible_v<U*, T*>, "FromMethod: the method must return a T");
@@ -111,11 +171,25 @@ protected:
     static detail::Created Adapt(U* object) {
         static_assert(std::is_convertible_v<U*, T*>, "FromMethod: the method must return a T");
         RequireNotNull(object);
-        return detail::Created{static_cast<T*>(object)};
+        return detail::Existing(static_cast<T*>(object));
     }
     template <class U>
     static detail::Created Adapt(U& object) {
         return Adapt(&object);
+    }
+    static Ref<GameObject> RequireObject(GameObject* gameObject, const char* form) {
+        if (gameObject == nullptr) {
+            throw ArgumentNullException(std::string(form) + ": the game object for '" + TypeName<T>() + "' is null");
+        }
+        return Ref<GameObject>(gameObject);
+    }
+    static GameObject* AliveOrThrow(const Ref<GameObject>& target, const char* form) {
+        GameObject* object = target.get();
+        if (object == nullptr) {
+            throw ResolveException(std::string(form) + ": the game object for '" + TypeName<T>() +
+                                   "' was destroyed");
+        }
+        return object;
     }
     static void RequireNotNull(const void* object) {
         if (object == nullptr) {

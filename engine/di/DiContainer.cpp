@@ -3,7 +3,14 @@
 #include <algorithm>
 
 #include "engine/core/Debug.h"
+#include "engine/di/GameObjectContext.h"
 #include "engine/di/ResolveException.h"
+#include "engine/scene/Destroy.h"
+#include "engine/scene/Instantiate.h"
+#include "engine/scene/Prefab.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneRegistry.h"
+#include "engine/scene/Transform.h"
 #include "engine/signals/SignalBus.h"
 #include "engine/signals/SignalBusInstaller.h"
 
@@ -75,7 +82,11 @@ struct BuildingFlag {
 
 } // namespace
 
-DiContainer::DiContainer(DiContainer* parent) : parentContainer(parent) {}
+DiContainer::DiContainer(DiContainer* parent) : parentContainer(parent) {
+    if (parent != nullptr) {
+        parent->children.push_back(this);
+    }
+}
 
 DiContainer::~DiContainer() {
     try {
@@ -157,10 +168,13 @@ std::vector<void*> DiContainer::ResolveAllContracts(std::type_index type) {
 }
 
 void* DiContainer::Provide(detail::Binding& binding) {
+    const std::string& name = *binding.concreteName;
     if (binding.scope == detail::Scope::Single && binding.single != nullptr) {
+        if (binding.singleLiveness && !binding.singleLiveness->alive) {
+            throw ResolveException("The single '" + name + "' was destroyed; it can no longer be injected");
+        }
         return binding.single;
     }
-    const std::string& name = *binding.concreteName;
     if (binding.building) {
         throw ResolveException(CycleMessage(name));
     }
@@ -183,6 +197,7 @@ void* DiContainer::Provide(detail::Binding& binding) {
     Record(binding, created);
     if (binding.scope == detail::Scope::Single) {
         binding.single = created.object;
+        binding.singleLiveness = created.liveness;
     }
     return created.object;
 }
@@ -194,8 +209,9 @@ void DiContainer::Record(detail::Binding& binding, detail::Created& created) {
     if (const detail::Contract* contract = binding.Find(typeid(IDisposable))) {
         auto* disposable = static_cast<IDisposable*>(contract->cast(created.object));
         // An existing object handed out by a transient binding again is still disposed only once.
-        if (std::find(disposables.begin(), disposables.end(), disposable) == disposables.end()) {
-            disposables.push_back(disposable);
+        auto same = [disposable](const Disposable& entry) { return entry.object == disposable; };
+        if (std::none_of(disposables.begin(), disposables.end(), same)) {
+            disposables.push_back(Disposable{disposable, created.liveness});
         }
     }
 }
@@ -221,11 +237,20 @@ std::vector<std::pair<Interface*, int>> DiContainer::CollectLocal() {
     for (size_t i = 0; i < bindings.size(); ++i) {
         detail::Binding& binding = *bindings[i];
         if (const detail::Contract* contract = binding.Find(typeid(Interface))) {
-            result.emplace_back(static_cast<Interface*>(contract->cast(Provide(binding))), ExecutionOrderOf(binding));
+            result.emplace_back(static_cast<Interface*>(contract->cast(StartObject(binding))), ExecutionOrderOf(binding));
         }
     }
     std::stable_sort(result.begin(), result.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
     return result;
+}
+
+// One object per binding during Start, also for transient bindings: the object created as non-lazy is
+// the one that gets Initialize and the ticks, not a second one made for each lifecycle interface.
+void* DiContainer::StartObject(detail::Binding& binding) {
+    if (binding.startObject == nullptr) {
+        binding.startObject = Provide(binding);
+    }
+    return binding.startObject;
 }
 
 void DiContainer::Start() {
@@ -238,7 +263,7 @@ void DiContainer::Start() {
     }
     for (size_t i = 0; i < bindings.size(); ++i) {
         if (bindings[i]->nonLazy) {
-            Provide(*bindings[i]);
+            StartObject(*bindings[i]);
         }
     }
     InitializeAll();
@@ -268,13 +293,20 @@ void DiContainer::Dispose() {
         return;
     }
     disposed = true;
+    // Children first: their objects may use ours, and their signal buses subscribe to our declarations.
+    while (!children.empty()) {
+        children.back()->Dispose();
+    }
     tickableManager.Clear();
     // Every object gets its Dispose even when an earlier one fails; each failure is logged.
     while (!disposables.empty()) {
-        IDisposable* disposable = disposables.back();
+        Disposable disposable = std::move(disposables.back());
         disposables.pop_back();
+        if (disposable.liveness && !disposable.liveness->alive) {
+            continue; // a component destroyed before its container
+        }
         try {
-            disposable->Dispose();
+            disposable.object->Dispose();
         } catch (const std::exception& exception) {
             Debug::LogException(exception);
         }
@@ -283,6 +315,149 @@ void DiContainer::Dispose() {
         owned.pop_back();
     }
     bindings.clear();
+    if (parentContainer != nullptr) {
+        std::erase(parentContainer->children, this);
+        parentContainer = nullptr;
+    }
+}
+
+void DiContainer::SetContext(GameObject* object, bool parentNewObjects) {
+    contextGameObject = Ref<GameObject>(object);
+    parentsNewObjects = parentNewObjects;
+}
+
+GameObject* DiContainer::contextObject() const {
+    for (const DiContainer* container = this; container != nullptr; container = container->parentContainer) {
+        if (container->contextGameObject.UncheckedPointer() != nullptr) {
+            return container->contextGameObject.get();
+        }
+    }
+    return nullptr;
+}
+
+Transform* DiContainer::DefaultParent() const {
+    for (const DiContainer* container = this; container != nullptr; container = container->parentContainer) {
+        if (container->contextGameObject.UncheckedPointer() != nullptr) {
+            GameObject* object = container->contextGameObject.get();
+            return object != nullptr && container->parentsNewObjects ? &object->transform() : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> DiContainer::HierarchyRoots() const {
+    for (const DiContainer* container = this; container != nullptr; container = container->parentContainer) {
+        if (container->contextGameObject.UncheckedPointer() == nullptr) {
+            continue;
+        }
+        GameObject* object = container->contextGameObject.get();
+        if (object == nullptr) {
+            return {};
+        }
+        if (container->parentsNewObjects) {
+            return {object};
+        }
+        return object->scene()->GetRootGameObjects();
+    }
+    std::vector<GameObject*> roots;
+    for (Scene* scene : SceneRegistry::LoadedScenes()) {
+        for (GameObject* root : scene->GetRootGameObjects()) {
+            roots.push_back(root);
+        }
+    }
+    return roots;
+}
+
+namespace {
+// New objects without a parent are made in the active scene; they belong in the context's.
+void MoveToContextScene(GameObject& object, GameObject* context) {
+    if (context != nullptr && object.transform().parent() == nullptr && context->scene() != object.scene()) {
+        SceneRegistry::MoveGameObjectToScene(object, *context->scene());
+    }
+}
+} // namespace
+
+GameObject* DiContainer::CreateEmptyGameObject(std::string name) {
+    GameObject* object = GameObject::Create(std::move(name), DefaultParent());
+    MoveToContextScene(*object, contextObject());
+    return object;
+}
+
+GameObject* DiContainer::InstantiatePrefab(const Prefab& prefab, Transform* parent) {
+    InstantiateOptions options;
+    options.parent = parent;
+    return InstantiatePrefabWith(prefab, std::move(options));
+}
+
+GameObject* DiContainer::InstantiatePrefab(const Prefab& prefab, Vector3 position, Quaternion rotation,
+                                           Transform* parent) {
+    InstantiateOptions options;
+    options.parent = parent;
+    options.position = position;
+    options.rotation = rotation;
+    return InstantiatePrefabWith(prefab, std::move(options));
+}
+
+GameObject* DiContainer::InstantiatePrefabWith(const Prefab& prefab, InstantiateOptions options) {
+    if (options.parent == nullptr) {
+        options.parent = DefaultParent();
+    }
+    bool injected = false;
+    options.beforeAwake = [this, &injected](Component& component) {
+        // The first component is the root's transform: inject the whole hierarchy at once, so that a
+        // GameObjectContext installs before the components below it are injected.
+        if (!injected) {
+            injected = true;
+            InjectGameObject(component.gameObject());
+        }
+    };
+    GameObject* root = Engine::Instantiate(prefab, options);
+    if (root != nullptr) {
+        MoveToContextScene(*root, contextObject());
+    }
+    return root;
+}
+
+void DiContainer::InjectSubtree(GameObject& object, std::vector<GameObjectContext*>& contexts) {
+    DiContainer* current = this;
+    GameObjectContext* context = object.GetComponent<GameObjectContext>();
+    if (context != nullptr && !context->IsInstalled()) {
+        current = &context->Install(*this);
+        contexts.push_back(context);
+    }
+    for (std::size_t i = 0; i < object.componentCount(); ++i) {
+        Component& component = object.GetComponentAtIndex(i);
+        if (&component != context) {
+            current->Inject(component);
+        }
+    }
+    Transform& transform = object.transform();
+    for (std::size_t i = 0; i < transform.childCount(); ++i) {
+        current->InjectSubtree(transform.GetChild(i).gameObject(), contexts);
+    }
+}
+
+void DiContainer::InjectGameObject(GameObject& root) {
+    std::vector<GameObjectContext*> contexts;
+    InjectSubtree(root, contexts);
+    // Started once everything below them is injected; outer contexts first.
+    for (GameObjectContext* context : contexts) {
+        context->StartContainer();
+    }
+}
+
+std::string DiContainer::MissingComponentMessage(const std::string& type, const Prefab& prefab) {
+    return "Prefab '" + prefab.name() + "' has no component '" + type + "'; the new instance was destroyed again";
+}
+
+void DiContainer::DestroyInstance(GameObject& root) {
+    DestroyImmediate(&root);
+}
+
+std::string DiContainer::ShortTypeName(const std::string& name) {
+    const std::size_t end = std::min(name.find('<'), name.size());
+    const std::size_t separator = name.rfind("::", end);
+    return separator == std::string::npos ? name : name.substr(separator + 2);
 }
 
 } // namespace Engine

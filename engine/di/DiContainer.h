@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Ref.h"
 #include "engine/di/Binder.h"
 #include "engine/di/IDisposable.h"
 #include "engine/di/IFixedTickable.h"
@@ -22,9 +23,18 @@
 #include "engine/di/detail/Binding.h"
 #include "engine/di/detail/Construction.h"
 #include "engine/di/detail/TypeList.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Instantiate.h"
+#include "engine/scene/Lifecycle.h"
 #include "engine/signals/SignalBus.h"
 
 namespace Engine {
+
+class GameObjectContext;
+class Prefab;
+class Transform;
 
 template <class Signal>
 class SignalBinder;
@@ -56,8 +66,8 @@ public:
 
     [[nodiscard]] DiContainer* parent() const { return parentContainer; }
     // A child container that resolves from this one when it lacks a binding. When this container (or
-    // an ancestor) has a SignalBus, the child gets its own bus whose parent is that one. The child must
-    // be disposed before this container.
+    // an ancestor) has a SignalBus, the child gets its own bus whose parent is that one. Disposing a
+    // container disposes its children first.
     [[nodiscard]] std::unique_ptr<DiContainer> CreateSubContainer();
 
     // --- Binding ---------------------------------------------------------------------------------
@@ -181,6 +191,77 @@ public:
         }
     }
 
+    // --- Game objects ----------------------------------------------------------------------------
+
+    // The game object of the context that owns this container, or of the nearest ancestor that has
+    // one; null for a bare container.
+    [[nodiscard]] GameObject* contextObject() const;
+    // Set by the contexts. With parentNewObjects (project and game-object contexts) the game objects the
+    // container makes go under the context object, otherwise to the root of its scene.
+    void SetContext(GameObject* object, bool parentNewObjects);
+
+    // Instantiates the prefab under parent (null: the container's default place). Every component of
+    // the new hierarchy is injected before any Awake runs; a GameObjectContext in it installs its own
+    // container first and injects the components below it. Returns the root (null if its Awake
+    // destroyed it).
+    GameObject* InstantiatePrefab(const Prefab& prefab, Transform* parent = nullptr);
+    // The same with the root placed at a world position and rotation (after parenting).
+    GameObject* InstantiatePrefab(const Prefab& prefab, Vector3 position, Quaternion rotation,
+                                  Transform* parent = nullptr);
+
+    // Instantiates the prefab and returns its first T (root first, then descendants). T may be an
+    // interface. A prefab without a T is an error, and the instance is destroyed again.
+    template <class T>
+    T* InstantiatePrefabForComponent(const Prefab& prefab, Transform* parent = nullptr) {
+        return RequireComponentIn<T>(InstantiatePrefab(prefab, parent), prefab);
+    }
+    template <class T>
+    T* InstantiatePrefabForComponent(const Prefab& prefab, Vector3 position, Quaternion rotation,
+                                     Transform* parent = nullptr) {
+        return RequireComponentIn<T>(InstantiatePrefab(prefab, position, rotation, parent), prefab);
+    }
+
+    // Adds a T to the object and injects it; its Awake runs after the injection.
+    template <class T>
+    T* InstantiateComponent(GameObject* gameObject) {
+        static_assert(std::is_base_of_v<Component, T>, "InstantiateComponent<T>: T must be a component");
+        if (gameObject == nullptr) {
+            throw ArgumentNullException("InstantiateComponent<" + TypeName<T>() + ">: the game object is null");
+        }
+        T* component = nullptr;
+        {
+            ActivationBatch batch; // holds Awake back until the component is injected
+            component = gameObject->AddComponent<T>();
+            Inject(*component);
+        }
+        return component;
+    }
+
+    // A new game object named after T in the container's default place, carrying an injected T.
+    template <class T>
+    T* InstantiateComponentOnNewGameObject() {
+        return InstantiateComponent<T>(CreateEmptyGameObject(ShortTypeName(TypeName<T>())));
+    }
+
+    // A new, empty game object in the container's default place.
+    GameObject* CreateEmptyGameObject(std::string name);
+
+    // The first T in the context's hierarchy (the context object's subtree for project and game-object
+    // contexts, the context scene's roots otherwise, every loaded scene without a context), inactive
+    // objects included. Null when there is none.
+    template <class T>
+    [[nodiscard]] T* FindComponentInHierarchy() const {
+        for (GameObject* root : HierarchyRoots()) {
+            if (T* found = root->GetComponentInChildren<T>(true)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+
+    // Injects every injectable component of the hierarchy (see InstantiatePrefab).
+    void InjectGameObject(GameObject& root);
+
     // --- Lifetime --------------------------------------------------------------------------------
 
     // Creates the non-lazy objects, runs Initialize and collects the tickables. Once only.
@@ -245,11 +326,31 @@ private:
         return object;
     }
 
+    template <class T>
+    T* RequireComponentIn(GameObject* root, const Prefab& prefab) {
+        if (root == nullptr) {
+            return nullptr;
+        }
+        if (T* component = root->GetComponentInChildren<T>(true)) {
+            return component;
+        }
+        DestroyInstance(*root);
+        throw ResolveException(MissingComponentMessage(TypeName<T>(), prefab));
+    }
+    static std::string MissingComponentMessage(const std::string& type, const Prefab& prefab);
+    static void DestroyInstance(GameObject& root);
+    static std::string ShortTypeName(const std::string& name);
+    [[nodiscard]] std::vector<GameObject*> HierarchyRoots() const;
+    void InjectSubtree(GameObject& object, std::vector<GameObjectContext*>& contexts);
+    [[nodiscard]] Transform* DefaultParent() const;
+    GameObject* InstantiatePrefabWith(const Prefab& prefab, InstantiateOptions options);
+
     detail::Binding& AddBinding();
     [[nodiscard]] Match Find(std::type_index type, const std::string& name, std::string_view id) const;
     void* ResolveContract(std::type_index type, const std::string& name, std::string_view id, bool optional);
     std::vector<void*> ResolveAllContracts(std::type_index type);
     void* Provide(detail::Binding& binding);
+    void* StartObject(detail::Binding& binding);
     void Record(detail::Binding& binding, detail::Created& created);
     [[nodiscard]] int ExecutionOrderOf(const detail::Binding& binding) const;
     template <class Interface>
@@ -258,10 +359,17 @@ private:
     void CollectTickables();
 
     DiContainer* parentContainer;
+    std::vector<DiContainer*> children; // disposed before this container
+    Ref<GameObject> contextGameObject;
+    bool parentsNewObjects = false;
     std::vector<std::unique_ptr<detail::Binding>> bindings; // binding order
     std::unordered_map<std::type_index, int> executionOrders;
     std::vector<detail::OwnedObject> owned;   // creation order
-    std::vector<IDisposable*> disposables;   // creation order
+    struct Disposable {
+        IDisposable* object;
+        std::shared_ptr<detail::Liveness> liveness;
+    };
+    std::vector<Disposable> disposables;     // creation order
     std::vector<std::function<void()>> startActions;
     TickableManager tickableManager;
     bool started = false;

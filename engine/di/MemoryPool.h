@@ -13,6 +13,9 @@
 #include "engine/di/DiContainer.h"
 #include "engine/di/TypeName.h"
 #include "engine/di/detail/TypeList.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Prefab.h"
+#include "engine/scene/Transform.h"
 
 namespace Engine {
 
@@ -122,6 +125,19 @@ template <class... ParamsThenT>
 class MemoryPool
     : public detail::MemoryPoolBase<detail::LastOf<ParamsThenT...>, detail::DropLast<ParamsThenT...>> {};
 
+// A pool of components: items are inactive while pooled and active while spawned. Classes that
+// override OnCreated, OnSpawned or OnDespawned call these too.
+template <class... ParamsThenT>
+class MonoMemoryPool : public MemoryPool<ParamsThenT...> {
+    using T = detail::LastOf<ParamsThenT...>;
+    static_assert(std::is_base_of_v<Component, T>, "MonoMemoryPool pools components");
+
+protected:
+    void OnCreated(T& item) override { item.gameObject().SetActive(false); }
+    void OnSpawned(T& item) override { item.gameObject().SetActive(true); }
+    void OnDespawned(T& item) override { item.gameObject().SetActive(false); }
+};
+
 // Returned by BindMemoryPool: how the pool creates its items and how many it makes up front.
 template <class T, class Pool>
 class MemoryPoolBinder {
@@ -142,6 +158,36 @@ public:
             return detail::PoolItem<T>{pointer, std::move(item)};
         };
         Update();
+        return *this;
+    }
+
+    // Items are the first T of new, injected instances of the prefab (see MonoMemoryPool); their game
+    // objects own them.
+    MemoryPoolBinder& FromComponentInNewPrefab(Prefab prefab) {
+        static_assert(std::is_base_of_v<Component, T>, "FromComponentInNewPrefab: T must be a component");
+        createItem = [prefab = std::move(prefab), group = groupName, groupObject = Ref<GameObject>()](
+                         DiContainer& owner) mutable {
+            Transform* parent = nullptr;
+            if (!group.empty()) {
+                if (!groupObject) {
+                    groupObject = Ref<GameObject>(owner.CreateEmptyGameObject(group));
+                }
+                parent = &groupObject->transform();
+            }
+            return detail::PoolItem<T>{owner.InstantiatePrefabForComponent<T>(prefab, parent)};
+        };
+        prefabSource = true;
+        Update();
+        return *this;
+    }
+
+    // Puts the items' game objects under a new object of that name in the container's default place.
+    // Give it before FromComponentInNewPrefab.
+    MemoryPoolBinder& UnderTransformGroup(std::string name) {
+        if (prefabSource) {
+            throw InvalidOperationException("UnderTransformGroup must come before FromComponentInNewPrefab");
+        }
+        groupName = std::move(name);
         return *this;
     }
 
@@ -176,6 +222,8 @@ private:
 
     detail::Binding& binding;
     std::function<detail::PoolItem<T>(DiContainer&)> createItem;
+    std::string groupName;
+    bool prefabSource = false;
     int initialSize = 0;
 };
 

@@ -1,6 +1,9 @@
 #include "engine/di/ProjectContext.h"
 
 #include "engine/core/Exceptions.h"
+#include "engine/scene/Destroy.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SceneRegistry.h"
 
 namespace Engine {
 
@@ -60,13 +63,24 @@ void ProjectContext::Reset() {
     state.installers.clear();
 }
 
-ProjectContext::~ProjectContext() = default;
+ProjectContext::~ProjectContext() {
+    hooks.Detach();
+    projectContainer.Dispose();
+    if (GameObject* object = contextObject.get()) {
+        DestroyImmediate(object);
+    }
+}
 
 void ProjectContext::Build(std::vector<std::unique_ptr<Installer>>& installers) {
+    GameObject* object = GameObject::Create("ProjectContext");
+    DontDestroyOnLoad(object);
+    contextObject = Ref<GameObject>(object);
+    projectContainer.SetContext(object, true);
     for (auto& installer : installers) {
         installer->InstallBindings(projectContainer);
     }
     projectContainer.Start();
+    hooks.Attach(projectContainer.tickables());
 }
 
 } // namespace Engine

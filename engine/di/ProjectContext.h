@@ -4,12 +4,16 @@
 #include <vector>
 
 #include "engine/di/DiContainer.h"
+#include "engine/core/Ref.h"
 #include "engine/di/Installer.h"
+#include "engine/di/detail/TickableHooks.h"
 
 namespace Engine {
 
 // The application-wide container: built once, on first use, from the installers registered before
-// that, and kept until Reset (application quit). Scene containers are its children. Main thread only.
+// that, and kept until Reset (application quit). Scene containers are its children. Its context object
+// "ProjectContext" lives in the persistent scene; game objects the container makes go under it, so they
+// survive scene changes. Its tickables are driven by the frame loop. Main thread only.
 class ProjectContext {
 public:
     // Adds an installer for the project container; it is an error once the container was built.
@@ -21,6 +25,7 @@ public:
     static void Reset();
 
     [[nodiscard]] DiContainer& container() { return projectContainer; }
+    [[nodiscard]] GameObject* gameObject() const { return contextObject.get(); }
 
     ProjectContext(const ProjectContext&) = delete;
     ProjectContext& operator=(const ProjectContext&) = delete;
@@ -31,6 +36,8 @@ private:
     void Build(std::vector<std::unique_ptr<Installer>>& installers);
 
     DiContainer projectContainer;
+    Ref<GameObject> contextObject;
+    detail::TickableHooks hooks;
 };
 
 } // namespace Engine

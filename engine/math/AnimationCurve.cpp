@@ -130,7 +130,8 @@ float AnimationCurve::EvaluateSegment(const Keyframe& left, const Keyframe& righ
     const double v = 1.0 - u;
     const double y1 = left.value + w0 * dt * left.outTangent;
     const double y2 = right.value - w1 * dt * right.inTangent;
-    return static_cast<float>(v * v * v * left.value + 3 * v * v * u * y1 + 3 * v * u * u * y2 + u * u * u * right.value);
+    return static_cast<float>(v * v * v * left.value + 3 * v * v * u * y1 + 3 * v * u * u * y2 +
+                              u * u * u * right.value);
 }
 
 int AnimationCurve::IndexAtTime(float time) const {

@@ -17,8 +17,8 @@ struct Keyframe {
 
     float time = 0.0f;
     float value = 0.0f;
-    float inTangent = 0.0f;  // slope (value per time) arriving at the key; infinite = hold the previous key
-    float outTangent = 0.0f; // slope leaving the key; infinite = hold this key until the next one
+    float inTangent = 0.0f;          // slope (value per time) arriving at the key; infinite = hold the previous key
+    float outTangent = 0.0f;         // slope leaving the key; infinite = hold this key until the next one
     float inWeight = DefaultWeight;  // share of the previous segment's length the in tangent reaches, [0, 1]
     float outWeight = DefaultWeight; // share of the next segment's length the out tangent reaches, [0, 1]
     WeightedMode weightedMode = WeightedMode::None;
@@ -38,7 +38,7 @@ struct Keyframe {
 // tangent on either side makes the segment a step holding the left value. An empty curve is 0, a single
 // key is its value everywhere.
 class AnimationCurve {
-public:
+  public:
     AnimationCurve() = default;
     // Keys are sorted by time (stable for equal times).
     explicit AnimationCurve(std::vector<Keyframe> keys);
@@ -75,7 +75,7 @@ public:
     [[nodiscard]] WrapMode postWrapMode() const { return postWrap; }
     void SetPostWrapMode(WrapMode mode) { postWrap = mode; }
 
-private:
+  private:
     [[nodiscard]] float EvaluateSegment(const Keyframe& left, const Keyframe& right, float time) const;
     [[nodiscard]] int IndexAtTime(float time) const; // -1 when no key has exactly that time
     void CheckIndex(int index) const;

@@ -25,8 +25,8 @@ void AppendFixed3(std::string& out, float value) {
     const double scaled = std::floor(std::fabs(static_cast<double>(value)) * 1000.0 + 0.5);
     if (scaled >= 1e15) {
         char buffer[64];
-        const auto result = std::to_chars(buffer, buffer + sizeof(buffer), static_cast<double>(value),
-                                          std::chars_format::fixed, 3);
+        const auto result =
+            std::to_chars(buffer, buffer + sizeof(buffer), static_cast<double>(value), std::chars_format::fixed, 3);
         out.append(buffer, result.ptr);
         return;
     }
@@ -66,12 +66,24 @@ Color Color::HSVToRGB(float h, float s, float v, bool hdr) {
     const float t = v * (1.0f - s * (1.0f - f));
     Color c;
     switch (index) {
-    case 0: c = {v, t, p}; break;
-    case 1: c = {q, v, p}; break;
-    case 2: c = {p, v, t}; break;
-    case 3: c = {p, q, v}; break;
-    case 4: c = {t, p, v}; break;
-    default: c = {v, p, q}; break;
+    case 0:
+        c = {v, t, p};
+        break;
+    case 1:
+        c = {q, v, p};
+        break;
+    case 2:
+        c = {p, v, t};
+        break;
+    case 3:
+        c = {p, q, v};
+        break;
+    case 4:
+        c = {t, p, v};
+        break;
+    default:
+        c = {v, p, q};
+        break;
     }
     if (!hdr) {
         c = {Mathf::Clamp01(c.r), Mathf::Clamp01(c.g), Mathf::Clamp01(c.b)};

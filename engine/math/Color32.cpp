@@ -29,8 +29,7 @@ Color32 Color32::Lerp(Color32 from, Color32 to, float t) {
     if (std::isnan(t)) {
         t = 0.0f;
     }
-    return {LerpByte(from.r, to.r, t), LerpByte(from.g, to.g, t), LerpByte(from.b, to.b, t),
-            LerpByte(from.a, to.a, t)};
+    return {LerpByte(from.r, to.r, t), LerpByte(from.g, to.g, t), LerpByte(from.b, to.b, t), LerpByte(from.a, to.a, t)};
 }
 
 std::string Color32::ToString() const {

@@ -6,14 +6,14 @@
 
 namespace Engine {
 
-// Scalar helpers with the platform's float semantics. Everything works on IEEE floats; nothing here
+// Scalar helpers on 32-bit floats. Everything works on IEEE floats; nothing here
 // assumes -ffast-math (rounding ties and NaN handling depend on it).
 class Mathf {
   public:
     static constexpr float PI = 3.14159274f;
     static constexpr float Infinity = std::numeric_limits<float>::infinity();
     static constexpr float NegativeInfinity = -std::numeric_limits<float>::infinity();
-    // The smallest normal float, as the platform uses it on hardware that flushes denormals.
+    // The smallest normal float (denormals may be flushed to zero, so nothing smaller is relied on).
     static constexpr float Epsilon = 1.17549435e-38f;
     static constexpr float Deg2Rad = PI * 2.0f / 360.0f;
     static constexpr float Rad2Deg = 57.29578f;
@@ -45,7 +45,7 @@ class Mathf {
     [[nodiscard]] static constexpr float Max(float a, float b) { return a > b ? a : b; }
     [[nodiscard]] static constexpr int Min(int a, int b) { return a < b ? a : b; }
     [[nodiscard]] static constexpr int Max(int a, int b) { return a > b ? a : b; }
-    // Returns 0 for an empty list, as the platform does.
+    // Returns 0 for an empty list.
     [[nodiscard]] static constexpr float Min(std::initializer_list<float> values);
     [[nodiscard]] static constexpr float Max(std::initializer_list<float> values);
 

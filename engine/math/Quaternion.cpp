@@ -41,7 +41,7 @@ Vector3 AnyPerpendicular(Vector3 unit) {
     return axis.normalized();
 }
 
-// Radians to degrees, then the platform's wrap into (about) [0, 360).
+// Radians to degrees, then the wrap into (about) [0, 360) that saved rotations rely on.
 float WrapDegrees(double radians) {
     float degrees = static_cast<float>(radians) * Mathf::Rad2Deg;
     if (degrees < -0.005729578f) {
@@ -75,9 +75,13 @@ float& Quaternion::operator[](int index) {
 }
 
 Quaternion Quaternion::Euler(float x, float y, float z) {
-    const float hx = x * Mathf::Deg2Rad * 0.5f;
-    const float hy = y * Mathf::Deg2Rad * 0.5f;
-    const float hz = z * Mathf::Deg2Rad * 0.5f;
+    return EulerRadians({x * Mathf::Deg2Rad, y * Mathf::Deg2Rad, z * Mathf::Deg2Rad});
+}
+
+Quaternion Quaternion::EulerRadians(Vector3 radians) {
+    const float hx = radians.x * 0.5f;
+    const float hy = radians.y * 0.5f;
+    const float hz = radians.z * 0.5f;
     const float sx = std::sin(hx), cx = std::cos(hx);
     const float sy = std::sin(hy), cy = std::cos(hy);
     const float sz = std::sin(hz), cz = std::cos(hz);

@@ -6,8 +6,8 @@
 
 namespace Engine {
 
-// A rotation as a unit quaternion (x, y, z imaginary, w real). Rotations follow the platform's
-// left-handed convention: +y up, +z forward, +x right; a positive angle turns clockwise seen from the
+// A rotation as a unit quaternion (x, y, z imaginary, w real). Rotations follow a left-handed
+// convention: +y up, +z forward, +x right; a positive angle turns clockwise seen from the
 // tip of the axis (90 degrees about up turns forward to right).
 struct Quaternion {
     float x = 0.0f;
@@ -15,8 +15,8 @@ struct Quaternion {
     float z = 0.0f;
     float w = 0.0f;
 
-    // Two rotations count as equal when their dot product exceeds 1 - DotEpsilon. Like the platform this
-    // compares the raw dot, so q and -q (the same rotation) are not ==; Angle(q, -q) is 0 though.
+    // Two rotations count as equal when their dot product exceeds 1 - DotEpsilon. This compares the raw
+    // dot, so q and -q (the same rotation) are not ==; Angle(q, -q) is 0 though.
     static constexpr float DotEpsilon = 0.000001f;
 
     static const Quaternion identity;
@@ -29,7 +29,7 @@ struct Quaternion {
 
     // Euler angles in degrees that Euler() turns back into this rotation. Each angle lies in
     // [0, 360) apart from a sliver: converted values just below 0 (down to -0.00573) stay negative and
-    // values above 359.99426 wrap to just below 0, as the platform's conversion does.
+    // values above 359.99426 wrap to just below 0 (saved rotations depend on this exact rule).
     [[nodiscard]] Vector3 eulerAngles() const;
     void SetEulerAngles(Vector3 euler) { *this = Euler(euler); }
     [[nodiscard]] Quaternion normalized() const { return Normalize(*this); }
@@ -47,6 +47,8 @@ struct Quaternion {
     // Rotation by z degrees about z, then x about x, then y about y (q = qy * qx * qz).
     [[nodiscard]] static Quaternion Euler(float x, float y, float z);
     [[nodiscard]] static Quaternion Euler(Vector3 euler) { return Euler(euler.x, euler.y, euler.z); }
+    // The same rotation from angles already in radians.
+    [[nodiscard]] static Quaternion EulerRadians(Vector3 radians);
     // Identity for a zero axis.
     [[nodiscard]] static Quaternion AngleAxis(float angle, Vector3 axis);
     // The rotation whose forward is `forward` and whose up is as close to `up` as possible. A zero

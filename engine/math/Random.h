@@ -8,7 +8,7 @@ namespace Engine {
 // entropy-seeded state at launch; seeded generation calls InitState right before its draws. Draw counts
 // are those of RandomGenerator. Code that needs a private stream keeps its own RandomGenerator.
 class Random {
-public:
+  public:
     using State = RandomGenerator::State;
 
     static void InitState(int seed) { Generator().InitState(seed); }
@@ -19,9 +19,9 @@ public:
     static float Range(float min, float max) { return Generator().Range(min, max); }
     static int Range(int min, int max) { return Generator().Range(min, max); }
     template <typename A, typename B>
-        requires((std::floating_point<A> || std::floating_point<B>) && std::is_arithmetic_v<A> &&
-                 std::is_arithmetic_v<B>)
-    static float Range(A min, B max) {
+    requires((std::floating_point<A> ||
+              std::floating_point<B>)&&std::is_arithmetic_v<A>&& std::is_arithmetic_v<B>) static float Range(A min,
+                                                                                                             B max) {
         return Generator().Range(min, max);
     }
 

@@ -16,7 +16,7 @@ namespace Engine {
 // content (placement, scatter) depends on the exact sequence. Every function below states its draws.
 // Never route a draw through <random> distributions: their algorithms differ between libraries.
 class RandomGenerator {
-public:
+  public:
     struct State {
         std::uint32_t s0 = 0;
         std::uint32_t s1 = 0;
@@ -46,11 +46,10 @@ public:
     // One draw, always (also when min == max). Uniform in [min, max) and min when they are equal. When
     // max < min the bounds are swapped: the result is in [max, min), so it may equal max but never min.
     int Range(int min, int max);
-    // Mixed or double arguments mean the float overload, as in the platform's scripting language.
+    // Mixed int and float (or double) arguments take the float overload.
     template <typename A, typename B>
-        requires((std::floating_point<A> || std::floating_point<B>) && std::is_arithmetic_v<A> &&
-                 std::is_arithmetic_v<B>)
-    float Range(A min, B max) {
+    requires((std::floating_point<A> ||
+              std::floating_point<B>)&&std::is_arithmetic_v<A>&& std::is_arithmetic_v<B>) float Range(A min, B max) {
         return Range(static_cast<float>(min), static_cast<float>(max));
     }
 
@@ -74,10 +73,10 @@ public:
     Color ColorHSV(float hueMin, float hueMax, float saturationMin, float saturationMax);
     Color ColorHSV(float hueMin, float hueMax, float saturationMin, float saturationMax, float valueMin,
                    float valueMax);
-    Color ColorHSV(float hueMin, float hueMax, float saturationMin, float saturationMax, float valueMin,
-                   float valueMax, float alphaMin, float alphaMax);
+    Color ColorHSV(float hueMin, float hueMax, float saturationMin, float saturationMax, float valueMin, float valueMax,
+                   float alphaMin, float alphaMax);
 
-private:
+  private:
     State current;
 };
 

@@ -76,7 +76,7 @@ struct Rect {
     // "(x:0.00, y:0.00, width:1.00, height:1.00)"
     [[nodiscard]] std::string ToString() const;
 
-    // Exact, as the platform compares rectangles.
+    // Exact component comparison (unlike the vectors' approximate ==).
     [[nodiscard]] friend constexpr bool operator==(const Rect& a, const Rect& b) = default;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/math/Vector2.h"
 
+#include "engine/math/detail/FloatHash.h"
 #include "engine/math/detail/Format.h"
 #include "engine/math/detail/IndexError.h"
 
@@ -31,6 +32,10 @@ std::string Vector2::ToString() const {
 
 std::string Vector2::ToString(int decimals) const {
     return detail::FormatTuple({x, y}, decimals);
+}
+
+int Vector2::GetHashCode() const {
+    return detail::FloatHash(x) ^ detail::ShiftLeft(detail::FloatHash(y), 2);
 }
 
 float Vector2::Distance(Vector2 a, Vector2 b) {

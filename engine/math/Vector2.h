@@ -49,6 +49,8 @@ struct Vector2 {
     // "(1.00, 2.00)"
     [[nodiscard]] std::string ToString() const;
     [[nodiscard]] std::string ToString(int decimals) const;
+    // Stable across runs: h(x) ^ h(y) << 2, where h is a component's bit pattern (both zeros hash as +0).
+    [[nodiscard]] int GetHashCode() const;
 
     [[nodiscard]] static constexpr float Dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
     [[nodiscard]] static float Distance(Vector2 a, Vector2 b);
@@ -81,7 +83,7 @@ struct Vector2 {
     [[nodiscard]] friend constexpr Vector2 operator*(Vector2 a, float s) { return {a.x * s, a.y * s}; }
     [[nodiscard]] friend constexpr Vector2 operator*(float s, Vector2 a) { return {a.x * s, a.y * s}; }
     [[nodiscard]] friend constexpr Vector2 operator/(Vector2 a, float s) { return {a.x / s, a.y / s}; }
-    // Component-wise, as the platform's 2-D vector offers.
+    // Component-wise (2-D vectors only).
     [[nodiscard]] friend constexpr Vector2 operator*(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
     [[nodiscard]] friend constexpr Vector2 operator/(Vector2 a, Vector2 b) { return {a.x / b.x, a.y / b.y}; }
     // Approximate: the squared length of the difference is below EqualitySqrEpsilon.

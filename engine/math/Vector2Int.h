@@ -9,7 +9,7 @@ namespace Engine {
 
 struct Vector3Int;
 
-// Integer grid coordinates. Arithmetic wraps on overflow like the platform's; division by zero throws.
+// Integer grid coordinates. Arithmetic wraps on overflow; division by zero throws.
 struct Vector2Int {
     int x = 0;
     int y = 0;

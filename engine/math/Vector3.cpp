@@ -1,5 +1,6 @@
 #include "engine/math/Vector3.h"
 
+#include "engine/math/detail/FloatHash.h"
 #include "engine/math/detail/Format.h"
 #include "engine/math/detail/IndexError.h"
 
@@ -45,6 +46,10 @@ std::string Vector3::ToString() const {
 
 std::string Vector3::ToString(int decimals) const {
     return detail::FormatTuple({x, y, z}, decimals);
+}
+
+int Vector3::GetHashCode() const {
+    return detail::FloatHash(x) ^ detail::ShiftLeft(detail::FloatHash(y), 2) ^ (detail::FloatHash(z) >> 2);
 }
 
 float Vector3::Distance(Vector3 a, Vector3 b) {

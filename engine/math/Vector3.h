@@ -32,7 +32,7 @@ struct Vector3 {
     constexpr Vector3() = default;
     constexpr Vector3(float x, float y, float z) : x(x), y(y), z(z) {}
     constexpr Vector3(float x, float y) : x(x), y(y) {}
-    // The platform converts freely between 2-D and 3-D vectors: z becomes 0, or is dropped.
+    // 2-D and 3-D vectors convert freely: z becomes 0, or is dropped.
     constexpr Vector3(Vector2 v) : x(v.x), y(v.y) {}
     constexpr operator Vector2() const { return {x, y}; }
 
@@ -59,6 +59,8 @@ struct Vector3 {
     // "(1.00, 2.00, 3.00)"
     [[nodiscard]] std::string ToString() const;
     [[nodiscard]] std::string ToString(int decimals) const;
+    // Stable across runs: h(x) ^ h(y) << 2 ^ h(z) >> 2, where h is a component's bit pattern (both zeros hash as +0).
+    [[nodiscard]] int GetHashCode() const;
 
     [[nodiscard]] static constexpr float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
     [[nodiscard]] static constexpr Vector3 Cross(Vector3 a, Vector3 b) {

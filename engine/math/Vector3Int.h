@@ -9,7 +9,7 @@ namespace Engine {
 
 struct Vector2Int;
 
-// Integer grid coordinates. Arithmetic wraps on overflow like the platform's; division by zero throws.
+// Integer grid coordinates. Arithmetic wraps on overflow; division by zero throws.
 struct Vector3Int {
     int x = 0;
     int y = 0;

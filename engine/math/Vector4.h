@@ -28,7 +28,7 @@ struct Vector4 {
     constexpr Vector4() = default;
     constexpr Vector4(float x, float y, float z, float w) : x(x), y(y), z(z), w(w) {}
     constexpr Vector4(float x, float y, float z) : x(x), y(y), z(z) {}
-    // Conversions as the platform has them: missing components become 0, extra ones are dropped.
+    // Implicit conversions: missing components become 0, extra ones are dropped.
     constexpr Vector4(Vector3 v) : x(v.x), y(v.y), z(v.z) {}
     constexpr Vector4(Vector2 v) : x(v.x), y(v.y) {}
     constexpr operator Vector3() const { return {x, y, z}; }

@@ -135,6 +135,7 @@ CoroutineHandle CoroutineScheduler::Start(Coroutine routine, const Object* owner
     slot.owner = owner;
     ++live;
     const CoroutineHandle handle{index, slot.generation};
+    startOrder.push_back(handle);
     Resume(slot);
     return IsRunning(handle) ? handle : CoroutineHandle{};
 }
@@ -146,6 +147,13 @@ void CoroutineScheduler::Stop(CoroutineHandle handle) {
         } else {
             Free(*slot);
         }
+    }
+}
+
+void CoroutineScheduler::Stop(CoroutineHandle handle, const Object* owner) {
+    const detail::CoroutineSlot* slot = Find(handle);
+    if (slot != nullptr && owner != nullptr && slot->ownerLife == owner->Liveness()) {
+        Stop(handle);
     }
 }
 
@@ -204,27 +212,28 @@ void CoroutineScheduler::RunPass(bool (*due)(const detail::CoroutineSlot&, doubl
     const std::uint64_t pass = ++currentPass;
     const double scaledNow = Time::timeAsDouble();
     const double realNow = Time::realtimeSinceStartupAsDouble();
-    // Slots started during the pass are appended past `count` or suspend with this pass's number.
-    const size_t count = slots.size();
-    for (size_t i = 0; i < count; ++i) {
-        detail::CoroutineSlot& slot = *slots[i];
-        if (slot.IsFree() || slot.running || slot.suspendPass >= pass) {
+    std::erase_if(startOrder, [this](CoroutineHandle handle) { return Find(handle) == nullptr; });
+    // Coroutines resume in the order they were started; those started during the pass wait for the next.
+    const std::vector<CoroutineHandle> order = startOrder;
+    for (const CoroutineHandle handle : order) {
+        detail::CoroutineSlot* slot = Find(handle);
+        if (slot == nullptr || slot->running || slot->suspendPass >= pass) {
             continue;
         }
-        if (slot.OwnerGone()) {
-            Free(slot);
+        if (slot->OwnerGone()) {
+            Free(*slot);
             continue;
         }
         bool go = false;
         try {
-            go = due(slot, scaledNow, realNow);
+            go = due(*slot, scaledNow, realNow);
         } catch (...) {
-            LogEscaped(std::current_exception(), slot.LiveOwner());
-            Free(slot);
+            LogEscaped(std::current_exception(), slot->LiveOwner());
+            Free(*slot);
             continue;
         }
         if (go) {
-            Resume(slot);
+            Resume(*slot);
         }
     }
 }

@@ -16,7 +16,8 @@ struct CoroutineSlot;
 }
 
 // Runs started coroutines. The engine has one (Main()), which the frame loop drives: RunUpdatePass
-// after Update, RunFixedPass after each fixed step, RunEndOfFramePass after rendering.
+// after Update, RunFixedPass after each fixed step, RunEndOfFramePass after rendering. Within a pass,
+// coroutines resume in the order they were started.
 //
 // A coroutine may have an owner object: it ends, without running further, once the owner is destroyed,
 // and StopAll(owner) ends all of the owner's coroutines. A frame is never destroyed while it runs: a
@@ -37,6 +38,8 @@ public:
     CoroutineHandle Start(Coroutine routine, const Object* owner = nullptr);
     // Ends the coroutine. A stale handle does nothing.
     void Stop(CoroutineHandle handle);
+    // Ends the coroutine only when `owner` started it.
+    void Stop(CoroutineHandle handle, const Object* owner);
     // Ends every coroutine of the owner.
     void StopAll(const Object* owner);
     // Ends every coroutine.
@@ -59,6 +62,7 @@ private:
 
     std::vector<std::unique_ptr<detail::CoroutineSlot>> slots;
     std::vector<std::uint32_t> freeSlots;
+    std::vector<CoroutineHandle> startOrder;
     int live = 0;
 };
 

@@ -12,6 +12,7 @@
 #include "engine/runtime/Application.h"
 #include "engine/runtime/CoroutineScheduler.h"
 #include "engine/runtime/MainThread.h"
+#include "engine/runtime/SceneManager.h"
 #include "engine/runtime/Time.h"
 #include "engine/runtime/detail/FrameHook.h"
 #include "engine/runtime/detail/LifecycleCalls.h"
@@ -120,6 +121,7 @@ void FrameLoop::RunFrameOf(double unscaledDelta) {
 
     RunHooks(FramePhase::PollInput);
     MainThread::Drain();
+    SceneManager::ProcessLoads();
     RunFixedSteps();
 
     SetPhase(FramePhase::Update);

@@ -11,6 +11,7 @@ namespace Engine {
 //   PollInput hooks
 //   main-thread queue (task continuations, MainThread::Post) — drained here, once per frame, so the
 //     work they do is seen by this frame's updates
+//   scene loads requested since the previous frame (SceneManager)
 //   fixed steps: for each step due, behaviours' FixedUpdate, FixedUpdate hooks, WaitForFixedUpdate
 //     coroutines
 //   Start of new behaviours, behaviours' Update, Update hooks

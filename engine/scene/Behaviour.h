@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "engine/runtime/Coroutine.h"
+#include "engine/runtime/CoroutineHandle.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/detail/BehaviourList.h"
 
@@ -46,6 +48,18 @@ public:
     virtual void OnDestroy() {}
     virtual void OnApplicationFocus(bool hasFocus) { static_cast<void>(hasFocus); }
     virtual void OnApplicationQuit() {}
+
+    // A Start that is itself a coroutine: override it to return the routine. It is started right after
+    // Start(), in the same Start phase, so its first step runs where Start does.
+    virtual Coroutine StartRoutine() { return {}; }
+
+    // Coroutines owned by this behaviour (engine/runtime/Coroutine.h). StartCoroutine runs the routine at
+    // once to its first suspension; on an inactive game object it logs an error and starts nothing. The
+    // coroutines end when the game object is deactivated or the behaviour destroyed, not when the
+    // behaviour is only disabled. StopCoroutine ignores stale handles and those of other owners.
+    CoroutineHandle StartCoroutine(Coroutine routine);
+    void StopCoroutine(CoroutineHandle handle);
+    void StopAllCoroutines();
 
 private:
     friend class GameObject;

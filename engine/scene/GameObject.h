@@ -56,6 +56,10 @@ public:
     void SetTag(std::string tag) { tagName = std::move(tag); }
     [[nodiscard]] bool CompareTag(std::string_view tag) const { return tagName == tag; }
 
+    // Marks objects that never move (kept for renderers and queries that care).
+    [[nodiscard]] bool isStatic() const { return staticFlag; }
+    void SetIsStatic(bool value) { staticFlag = value; }
+
     [[nodiscard]] Scene* scene() const { return owningScene; }
     [[nodiscard]] Transform& transform() const { return *transformComponent; }
 
@@ -141,6 +145,7 @@ private:
     std::size_t sceneSlot = 0; // index in the owning scene's object list
     int layerIndex = 0;
     bool activeSelfFlag = true;
+    bool staticFlag = false;
     bool activeInHierarchyFlag = false;
     bool staged = false;         // being built by Instantiate (or a prefab template): inactive in hierarchy
     bool destroying = false;     // OnDisable/OnDestroy are running or done

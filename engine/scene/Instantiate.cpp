@@ -89,8 +89,15 @@ GameObject* Finish(GameObject& root, const InstantiateOptions& options) {
 }
 
 void Place(GameObject& root, const InstantiateOptions& options) {
+    Transform& transform = root.transform();
     if (options.parent != nullptr) {
-        root.transform().SetParent(options.parent, options.worldPositionStays);
+        transform.SetParent(options.parent, options.worldPositionStays);
+    }
+    if (options.position) {
+        transform.SetPosition(*options.position);
+    }
+    if (options.rotation) {
+        transform.SetRotation(*options.rotation);
     }
 }
 
@@ -102,17 +109,22 @@ GameObject& CopyObjects(const GameObject& source, Transform* parent, Scene& scen
     copy.SetActive(source.activeSelf());
     copy.SetLayer(source.layer());
     copy.SetTag(source.tag());
-    if (parent != nullptr) {
-        copy.transform().SetParent(parent, false);
-    }
+    copy.SetIsStatic(source.isStatic());
     const Transform& from = source.transform();
+    Transform& to = copy.transform();
+    if (parent != nullptr) {
+        to.SetParent(parent, false);
+    }
+    to.SetLocalPositionAndRotation(from.localPosition(), from.localRotation());
+    to.SetLocalScale(from.localScale());
     for (std::size_t i = 0; i < from.childCount(); ++i) {
         CopyObjects(from.GetChild(i).gameObject(), &copy.transform(), scene, map);
     }
     return copy;
 }
 
-void CopyComponents(const GameObject& source, GameObject& copy, CloneMap& map) {
+void CopyComponents(const GameObject& source, CloneMap& map) {
+    auto& copy = static_cast<GameObject&>(*map.Find(source));
     for (std::size_t i = 1; i < source.componentCount(); ++i) {
         const Component& component = source.GetComponentAtIndex(i);
         Component* clone = component.CloneInto(copy, map);
@@ -131,7 +143,7 @@ void CopyComponents(const GameObject& source, GameObject& copy, CloneMap& map) {
     }
     const Transform& from = source.transform();
     for (std::size_t i = 0; i < from.childCount(); ++i) {
-        CopyComponents(from.GetChild(i).gameObject(), copy.transform().GetChild(i).gameObject(), map);
+        CopyComponents(from.GetChild(i).gameObject(), map);
     }
 }
 
@@ -155,8 +167,13 @@ GameObject* Instantiate(const GameObject& original, const InstantiateOptions& op
     GameObject& root = CopyObjects(original, nullptr, TargetScene(options), map);
     try {
         root.SetName(original.name() + "(Clone)");
-        CopyComponents(original, root, map);
+        CopyComponents(original, map);
         CloneMapAccess::ResolvePending(map);
+        // A clone placed as a root, or kept in world space under its parent, starts where the original is.
+        const Transform& from = original.transform();
+        if (options.parent == nullptr || options.worldPositionStays) {
+            root.transform().SetPositionAndRotation(from.position(), from.rotation());
+        }
         Place(root, options);
     } catch (...) {
         SceneInternals::DestroyGameObjectNow(root);

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
 
 namespace Engine {
 
@@ -11,6 +15,9 @@ class Transform;
 
 struct InstantiateOptions {
     Transform* parent = nullptr;
+    // World pose of the root, applied after parenting.
+    std::optional<Vector3> position;
+    std::optional<Quaternion> rotation;
     // With a parent: keep the world pose (true) or the local values (false).
     bool worldPositionStays = false;
     // Runs for every new component after the hierarchy is built and before any Awake (injection).

@@ -3,12 +3,36 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/detail/SceneInternals.h"
 
 namespace Engine {
+
+namespace {
+
+// parent * local for affine matrices (bottom row 0 0 0 1), the only kind a hierarchy of TRS poses makes.
+Matrix4x4 ComposeAffine(const Matrix4x4& a, const Matrix4x4& b) {
+    Matrix4x4 m;
+    m.m00 = a.m00 * b.m00 + a.m01 * b.m10 + a.m02 * b.m20;
+    m.m10 = a.m10 * b.m00 + a.m11 * b.m10 + a.m12 * b.m20;
+    m.m20 = a.m20 * b.m00 + a.m21 * b.m10 + a.m22 * b.m20;
+    m.m01 = a.m00 * b.m01 + a.m01 * b.m11 + a.m02 * b.m21;
+    m.m11 = a.m10 * b.m01 + a.m11 * b.m11 + a.m12 * b.m21;
+    m.m21 = a.m20 * b.m01 + a.m21 * b.m11 + a.m22 * b.m21;
+    m.m02 = a.m00 * b.m02 + a.m01 * b.m12 + a.m02 * b.m22;
+    m.m12 = a.m10 * b.m02 + a.m11 * b.m12 + a.m12 * b.m22;
+    m.m22 = a.m20 * b.m02 + a.m21 * b.m12 + a.m22 * b.m22;
+    m.m03 = a.m00 * b.m03 + a.m01 * b.m13 + a.m02 * b.m23 + a.m03;
+    m.m13 = a.m10 * b.m03 + a.m11 * b.m13 + a.m12 * b.m23 + a.m13;
+    m.m23 = a.m20 * b.m03 + a.m21 * b.m13 + a.m22 * b.m23 + a.m23;
+    m.m33 = 1.0f;
+    return m;
+}
+
+} // namespace
 
 Transform::Transform() = default;
 
@@ -23,11 +47,17 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parentTransform) {
         return;
     }
-    if (parent != nullptr && parent->IsChildOf(*this)) {
+    if (gameObject().destroying) {
+        Debug::LogError("Cannot change the parent of '" + name() + "' while it is being destroyed", this);
+        return;
+    }
+    // Walking up from the parent is only needed when this transform has a subtree to land in.
+    if (parent != nullptr && (parent == this || (!children.empty() && parent->IsChildOf(*this)))) {
         throw ArgumentException("Cannot parent '" + name() + "' under '" + parent->name() +
                                 "': it is the object itself or one of its descendants");
     }
-    static_cast<void>(worldPositionStays);
+    const Matrix4x4 oldWorld = localToWorldMatrix();
+    const Quaternion oldRotation = rotation();
     detail::SceneInternals::RemoveFromSiblings(*this);
     if (parent != nullptr && parent->gameObject().scene() != gameObject().scene()) {
         detail::SceneInternals::MoveSubtreeToScene(gameObject(), *parent->gameObject().scene());
@@ -38,6 +68,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     } else {
         detail::SceneInternals::AddRoot(*this);
     }
+    if (worldPositionStays) {
+        SetLocalFromWorld(oldWorld, oldRotation);
+    }
+    MarkDirty();
     detail::SceneInternals::RefreshActivation(gameObject());
 }
 
@@ -99,6 +133,196 @@ Transform& Transform::root() const {
         t = t->parentTransform;
     }
     return const_cast<Transform&>(*t);
+}
+
+void Transform::MarkDirty() {
+    if (worldStale) {
+        return; // its descendants are stale already
+    }
+    static std::vector<Transform*> stack; // main thread only; reused to spare an allocation per change
+    stack.assign(1, this);
+    while (!stack.empty()) {
+        Transform* at = stack.back();
+        stack.pop_back();
+        at->worldStale = true;
+        at->inverseStale = true;
+        for (Transform* child : at->children) {
+            if (!child->worldStale) {
+                stack.push_back(child);
+            }
+        }
+    }
+}
+
+void Transform::RebuildWorld() const {
+    const Matrix4x4 local = Matrix4x4::TRS(localPositionValue, localRotationValue, localScaleValue);
+    if (parentTransform != nullptr) {
+        worldMatrix = ComposeAffine(parentTransform->worldMatrix, local);
+        worldRotationValue = parentTransform->worldRotationValue * localRotationValue;
+    } else {
+        worldMatrix = local;
+        worldRotationValue = localRotationValue;
+    }
+    worldStale = false;
+}
+
+void Transform::EnsureWorld() const {
+    if (!worldStale) {
+        return;
+    }
+    if (parentTransform == nullptr || !parentTransform->worldStale) {
+        RebuildWorld();
+        return;
+    }
+    // Rebuild from the highest stale ancestor down; iterative, so a deep chain cannot exhaust the stack.
+    // Main thread only, so one reused buffer serves every call.
+    static std::vector<const Transform*> chain;
+    chain.clear();
+    for (const Transform* at = this; at != nullptr && at->worldStale; at = at->parentTransform) {
+        chain.push_back(at);
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        (*it)->RebuildWorld();
+    }
+}
+
+void Transform::SetLocalFromWorld(const Matrix4x4& world, Quaternion worldRotation) {
+    Matrix4x4 relative = world;
+    Quaternion rotation = worldRotation;
+    if (parentTransform != nullptr) {
+        relative = parentTransform->worldToLocalMatrix() * world;
+        rotation = Quaternion::Inverse(parentTransform->rotation()) * worldRotation;
+    }
+    localPositionValue = relative.MultiplyPoint3x4(Vector3::zero);
+    localRotationValue = rotation.normalized();
+    // Scale along the new local axes; exact unless the parents shear the object.
+    const Quaternion undo = Quaternion::Inverse(localRotationValue);
+    localScaleValue = {(undo * relative.MultiplyVector(Vector3::right)).x,
+                       (undo * relative.MultiplyVector(Vector3::up)).y,
+                       (undo * relative.MultiplyVector(Vector3::forward)).z};
+}
+
+void Transform::SetLocalPosition(Vector3 value) {
+    localPositionValue = value;
+    MarkDirty();
+}
+
+void Transform::SetLocalRotation(Quaternion value) {
+    localRotationValue = value;
+    MarkDirty();
+}
+
+void Transform::SetLocalScale(Vector3 value) {
+    localScaleValue = value;
+    MarkDirty();
+}
+
+void Transform::SetLocalPositionAndRotation(Vector3 position, Quaternion rotation) {
+    localPositionValue = position;
+    localRotationValue = rotation;
+    MarkDirty();
+}
+
+Vector3 Transform::position() const {
+    EnsureWorld();
+    return {worldMatrix.m03, worldMatrix.m13, worldMatrix.m23};
+}
+
+void Transform::SetPosition(Vector3 value) {
+    SetLocalPosition(parentTransform != nullptr ? parentTransform->worldToLocalMatrix().MultiplyPoint3x4(value)
+                                                : value);
+}
+
+Quaternion Transform::rotation() const {
+    EnsureWorld();
+    return worldRotationValue;
+}
+
+void Transform::SetRotation(Quaternion value) {
+    SetLocalRotation(parentTransform != nullptr ? Quaternion::Inverse(parentTransform->rotation()) * value : value);
+}
+
+void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
+    if (parentTransform != nullptr) {
+        position = parentTransform->worldToLocalMatrix().MultiplyPoint3x4(position);
+        rotation = Quaternion::Inverse(parentTransform->rotation()) * rotation;
+    }
+    SetLocalPositionAndRotation(position, rotation);
+}
+
+Vector3 Transform::lossyScale() const {
+    const Matrix4x4& world = localToWorldMatrix();
+    const Quaternion undo = Quaternion::Inverse(rotation());
+    return {(undo * world.MultiplyVector(Vector3::right)).x, (undo * world.MultiplyVector(Vector3::up)).y,
+            (undo * world.MultiplyVector(Vector3::forward)).z};
+}
+
+const Matrix4x4& Transform::localToWorldMatrix() const {
+    EnsureWorld();
+    return worldMatrix;
+}
+
+const Matrix4x4& Transform::worldToLocalMatrix() const {
+    EnsureWorld();
+    if (inverseStale) {
+        inverseWorldMatrix = worldMatrix.inverse();
+        inverseStale = false;
+    }
+    return inverseWorldMatrix;
+}
+
+Vector3 Transform::TransformPoint(Vector3 point) const {
+    return localToWorldMatrix().MultiplyPoint3x4(point);
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 point) const {
+    return worldToLocalMatrix().MultiplyPoint3x4(point);
+}
+
+Vector3 Transform::TransformDirection(Vector3 direction) const {
+    return rotation() * direction;
+}
+
+Vector3 Transform::InverseTransformDirection(Vector3 direction) const {
+    return Quaternion::Inverse(rotation()) * direction;
+}
+
+Vector3 Transform::TransformVector(Vector3 vector) const {
+    return localToWorldMatrix().MultiplyVector(vector);
+}
+
+Vector3 Transform::InverseTransformVector(Vector3 vector) const {
+    return worldToLocalMatrix().MultiplyVector(vector);
+}
+
+void Transform::LookAt(Vector3 worldPoint, Vector3 worldUp) {
+    const Vector3 direction = worldPoint - position();
+    if (direction.sqrMagnitude() < Vector3::EqualitySqrEpsilon) {
+        return;
+    }
+    SetRotation(Quaternion::LookRotation(direction, worldUp));
+}
+
+void Transform::Rotate(Vector3 eulerDegrees, Space relativeTo) {
+    const Quaternion turn = Quaternion::Euler(eulerDegrees);
+    if (relativeTo == Space::Self) {
+        SetLocalRotation(localRotationValue * turn);
+    } else {
+        SetRotation(turn * rotation());
+    }
+}
+
+void Transform::Rotate(Vector3 axis, float angle, Space relativeTo) {
+    const Quaternion turn = Quaternion::AngleAxis(angle, axis);
+    if (relativeTo == Space::Self) {
+        SetLocalRotation(localRotationValue * turn);
+    } else {
+        SetRotation(turn * rotation());
+    }
+}
+
+void Transform::Translate(Vector3 translation, Space relativeTo) {
+    SetPosition(position() + (relativeTo == Space::Self ? TransformDirection(translation) : translation));
 }
 
 } // namespace Engine

@@ -12,17 +12,25 @@ constexpr float Pi = std::numbers::pi_v<float>;
 constexpr float TwoPi = 2.f * Pi;
 constexpr float HalfPi = 0.5f * Pi;
 
-float Power(Ease ease, float t, float exponent, Ease in, Ease out) {
+float IntegerPower(float base, int exponent) {
+    float result = base;
+    for (int i = 1; i < exponent; ++i) {
+        result *= base;
+    }
+    return result;
+}
+
+float Power(Ease ease, float t, int exponent, Ease in, Ease out) {
     if (ease == in) {
-        return std::pow(t, exponent);
+        return IntegerPower(t, exponent);
     }
     if (ease == out) {
-        return 1.f - std::pow(1.f - t, exponent);
+        return 1.f - IntegerPower(1.f - t, exponent);
     }
     if (t < 0.5f) {
-        return 0.5f * std::pow(2.f * t, exponent);
+        return 0.5f * IntegerPower(2.f * t, exponent);
     }
-    return 1.f - 0.5f * std::pow(2.f - 2.f * t, exponent);
+    return 1.f - 0.5f * IntegerPower(2.f - 2.f * t, exponent);
 }
 
 float Sine(Ease ease, float t) {
@@ -177,13 +185,6 @@ float Flash(Ease ease, float t, float flashesParam, float power) {
     return std::fmod(index, 2.f) == 0.f ? shaped : 1.f - shaped;
 }
 
-float Polynomial(Ease ease, float t) {
-    const auto family = (static_cast<int>(ease) - static_cast<int>(Ease::InQuad)) / 3;
-    const Ease in = static_cast<Ease>(static_cast<int>(Ease::InQuad) + family * 3);
-    const Ease out = static_cast<Ease>(static_cast<int>(in) + 1);
-    return Power(ease, t, static_cast<float>(family + 2), in, out);
-}
-
 } // namespace
 
 float Easing::Evaluate(Ease ease, float time, float duration, float overshootOrAmplitude, float period) {
@@ -192,6 +193,22 @@ float Easing::Evaluate(Ease ease, float time, float duration, float overshootOrA
     }
     const float t = time / duration;
     switch (ease) {
+    case Ease::InQuad:
+    case Ease::OutQuad:
+    case Ease::InOutQuad:
+        return Power(ease, t, 2, Ease::InQuad, Ease::OutQuad);
+    case Ease::InCubic:
+    case Ease::OutCubic:
+    case Ease::InOutCubic:
+        return Power(ease, t, 3, Ease::InCubic, Ease::OutCubic);
+    case Ease::InQuart:
+    case Ease::OutQuart:
+    case Ease::InOutQuart:
+        return Power(ease, t, 4, Ease::InQuart, Ease::OutQuart);
+    case Ease::InQuint:
+    case Ease::OutQuint:
+    case Ease::InOutQuint:
+        return Power(ease, t, 5, Ease::InQuint, Ease::OutQuint);
     case Ease::InSine:
     case Ease::OutSine:
     case Ease::InOutSine:
@@ -222,12 +239,8 @@ float Easing::Evaluate(Ease ease, float time, float duration, float overshootOrA
     case Ease::InOutFlash:
         return Flash(ease, t, overshootOrAmplitude, period);
     default:
-        break;
+        return t;
     }
-    if (ease >= Ease::InQuad && ease <= Ease::InOutQuint) {
-        return Polynomial(ease, t);
-    }
-    return t;
 }
 
 } // namespace Engine

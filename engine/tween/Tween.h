@@ -6,6 +6,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
+#include "engine/runtime/Task.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/TweenHandle.h"
 #include "engine/tween/TweenId.h"
@@ -15,6 +16,12 @@ namespace Engine {
 class AnimationCurve;
 
 using TweenCallback = std::function<void()>;
+
+// co_await in a Coroutine: goes on once the tween completed or died (checked once per frame).
+struct TweenCompletionWait {
+    TweenHandle handle;
+    [[nodiscard]] bool IsDone() const;
+};
 
 // Settings, controls and queries shared by tweens and sequences. A handle is weak: once its tween was
 // killed (or completed with auto-kill) every call is a no-op and queries answer as for a dead tween.
@@ -82,6 +89,10 @@ public:
     [[nodiscard]] float Duration(bool includeLoops = true) const;
     [[nodiscard]] int CompletedLoops() const;
     [[nodiscard]] float timeScale() const;
+
+    [[nodiscard]] TweenCompletionWait WaitForCompletion() const { return {handle}; }
+    // Completes as soon as the tween completes or dies (also when it was already over).
+    [[nodiscard]] Task<void> AsyncWaitForCompletion() const;
 
     [[nodiscard]] TweenHandle Handle() const { return handle; }
     bool operator==(const TweenControls& other) const { return handle == other.handle; }

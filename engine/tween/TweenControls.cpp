@@ -1,6 +1,7 @@
 #include "engine/tween/Tween.h"
 
 #include <cmath>
+#include <coroutine>
 
 #include "engine/core/Debug.h"
 #include "engine/math/AnimationCurve.h"
@@ -46,7 +47,35 @@ void ApplyEase(detail::TweenCore& core, Ease ease, float overshoot, float period
     core.period = period;
 }
 
+// Suspends until the tween completes or dies; resumed from the tween engine.
+struct CompletionAwaiter {
+    TweenHandle handle;
+
+    [[nodiscard]] bool await_ready() const {
+        const auto* core = Find(handle);
+        return core == nullptr || core->complete;
+    }
+    void await_suspend(std::coroutine_handle<> awaiting) const {
+        Find(handle)->waiters.push_back([awaiting] { awaiting.resume(); });
+    }
+    void await_resume() const {}
+};
+
+Task<void> AwaitCompletion(TweenHandle handle) {
+    co_await CompletionAwaiter{handle};
+}
+
 } // namespace
+
+bool TweenCompletionWait::IsDone() const {
+    const auto* core = Find(handle);
+    return core == nullptr || core->complete;
+}
+
+template <class Self>
+Task<void> TweenControls<Self>::AsyncWaitForCompletion() const {
+    return AwaitCompletion(handle);
+}
 
 template <class Self>
 Self TweenControls<Self>::SetEase(Ease ease) const {

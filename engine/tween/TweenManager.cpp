@@ -1,8 +1,12 @@
 #include "engine/tween/TweenManager.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/runtime/FrameLoop.h"
+#include "engine/runtime/Time.h"
 #include "engine/tween/detail/TweenPool.h"
+#include "engine/tween/detail/VibrationPlugins.h"
 
 namespace Engine {
 
@@ -12,17 +16,65 @@ detail::TweenPool& Pool() {
     return detail::TweenPool::Instance();
 }
 
+// The frame loop drives normal tweens after the coroutines, late ones after LateUpdate and fixed ones in
+// each fixed step. Re-added when the loop was reset (tests reset it between cases).
+void EnsureFrameHooks() {
+    static HookToken normal;
+    static HookToken late;
+    static HookToken fixed;
+    if (normal.IsRegistered() && late.IsRegistered() && fixed.IsRegistered()) {
+        return;
+    }
+    normal = FrameLoop::AddHook(FramePhase::PostUpdate, [] {
+        Pool().Update(UpdateType::Normal, Time::deltaTime(), Time::unscaledDeltaTime());
+    });
+    late = FrameLoop::AddHook(FramePhase::PostLateUpdate, [] {
+        Pool().Update(UpdateType::Late, Time::deltaTime(), Time::unscaledDeltaTime());
+    });
+    fixed = FrameLoop::AddHook(FramePhase::FixedUpdate, [] {
+        Pool().Update(UpdateType::Fixed, Time::fixedDeltaTime(), Time::fixedDeltaTime());
+    });
+}
+
+int Vibrations(int perSecond, float duration) {
+    return std::max(1, static_cast<int>(std::lround(static_cast<float>(perSecond) * duration)));
+}
+
 } // namespace
 
 Tween TweenManager::Create(std::unique_ptr<detail::TweenPlugin> plugin, float duration) {
+    EnsureFrameHooks();
     return Tween(Pool().Create(detail::CoreKind::Tweener, std::move(plugin), duration));
 }
 
+Tween TweenManager::Punch(std::function<Vector3()> getter, std::function<void(Vector3)> setter, Vector3 punch,
+                          float duration, int vibrato, float elasticity) {
+    auto plugin = std::make_unique<detail::PunchPlugin>(std::move(getter), std::move(setter), punch,
+                                                        Vibrations(vibrato, duration), elasticity);
+    return Create(std::move(plugin), duration).SetEase(Ease::Linear);
+}
+
+Tween TweenManager::Shake(std::function<Vector3()> getter, std::function<void(Vector3)> setter, float duration,
+                          Vector3 strength, int vibrato, float randomness, bool snapping, bool fadeOut) {
+    auto plugin = std::make_unique<detail::ShakePlugin>(std::move(getter), std::move(setter), strength,
+                                                        Vibrations(vibrato, duration), randomness, snapping, fadeOut);
+    return Create(std::move(plugin), duration).SetEase(Ease::Linear);
+}
+
+Tween TweenManager::Shake(std::function<Vector3()> getter, std::function<void(Vector3)> setter, float duration,
+                          float strength, int vibrato, float randomness, bool snapping, bool fadeOut) {
+    return Shake(std::move(getter), std::move(setter), duration, Vector3{strength, strength, strength}, vibrato,
+                 randomness, snapping, fadeOut);
+}
+
 Sequence TweenManager::Sequence() {
+    EnsureFrameHooks();
     return Engine::Sequence(Pool().Create(detail::CoreKind::Sequence, nullptr, 0.f));
 }
 
-void TweenManager::Init() {}
+void TweenManager::Init() {
+    EnsureFrameHooks();
+}
 
 void TweenManager::Clear() {
     Pool().Clear();

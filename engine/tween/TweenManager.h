@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/math/Vector3.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/Sequence.h"
 #include "engine/tween/Tween.h"
@@ -29,6 +30,20 @@ public:
                                                                endValue);
         return Create(std::move(plugin), duration);
     }
+
+    // Swings the value towards `punch` and back, `vibrato` times a second, fading out and ending where it
+    // started. elasticity 0..1 scales the swings past the start. Linear unless given another ease.
+    static Tween Punch(std::function<Vector3()> getter, std::function<void(Vector3)> setter, Vector3 punch,
+                       float duration, int vibrato = 10, float elasticity = 1.f);
+    // Shakes the value by random offsets within `strength` (per axis), `vibrato` times a second, each
+    // roughly opposite the last (turned by up to `randomness` degrees, 0..180), ending where it started.
+    // snapping rounds to whole numbers; fadeOut shrinks the offsets over time. Linear unless changed.
+    static Tween Shake(std::function<Vector3()> getter, std::function<void(Vector3)> setter, float duration,
+                       Vector3 strength, int vibrato = 10, float randomness = 90.f, bool snapping = false,
+                       bool fadeOut = true);
+    static Tween Shake(std::function<Vector3()> getter, std::function<void(Vector3)> setter, float duration,
+                       float strength = 1.f, int vibrato = 10, float randomness = 90.f, bool snapping = false,
+                       bool fadeOut = true);
 
     static Engine::Sequence Sequence();
 
@@ -59,7 +74,7 @@ public:
     static void SetDefaultEaseOvershootOrAmplitude(float value);
     static void SetDefaultEasePeriod(float value);
 
-private:
+    // A tween over an engine-made plugin (shortcuts with their own interpolation).
     static Tween Create(std::unique_ptr<detail::TweenPlugin> plugin, float duration);
 };
 

@@ -7,6 +7,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/Object.h"
 #include "engine/di/TypeName.h"
 
 namespace Engine {
@@ -35,12 +36,22 @@ inline OwnedObject NotOwned() {
     return OwnedObject(nullptr, [](void*) {});
 }
 
-// What a provider hands back: the object as a pointer to the concrete type, and its owner when the
-// container is to own it.
+// What a provider hands back: the object as a pointer to the concrete type, its owner when the
+// container is to own it, and for engine objects (components) the block that tells whether it still lives.
 struct Created {
     void* object = nullptr;
     OwnedObject owner = NotOwned();
+    std::shared_ptr<Liveness> liveness;
 };
+
+template <class T>
+Created Existing(T* object) {
+    Created created{object};
+    if constexpr (std::is_base_of_v<Object, T>) {
+        created.liveness = static_cast<const Object*>(object)->Liveness();
+    }
+    return created;
+}
 
 enum class Scope { Transient, Single };
 
@@ -60,7 +71,9 @@ struct Binding {
     bool nonLazy = false;
     std::function<Created(DiContainer&)> provider; // empty when the binding says nothing about creation
     void* single = nullptr;                         // the object of a Single binding once created
+    std::shared_ptr<Liveness> singleLiveness;       // set when that object is an engine object
     bool building = false;                          // true while its object is being created (cycles)
+    void* startObject = nullptr; // the object Start made or drove first; transient bindings reuse it there
 
     [[nodiscard]] const Contract* Find(std::type_index type) const {
         for (const Contract& contract : contracts) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/di/Inject.h"
+#include "engine/scene/Component.h"
 
 namespace Engine::detail {
 
@@ -58,10 +59,11 @@ template <class T, class... D, class... Extra>
 struct ConstructibleFrom<T, Deps<D...>, Extra...>
     : std::is_constructible<T, typename Dependency<D>::Arg..., Extra...> {};
 
-// True when the container can build T from its Dependencies followed by Extra.
+// True when the container can build T from its Dependencies followed by Extra. Components are never
+// built this way: they are added to game objects.
 template <class T, class... Extra>
 consteval bool Buildable() {
-    if constexpr (std::is_abstract_v<T>) {
+    if constexpr (std::is_abstract_v<T> || std::is_base_of_v<Component, T>) {
         return false;
     } else if constexpr (HasDependencies<T>) {
         return ConstructibleFrom<T, typename T::Dependencies, Extra...>::value;

@@ -7,7 +7,8 @@
 
 namespace Engine::detail {
 
-// Component division with the platform's failure modes made explicit instead of undefined.
+// Component division that reports a zero divisor and the one overflowing quotient instead of leaving
+// them undefined.
 inline int CheckedDivide(int value, int divisor, const char* type) {
     if (divisor == 0) {
         throw ArgumentException(std::string(type) + " divided by zero");

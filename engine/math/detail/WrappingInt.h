@@ -4,8 +4,8 @@
 
 namespace Engine::detail {
 
-// Two's-complement wrapping int arithmetic, as the platform's unchecked integer vectors behave, without
-// the undefined behaviour of signed overflow.
+// Two's-complement wrapping int arithmetic (integer vectors wrap on overflow), without the undefined
+// behaviour of signed overflow.
 constexpr int WrapAdd(int a, int b) {
     return static_cast<int>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
 }

@@ -28,6 +28,8 @@ public:
         glVertexAttrib2f(AttribUv, 0.0f, 0.0f);
         glVertexAttrib4f(AttribColor, 1.0f, 1.0f, 1.0f, 1.0f);
         glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        // Fronts wind clockwise on screen: the world is left-handed and the view matrix mirrors z.
+        glFrontFace(GL_CW);
         ApplyState(state, true);
     }
 

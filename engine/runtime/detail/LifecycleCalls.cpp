@@ -1,13 +1,35 @@
 #include "engine/runtime/detail/LifecycleCalls.h"
 
+#include "engine/scene/Lifecycle.h"
+
 namespace Engine::detail {
 
-void LifecycleFixedUpdate() {}
-void LifecycleStart() {}
-void LifecycleUpdate() {}
-void LifecycleLateUpdate() {}
-void LifecycleFlushDestroys() {}
-void LifecycleApplicationFocus(bool) {}
-void LifecycleApplicationQuit() {}
+void LifecycleFixedUpdate() {
+    Lifecycle::RunFixedUpdate();
+}
+
+void LifecycleStart() {
+    Lifecycle::RunStart();
+}
+
+void LifecycleUpdate() {
+    Lifecycle::RunUpdate();
+}
+
+void LifecycleLateUpdate() {
+    Lifecycle::RunLateUpdate();
+}
+
+void LifecycleFlushDestroys() {
+    Lifecycle::FlushDestroys();
+}
+
+void LifecycleApplicationFocus(bool focused) {
+    Lifecycle::SendApplicationFocus(focused);
+}
+
+void LifecycleApplicationQuit() {
+    Lifecycle::SendApplicationQuit();
+}
 
 } // namespace Engine::detail

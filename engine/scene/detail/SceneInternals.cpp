@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <typeindex>
+#include <utility>
 
 #include "engine/core/Debug.h"
 #include "engine/scene/ExecutionOrder.h"
@@ -47,17 +48,26 @@ struct ActivationChange {
     bool active;
 };
 
-void CollectChanges(GameObject& object, bool parentActive, std::vector<ActivationChange>& changes,
-                    bool (*state)(const GameObject&, bool)) {
-    const bool active = state(object, parentActive);
-    if (active == object.activeInHierarchy()) {
-        return; // descendants depend only on this flag and their own, so they are unchanged too
+// Pre-order, iterative so that a deep chain cannot exhaust the stack. A subtree whose root keeps its
+// flag is skipped: descendants depend only on their parent's flag and their own.
+std::vector<ActivationChange> CollectChanges(GameObject& root, bool parentActive,
+                                             bool (*state)(const GameObject&, bool)) {
+    std::vector<ActivationChange> changes;
+    std::vector<std::pair<GameObject*, bool>> stack{{&root, parentActive}};
+    while (!stack.empty()) {
+        auto [object, aboveActive] = stack.back();
+        stack.pop_back();
+        const bool active = state(*object, aboveActive);
+        if (active == object->activeInHierarchy()) {
+            continue;
+        }
+        changes.push_back({Ref<GameObject>(object), active});
+        const Transform& transform = object->transform();
+        for (std::size_t i = transform.childCount(); i-- > 0;) {
+            stack.emplace_back(&transform.GetChild(i).gameObject(), active);
+        }
     }
-    changes.push_back({Ref<GameObject>(&object), active});
-    const Transform& transform = object.transform();
-    for (std::size_t i = 0; i < transform.childCount(); ++i) {
-        CollectChanges(transform.GetChild(i).gameObject(), active, changes, state);
-    }
+    return changes;
 }
 
 } // namespace
@@ -110,8 +120,7 @@ void SceneInternals::RefreshActivation(GameObject& root) {
     };
     const Transform* parent = root.transform().parent();
     const bool parentActive = parent == nullptr || parent->gameObject().activeInHierarchyFlag;
-    std::vector<ActivationChange> changes;
-    CollectChanges(root, parentActive, changes, state);
+    const std::vector<ActivationChange> changes = CollectChanges(root, parentActive, state);
     for (const ActivationChange& change : changes) {
         if (GameObject* object = change.object.get()) {
             object->activeInHierarchyFlag = change.active;
@@ -209,6 +218,7 @@ void SceneInternals::RunStartCallbacks() {
             behaviour.started = true;
             RegisterFrameLists(behaviour);
             Invoke(behaviour, [&] { behaviour.Start(); });
+            Invoke(behaviour, [&] { behaviour.StartCoroutine(behaviour.StartRoutine()); });
         });
     }
 }
@@ -226,14 +236,6 @@ void SceneInternals::Notify(Behaviour& behaviour, BehaviourEvent event) {
         } catch (const std::exception& e) {
             Debug::LogException(e, &behaviour);
         }
-    }
-}
-
-void SceneInternals::MarkDead(Object& object) {
-    if (auto* component = dynamic_cast<Component*>(&object)) {
-        component->MarkDestroyed();
-    } else if (auto* gameObject = dynamic_cast<GameObject*>(&object)) {
-        gameObject->MarkDestroyed();
     }
 }
 
@@ -305,33 +307,35 @@ void SceneInternals::DestroyGameObjectNow(GameObject& object) {
     }
     // Every OnDisable of the hierarchy first, then every OnDestroy, each pass in pre-order.
     for (const Ref<GameObject>& member : doomed) {
-        if (member) {
-            for (const Ref<Behaviour>& ref : BehavioursOf(*member)) {
-                if (Behaviour* behaviour = ref.get()) {
-                    DeactivateBehaviour(*behaviour);
-                }
+        for (const Ref<Behaviour>& ref : member ? BehavioursOf(*member) : std::vector<Ref<Behaviour>>{}) {
+            if (Behaviour* behaviour = ref.get()) {
+                DeactivateBehaviour(*behaviour);
             }
         }
     }
     for (const Ref<GameObject>& member : doomed) {
-        if (member) {
-            for (const Ref<Behaviour>& ref : BehavioursOf(*member)) {
-                Behaviour* behaviour = ref.get();
-                if (behaviour == nullptr || behaviour->destroying) {
-                    continue;
-                }
-                behaviour->destroying = true;
-                if (behaviour->awoken) {
-                    Invoke(*behaviour, [&] { behaviour->OnDestroy(); });
-                }
-                if (ref) {
-                    Notify(*behaviour, BehaviourEvent::Destroyed);
-                }
+        for (const Ref<Behaviour>& ref : member ? BehavioursOf(*member) : std::vector<Ref<Behaviour>>{}) {
+            if (Behaviour* behaviour = ref.get()) {
+                SendOnDestroy(*behaviour);
             }
         }
     }
     if (guard) {
         FreeHierarchy(object);
+    }
+}
+
+void SceneInternals::SendOnDestroy(Behaviour& behaviour) {
+    if (behaviour.destroying) {
+        return;
+    }
+    behaviour.destroying = true;
+    Ref<Behaviour> guard(&behaviour);
+    if (behaviour.awoken) {
+        Invoke(behaviour, [&] { behaviour.OnDestroy(); });
+    }
+    if (guard) {
+        Notify(behaviour, BehaviourEvent::Destroyed);
     }
 }
 
@@ -399,7 +403,9 @@ void SceneInternals::AddRoot(Transform& transform) {
 
 void SceneInternals::RemoveFromSiblings(Transform& transform) {
     auto& siblings = transform.Siblings();
-    siblings.erase(std::find(siblings.begin(), siblings.end(), &transform));
+    // From the back: the objects made last are the ones most often destroyed or moved soon after.
+    const auto found = std::find(siblings.rbegin(), siblings.rend(), &transform);
+    siblings.erase(std::next(found).base());
 }
 
 } // namespace Engine::detail

@@ -35,6 +35,8 @@ struct SceneInternals {
 
     static void DestroyGameObjectNow(GameObject& object);
     static void DestroyComponentNow(Component& component);
+    // OnDestroy (if Awake ran) and the Destroyed notice, once.
+    static void SendOnDestroy(Behaviour& behaviour);
     static void QueueDestroy(Object& object);
     // Destroys every root of the scene at once, including roots made by the dying objects' callbacks.
     static void DestroyAllObjects(Scene& scene);
@@ -52,7 +54,6 @@ struct SceneInternals {
     static void RunStartCallbacks();
     static void RegisterFrameLists(Behaviour& behaviour);
     static void UnregisterAll(Behaviour& behaviour);
-    static void MarkDead(Object& object);
 };
 
 } // namespace Engine::detail

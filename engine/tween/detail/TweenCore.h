@@ -28,17 +28,25 @@ struct SequenceItem {
 enum class CoreKind : std::uint8_t { Tweener, Sequence };
 
 struct TweenCallbacks {
-    TweenCallback onStart, onPlay, onUpdate, onStepComplete, onComplete, onKill, onRewind;
+    TweenCallback onUpdate, onStepComplete, onComplete, onStart, onPlay, onKill, onRewind;
 };
 
 // The pooled state of a tween or sequence. Handles point at it by index and generation.
+// The pooled state of a tween or sequence. Handles point at it by index and generation. Fields read on
+// every frame come first so a frame touches as few cache lines per tween as possible.
 struct TweenCore {
     std::uint32_t generation = 1;
     bool inUse = false;
     CoreKind kind = CoreKind::Tweener;
+    bool playing = true;
+    bool started = false;
     std::uint32_t parent = NoCore;
-
-    // Settings.
+    UpdateType updateType = UpdateType::Normal;
+    bool independent = false;
+    bool complete = false;
+    bool completing = false; // inside Complete: a callback asking again must not recurse
+    bool autoKill = true;
+    float timeScale = 1.f;
     float duration = 0.f;
     float delay = 0.f;
     int loops = 1; // total cycles; -1 = endless
@@ -46,30 +54,22 @@ struct TweenCore {
     Ease ease = Ease::OutQuad;
     float overshoot = DefaultEaseOvershoot;
     float period = 0.f;
-    EaseFunction customEase;
-    UpdateType updateType = UpdateType::Normal;
-    bool independent = false;
-    float timeScale = 1.f;
-    bool autoKill = true;
-    bool relative = false;
-    TweenId id;
-    const void* target = nullptr;
-    std::shared_ptr<const Liveness> targetLife; // set when the target is an engine object
-
-    // State. `elapsed` runs over all loops and excludes the delay.
-    bool playing = true;
-    bool started = false;
-    bool complete = false;
-    bool completing = false; // inside Complete: a callback asking again must not recurse
+    // `elapsed` runs over all loops and excludes the delay.
     float delayElapsed = 0.f;
     float elapsed = 0.f;
-    float childTime = 0.f;  // sequences: last eased local time their children were moved to
-    bool passFresh = true;  // sequences: the next forward move starts a pass (callbacks at 0 fire)
-
-    TweenCallbacks callbacks;
+    std::shared_ptr<const Liveness> targetLife; // set when the target is an engine object
     std::unique_ptr<TweenPlugin> plugin;
+    TweenCallbacks callbacks;
+
+    bool relative = false;
+    EaseFunction customEase;
+    TweenId id;
+    const void* target = nullptr;
     std::vector<SequenceItem> items;
+    std::vector<TweenCallback> waiters; // awaiting code, resumed once on completion or death
     float lastInsertTime = 0.f;
+    float childTime = 0.f; // sequences: last eased local time their children were moved to
+    bool passFresh = true; // sequences: the next forward move starts a pass (callbacks at 0 fire)
 
     [[nodiscard]] bool Endless() const { return loops < 0; }
     [[nodiscard]] float FullDuration() const {

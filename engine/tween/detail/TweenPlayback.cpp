@@ -10,7 +10,7 @@ namespace Engine::detail {
 void TweenPool::Update(UpdateType type, float scaledDt, float unscaledDt) {
     Busy guard(*this);
     const std::size_t count = roots.size(); // tweens created by callbacks wait for the next update
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < count && i < roots.size(); ++i) { // a callback may Clear everything
         const TweenHandle handle = roots[i];
         const TweenCore* core = Find(handle);
         if (core == nullptr || core->parent != NoCore || core->updateType != type) {
@@ -86,8 +86,8 @@ bool TweenPool::MoveTo(std::uint32_t index, float elapsed, bool forceComplete) {
         return false;
     }
     Invoke(core.callbacks.onUpdate);
-    const int steps = core.duration <= 0.f ? (atEnd && !core.complete ? 1 : 0)
-                                           : LoopsDone(core, elapsed) - LoopsDone(core, previous);
+    const bool single = core.loops == 1 || core.duration <= 0.f; // one pass: only its end is a step
+    const int steps = single ? (atEnd && !core.complete ? 1 : 0) : LoopsDone(core, elapsed) - LoopsDone(core, previous);
     for (int i = 0; i < steps && Alive(index, generation); ++i) {
         Invoke(core.callbacks.onStepComplete);
     }
@@ -99,6 +99,9 @@ bool TweenPool::MoveTo(std::uint32_t index, float elapsed, bool forceComplete) {
         Invoke(core.callbacks.onComplete);
         if (!Alive(index, generation)) {
             return false;
+        }
+        if (core.parent == NoCore) {
+            ReleaseWaiters(core);
         }
         if (core.parent == NoCore && core.autoKill) {
             KillCore(index, true);
@@ -116,6 +119,9 @@ int TweenPool::LoopsDone(const TweenCore& core, float elapsed) const {
 TweenPool::LoopPosition TweenPool::Locate(const TweenCore& core, float elapsed, bool atEnd) const {
     if (core.duration <= 0.f) {
         return {std::max(core.loops, 1) - 1, 0.f}; // eases of a zero-length tween sit at their end
+    }
+    if (core.loops == 1) {
+        return {0, std::min(elapsed, core.duration)};
     }
     float loop = std::min(std::floor(elapsed / core.duration), 1e9f);
     float position = elapsed - loop * core.duration;

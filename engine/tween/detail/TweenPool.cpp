@@ -44,19 +44,6 @@ TweenHandle TweenPool::Create(CoreKind kind, std::unique_ptr<TweenPlugin> plugin
     return handle;
 }
 
-TweenCore* TweenPool::Find(TweenHandle handle) {
-    if (handle.index >= cores.size()) {
-        return nullptr;
-    }
-    TweenCore& core = cores[handle.index];
-    return core.inUse && core.generation == handle.generation ? &core : nullptr;
-}
-
-bool TweenPool::Alive(std::uint32_t index, std::uint32_t generation) const {
-    const TweenCore& core = cores[index];
-    return core.inUse && core.generation == generation;
-}
-
 void TweenPool::Reserve(std::size_t count) {
     while (cores.size() < count) {
         freeSlots.insert(freeSlots.begin(), static_cast<std::uint32_t>(cores.size()));
@@ -76,10 +63,7 @@ void TweenPool::Clear() {
     defaults = Defaults{};
 }
 
-void TweenPool::Invoke(const TweenCallback& callback) {
-    if (!callback) {
-        return;
-    }
+void TweenPool::InvokeSet(const TweenCallback& callback) {
     Busy guard(*this);
     try {
         callback();
@@ -107,6 +91,15 @@ void TweenPool::KillCore(std::uint32_t index, bool fireCallbacks) {
     }
     if (fireCallbacks) {
         Invoke(core.callbacks.onKill);
+    }
+    ReleaseWaiters(core); // even when dropped silently: waiting code must not hang
+}
+
+void TweenPool::ReleaseWaiters(TweenCore& core) {
+    std::vector<TweenCallback> waiting = std::move(core.waiters);
+    core.waiters.clear();
+    for (const TweenCallback& resume : waiting) {
+        Invoke(resume);
     }
 }
 
@@ -156,8 +149,9 @@ std::vector<TweenHandle> TweenPool::Roots(const TweenId* key) {
         if (core == nullptr || core->parent != NoCore) {
             continue;
         }
+        // A dead target's address may belong to a new object by now: it matches nothing.
         const bool matches = key == nullptr || core->id == *key ||
-                             (key->Object() != nullptr && core->target == key->Object());
+                             (key->Object() != nullptr && core->target == key->Object() && !core->TargetDied());
         if (matches) {
             found.push_back(handle);
         }

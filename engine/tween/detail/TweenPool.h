@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -10,17 +9,46 @@
 
 namespace Engine::detail {
 
-// The manager's storage and playback. Cores live in a deque so references stay valid while callbacks
-// create tweens; a killed core keeps its slot (and the callback that may still be running) until no
-// update or callback is on the stack, then returns to the free list.
+// Cores in fixed chunks: references stay valid while callbacks create tweens, and neighbours share
+// cache lines.
+class CoreStore {
+public:
+    static constexpr std::size_t ChunkSize = 256;
+
+    [[nodiscard]] std::size_t size() const { return count; }
+    TweenCore& operator[](std::size_t index) { return chunks[index / ChunkSize][index % ChunkSize]; }
+    const TweenCore& operator[](std::size_t index) const { return chunks[index / ChunkSize][index % ChunkSize]; }
+    TweenCore& emplace_back() {
+        if (count == chunks.size() * ChunkSize) {
+            chunks.push_back(std::make_unique<TweenCore[]>(ChunkSize));
+        }
+        return (*this)[count++];
+    }
+
+private:
+    std::vector<std::unique_ptr<TweenCore[]>> chunks;
+    std::size_t count = 0;
+};
+
+// The manager's storage and playback. A killed core keeps its slot (and the callback that may still be
+// running) until no update or callback is on the stack, then returns to the free list.
 class TweenPool {
 public:
     static TweenPool& Instance();
 
     TweenHandle Create(CoreKind kind, std::unique_ptr<TweenPlugin> plugin, float duration);
-    [[nodiscard]] TweenCore* Find(TweenHandle handle);
+    [[nodiscard]] TweenCore* Find(TweenHandle handle) {
+        if (handle.index >= cores.size()) {
+            return nullptr;
+        }
+        TweenCore& core = cores[handle.index];
+        return core.inUse && core.generation == handle.generation ? &core : nullptr;
+    }
     [[nodiscard]] TweenCore& At(std::uint32_t index) { return cores[index]; }
-    [[nodiscard]] bool Alive(std::uint32_t index, std::uint32_t generation) const;
+    [[nodiscard]] bool Alive(std::uint32_t index, std::uint32_t generation) const {
+        const TweenCore& core = cores[index];
+        return core.inUse && core.generation == generation;
+    }
 
     // Settings the manager applies to new tweens.
     struct Defaults {
@@ -64,7 +92,11 @@ public:
     };
 
     // Runs a callback; a throw is logged and does not stop the tween.
-    void Invoke(const TweenCallback& callback);
+    void Invoke(const TweenCallback& callback) {
+        if (callback) {
+            InvokeSet(callback);
+        }
+    }
 
 private:
     struct LoopPosition {
@@ -72,6 +104,8 @@ private:
         float position = 0.f; // time inside the loop, already mirrored for Yoyo
     };
 
+    void InvokeSet(const TweenCallback& callback);
+    void ReleaseWaiters(TweenCore& core);
     void UpdateRoot(std::uint32_t index, float dt);
     bool MoveTo(std::uint32_t index, float elapsed, bool forceComplete);
     void StartCore(std::uint32_t index);
@@ -87,7 +121,7 @@ private:
     void Flush();
     void Compact();
 
-    std::deque<TweenCore> cores;
+    CoreStore cores;
     std::vector<std::uint32_t> freeSlots;
     std::vector<TweenHandle> roots;
     std::vector<std::uint32_t> pendingRelease;

@@ -202,3 +202,39 @@ TEST_F(EventTest, PersistentListenerChangingRuntimeListenersDuringRaise) {
     event.Invoke(0);
     EXPECT_EQ(log, (std::vector<std::string>{"kept"}));
 }
+
+namespace {
+
+class Widget : public Engine::Object {
+public:
+    explicit Widget(std::vector<std::string>* log) : Object("widget"), log(log) {}
+    void OnValue(int value) { log->push_back("widget" + std::to_string(value)); }
+
+private:
+    std::vector<std::string>* log;
+};
+
+} // namespace
+
+TEST_F(EventTest, MemberHandlerOfDestroyedObjectIsDropped) {
+    Event<int> event;
+    auto widget = std::make_unique<Widget>(&log);
+    event.Add(widget.get(), &Widget::OnValue);
+    AddNamed(event, "other");
+    event.Invoke(1);
+    EXPECT_EQ(event.Count(), 2);
+
+    widget.reset();
+    EXPECT_EQ(event.Count(), 1);
+    event.Invoke(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"widget1", "other", "other"}));
+
+    // Destroyed by an earlier handler during the same raise: not called either.
+    auto doomed = std::make_unique<Widget>(&log);
+    Event<int> second;
+    second.Add([&](int) { doomed.reset(); });
+    second.Add(doomed.get(), &Widget::OnValue);
+    log.clear();
+    second.Invoke(3);
+    EXPECT_TRUE(log.empty());
+}

@@ -226,6 +226,23 @@ TEST(DiContainer, StartCreatesNonLazyInBindingOrderThenInitializesByExecutionOrd
     EXPECT_EQ(journal.lines, expected);
 }
 
+struct TickingService : Service, Engine::ITickable {
+    using Dependencies = Engine::Deps<Journal>;
+    explicit TickingService(Journal& journal) : Service(journal, "T") {}
+    void Tick() override { journal.lines.push_back("tick " + name); }
+};
+
+TEST(DiContainer, ATransientNonLazyBindingInitializesAndTicksTheObjectItCreated) {
+    Journal journal;
+    DiContainer container;
+    container.BindInstance(journal);
+    container.BindInterfacesTo<TickingService>().NonLazy(); // no scope: transient
+    container.Start();
+    container.tickables().Tick();
+    const std::vector<std::string> expected = {"create T", "init T", "tick T"};
+    EXPECT_EQ(journal.lines, expected);
+}
+
 TEST(DiContainer, OnlyObjectsBoundAsInitializableAreInitialized) {
     Journal journal;
     DiContainer container;

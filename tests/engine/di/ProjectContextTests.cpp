@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/di/ProjectContext.h"
+#include "engine/scene/Lifecycle.h"
 #include "engine/signals/SignalBusInstaller.h"
 
 namespace Engine {
@@ -28,7 +29,11 @@ struct RecordingInstaller : Installer {
 
 class ProjectContextTest : public ::testing::Test {
 protected:
-    ~ProjectContextTest() override { ProjectContext::Reset(); }
+    ProjectContextTest() { Lifecycle::ResetAll(); }
+    ~ProjectContextTest() override {
+        ProjectContext::Reset();
+        Lifecycle::ResetAll();
+    }
     std::vector<std::string> journal;
 };
 

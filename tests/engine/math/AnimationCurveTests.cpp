@@ -1,11 +1,10 @@
-#include "engine/math/AnimationCurve.h"
-
 #include <limits>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/core/Exceptions.h"
+#include "engine/math/AnimationCurve.h"
 
 using namespace Engine;
 

@@ -1,11 +1,10 @@
-#include "engine/math/Color.h"
-
 #include <cmath>
 #include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "engine/math/Color.h"
 #include "engine/math/Color32.h"
 #include "engine/math/ColorUtility.h"
 
@@ -75,8 +74,14 @@ TEST(Color, HsvToRgb) {
 
 TEST(Color, RgbToHsvRoundTrips) {
     const Color colors[] = {
-        Color::red,           Color::green,          {0.6f, 0.8f, 0.4f, 1}, {0.1f, 0.2f, 0.9f, 1},
-        {0.9f, 0.1f, 0.5f, 1}, {0.4f, 0.4f, 0.4f, 1}, {2.0f, 1.0f, 0.5f, 1}, {0.0f, 3.5f, 7.0f, 1},
+        Color::red,
+        Color::green,
+        {0.6f, 0.8f, 0.4f, 1},
+        {0.1f, 0.2f, 0.9f, 1},
+        {0.9f, 0.1f, 0.5f, 1},
+        {0.4f, 0.4f, 0.4f, 1},
+        {2.0f, 1.0f, 0.5f, 1},
+        {0.0f, 3.5f, 7.0f, 1},
     };
     for (const Color& color : colors) {
         SCOPED_TRACE(color.ToString());
@@ -101,7 +106,8 @@ TEST(Color, LinearAndGammaUseTheSrgbCurve) {
     struct Case {
         float gamma, linear;
     };
-    const Case cases[] = {{0.0f, 0.0f}, {0.04f, 0.04f / 12.92f}, {0.5f, 0.21404114f}, {1.0f, 1.0f}, {0.8f, 0.60382736f}};
+    const Case cases[] = {
+        {0.0f, 0.0f}, {0.04f, 0.04f / 12.92f}, {0.5f, 0.21404114f}, {1.0f, 1.0f}, {0.8f, 0.60382736f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gamma);
         const Color linear = Color(c.gamma, c.gamma, c.gamma, 0.5f).linear();
@@ -122,8 +128,14 @@ TEST(Color32, ConvertsByRoundingClampedChannels) {
         float in;
         std::uint8_t out;
     };
-    const Case cases[] = {{0.0f, 0},       {1.0f, 255}, {0.5f, 128},  {-3.0f, 0}, {7.0f, 255},
-                          {0.2f, 51},      {0.99f, 252}, {std::numeric_limits<float>::quiet_NaN(), 0},
+    const Case cases[] = {{0.0f, 0},
+                          {1.0f, 255},
+                          {0.5f, 128},
+                          {-3.0f, 0},
+                          {7.0f, 255},
+                          {0.2f, 51},
+                          {0.99f, 252},
+                          {std::numeric_limits<float>::quiet_NaN(), 0},
                           {std::numeric_limits<float>::infinity(), 255}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
@@ -178,6 +190,7 @@ TEST(ColorUtility, PrintsUppercaseHexWithoutHash) {
     EXPECT_EQ(ColorUtility::ToHtmlStringRGBA({1.0f, 0.5f, 0.0f, 0.2f}), "FF800033");
     EXPECT_EQ(ColorUtility::ToHtmlStringRGBA({2.0f, -1.0f, 0.671f, 1.0f}), "FF00ABFF");
     Color parsed;
-    ASSERT_TRUE(ColorUtility::TryParseHtmlString("#" + ColorUtility::ToHtmlStringRGBA({0.2f, 0.4f, 0.6f, 0.8f}), parsed));
+    ASSERT_TRUE(
+        ColorUtility::TryParseHtmlString("#" + ColorUtility::ToHtmlStringRGBA({0.2f, 0.4f, 0.6f, 0.8f}), parsed));
     ExpectNear(parsed, {0.2f, 0.4f, 0.6f, 0.8f}, 1e-6f);
 }

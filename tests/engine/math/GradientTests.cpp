@@ -1,10 +1,9 @@
-#include "engine/math/Gradient.h"
-
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/core/Exceptions.h"
+#include "engine/math/Gradient.h"
 
 using namespace Engine;
 
@@ -41,15 +40,15 @@ TEST(Gradient, EvaluatesColourAndAlphaSeparately) {
         Color expected;
     };
     const Case cases[] = {
-        {GradientMode::Blend, 0.0f, {1, 0, 0, 0}},         // before the first colour key: its colour
-        {GradientMode::Blend, 0.2f, {1, 0, 0, 0.4f}},      // key colour's own alpha is ignored
+        {GradientMode::Blend, 0.0f, {1, 0, 0, 0}},    // before the first colour key: its colour
+        {GradientMode::Blend, 0.2f, {1, 0, 0, 0.4f}}, // key colour's own alpha is ignored
         {GradientMode::Blend, 0.3f, {0.75f, 0.25f, 0, 0.6f}},
         {GradientMode::Blend, 0.6f, {0, 1, 0, 1}},
         {GradientMode::Blend, 0.9f, {0, 0.25f, 0.75f, 1}},
         {GradientMode::Blend, 1.0f, {0, 0, 1, 1}},
         {GradientMode::Blend, -4.0f, {1, 0, 0, 0}}, // t is clamped
         {GradientMode::Blend, 9.0f, {0, 0, 1, 1}},
-        {GradientMode::Fixed, 0.1f, {1, 0, 0, 1}},  // the key at or after t, for colour and alpha alike
+        {GradientMode::Fixed, 0.1f, {1, 0, 0, 1}}, // the key at or after t, for colour and alpha alike
         {GradientMode::Fixed, 0.2f, {1, 0, 0, 1}},
         {GradientMode::Fixed, 0.21f, {0, 1, 0, 1}},
         {GradientMode::Fixed, 0.6f, {0, 1, 0, 1}},

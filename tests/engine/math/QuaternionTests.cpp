@@ -43,6 +43,7 @@ TEST(Quaternion, EulerEqualsTheProductOfAxisRotations) {
                                    Quaternion::AngleAxis(e.x, Vector3::right) *
                                    Quaternion::AngleAxis(e.z, Vector3::forward);
         EXPECT_TRUE(SameRotation(Quaternion::Euler(e), product));
+        EXPECT_TRUE(Quaternion::EulerRadians(e * Mathf::Deg2Rad).Equals(Quaternion::Euler(e)));
     }
 }
 
@@ -65,7 +66,7 @@ TEST(Quaternion, EulerAnglesRoundTripAndStayInRange) {
     }
 }
 
-TEST(Quaternion, EulerAnglesWrapLikeThePlatform) {
+TEST(Quaternion, EulerAnglesKeepTheSliverBelowZero) {
     struct Case {
         Vector3 euler, expected;
     };

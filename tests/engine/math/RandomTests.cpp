@@ -1,5 +1,3 @@
-#include "engine/math/Random.h"
-
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -8,6 +6,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "engine/math/Random.h"
 
 using namespace Engine;
 
@@ -121,8 +121,8 @@ TEST(Random, FloatRangeIncludesBothEnds) {
         float expected;
     };
     const Case cases[] = {
-        {0.1f, 0.7f, true, 0.7f}, {0.1f, 0.7f, false, 0.1f},   {-3.3f, 1e6f, true, 1e6f},
-        {5.0f, 2.0f, true, 2.0f}, {5.0f, 2.0f, false, 5.0f},   {1.25f, 1.25f, true, 1.25f},
+        {0.1f, 0.7f, true, 0.7f}, {0.1f, 0.7f, false, 0.1f}, {-3.3f, 1e6f, true, 1e6f},
+        {5.0f, 2.0f, true, 2.0f}, {5.0f, 2.0f, false, 5.0f}, {1.25f, 1.25f, true, 1.25f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.min << ".." << c.max << (c.allOnes ? " top" : " bottom"));
@@ -194,7 +194,7 @@ TEST(Random, GeometricDrawsStayInsideTheirShapes) {
         const Quaternion u = generator.rotationUniform();
         ASSERT_NEAR(u.x * u.x + u.y * u.y + u.z * u.z + u.w * u.w, 1.0f, 1e-5f);
     }
-    EXPECT_GT(largestCircle, 0.99f);        // reaches the rim, not a shrunken disc
+    EXPECT_GT(largestCircle, 0.99f);          // reaches the rim, not a shrunken disc
     EXPECT_LT(sphereSum.magnitude(), 200.0f); // no pole or side favoured (4000 unit vectors)
 
     // The global stream forwards to the same algorithm.

@@ -118,6 +118,15 @@ TEST(Vector3, TextFormHasTwoDecimals) {
     EXPECT_EQ(Vector3(1.0f, 2.0f, 3.0f).ToString(1), "(1.0, 2.0, 3.0)");
 }
 
+TEST(Vector3, HashIsStableAndFoldsNegativeZero) {
+    // Bit patterns 0x3F800000, 0x40000000, 0x40400000: x ^ (y << 2) ^ (z >> 2).
+    EXPECT_EQ(Vector3(1.0f, 2.0f, 3.0f).GetHashCode(), 0x3F800000 ^ 0 ^ 0x10100000);
+    EXPECT_EQ(Vector3(-0.0f, -0.0f, -0.0f).GetHashCode(), Vector3::zero.GetHashCode());
+    EXPECT_NE(Vector3(1.0f, 2.0f, 3.0f).GetHashCode(), Vector3(3.0f, 2.0f, 1.0f).GetHashCode());
+    EXPECT_EQ(Vector3(-1.0f, -2.0f, -3.0f).GetHashCode(), Vector3(-1.0f, -2.0f, -3.0f).GetHashCode());
+    EXPECT_EQ(Vector2(1.0f, -0.0f).GetHashCode(), 0x3F800000);
+}
+
 TEST(Vector3, IndexerAndConversions) {
     Vector3 v{1.0f, 2.0f, 3.0f};
     v[2] = 7.0f;

@@ -6,16 +6,18 @@
 #include "engine/runtime/CoroutineScheduler.h"
 #include "engine/runtime/FrameLoop.h"
 #include "engine/runtime/MainThread.h"
+#include "engine/scene/Lifecycle.h"
 
 namespace Engine::Tests {
 
-// Starts each test from a fresh engine clock, no hooks, no coroutines, no queued work.
+// Starts each test from a fresh engine clock, no scenes, hooks, coroutines or queued work.
 class RuntimeTest : public ::testing::Test {
 protected:
     void SetUp() override { ResetRuntime(); }
     void TearDown() override { ResetRuntime(); }
 
     static void ResetRuntime() {
+        Lifecycle::ResetAll();
         CoroutineScheduler::Main().Clear();
         MainThread::Clear();
         FrameLoop::Reset();

@@ -1,11 +1,11 @@
 #include "engine/scene/Lifecycle.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Ref.h"
@@ -163,6 +163,27 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheFlushThenOnDisableAndOnDestroy) {
     EXPECT_TRUE(events.empty());
 }
 
+TEST_F(LifecycleTest, QueuedParentAndChildAreEachDestroyedOnce) {
+    for (const bool childFirst : {true, false}) {
+        SCOPED_TRACE(childFirst ? "child queued first" : "parent queued first");
+        Lifecycle::ResetAll();
+        events.clear();
+        GameObject* parent = GameObject::Create("parent");
+        GameObject* child = GameObject::Create("child", &parent->transform());
+        parent->AddComponent<Recorder>(events, "parent");
+        child->AddComponent<Recorder>(events, "child");
+        events.clear();
+        Destroy(childFirst ? child : parent);
+        Destroy(childFirst ? parent : child);
+        Lifecycle::FlushDestroys();
+        const Events expected = childFirst ? Events{"child.OnDisable", "child.OnDestroy", "parent.OnDisable",
+                                                    "parent.OnDestroy"}
+                                           : Events{"parent.OnDisable", "child.OnDisable", "parent.OnDestroy",
+                                                    "child.OnDestroy"};
+        EXPECT_EQ(events, expected);
+    }
+}
+
 TEST_F(LifecycleTest, ObjectsStayReadableInsideOnDestroy) {
     GameObject* object = GameObject::Create("keeper");
     auto* recorder = object->AddComponent<Recorder>(events, "a");
@@ -225,6 +246,23 @@ TEST_F(LifecycleTest, DestroyingDuringUpdateIsSafe) {
     }
 }
 
+TEST_F(LifecycleTest, DisablingDuringUpdateSkipsTheRestOfTheFrameAndNeverRestarts) {
+    auto* a = GameObject::Create("a")->AddComponent<Recorder>(events, "a");
+    auto* b = GameObject::Create("b")->AddComponent<Recorder>(events, "b");
+    Lifecycle::RunStart();
+    events.clear();
+    a->onUpdate = [b](Recorder& self) {
+        self.onUpdate = nullptr;
+        b->gameObject().SetActive(false);
+    };
+    Frame();
+    EXPECT_EQ(events, (Events{"a.Update", "b.OnDisable", "a.LateUpdate"}));
+    events.clear();
+    b->gameObject().SetActive(true);
+    Frame();
+    EXPECT_EQ(events, (Events{"b.OnEnable", "a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
+}
+
 TEST_F(LifecycleTest, OnDestroyMayDestroyOthersAndItself) {
     auto* a = GameObject::Create("a")->AddComponent<Recorder>(events, "a");
     auto* b = GameObject::Create("b")->AddComponent<Recorder>(events, "b");
@@ -265,6 +303,28 @@ TEST_F(LifecycleTest, DestroyingATransformIsRefused) {
     Lifecycle::FlushDestroys();
     EXPECT_EQ(log.Count(LogType::Error), 2u);
     EXPECT_TRUE(IsAlive(&object->transform()));
+}
+
+struct StartOnly : Behaviour {
+    void Start() override { ++starts; }
+    int starts = 0;
+};
+
+class PrivateUpdate : public Behaviour {
+public:
+    int updates = 0;
+
+private:
+    void Update() override { ++updates; }
+};
+
+TEST_F(LifecycleTest, CallbacksReachBehavioursWhateverTheyOverride) {
+    auto* startOnly = GameObject::Create("a")->AddComponent<StartOnly>();
+    auto* hidden = GameObject::Create("b")->AddComponent<PrivateUpdate>();
+    Frame();
+    Frame();
+    EXPECT_EQ(startOnly->starts, 1);
+    EXPECT_EQ(hidden->updates, 2);
 }
 
 struct Thrower : Behaviour {

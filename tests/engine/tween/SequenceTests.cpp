@@ -221,6 +221,28 @@ TEST_F(SequenceTest, InvalidNestingThrows) {
     EXPECT_FLOAT_EQ(fresh.Duration(), 0.f);
 }
 
+TEST_F(SequenceTest, ChildCallbackKillingItsSequenceStopsItSafely) {
+    int laterWrites = 0;
+    int created = 0;
+    Sequence sequence;
+    sequence = TweenManager::Sequence()
+                   .Append(Slot(0, 0.5f).OnComplete([&] {
+                       sequence.Kill();
+                       TweenManager::To([] { return 0.f; }, [&](float) { ++created; }, 1.f, 1.f);
+                   }))
+                   .Join(Slot(1, 1.f))
+                   .Append(TweenManager::To([] { return 0.f; }, [&](float) { ++laterWrites; }, 1.f, 1.f));
+    Step(0.25f);
+    Step(1.f); // passes the first child's end, then would reach the last child
+    EXPECT_FALSE(sequence.IsActive());
+    EXPECT_EQ(laterWrites, 0);
+    EXPECT_FLOAT_EQ(slots[0], 1.f);
+    EXPECT_FLOAT_EQ(slots[1], 0.25f); // the joined child saw nothing after the kill
+    Step(0.5f);
+    EXPECT_EQ(created, 1);
+    EXPECT_EQ(TweenManager::TotalActiveTweens(), 1);
+}
+
 TEST_F(SequenceTest, DestroyedChildTargetIsLeftAlone) {
     Probe target;
     int writes = 0;

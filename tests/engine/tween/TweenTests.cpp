@@ -13,6 +13,7 @@
 #include "engine/math/AnimationCurve.h"
 #include "engine/math/Color.h"
 #include "engine/math/Quaternion.h"
+#include "engine/math/Random.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/tween/TweenManager.h"
@@ -210,6 +211,50 @@ TEST_F(TweenTest, CurveEase) {
     EXPECT_NEAR(value, 10.f, 1e-4f);
     Step(0.5f);
     EXPECT_NEAR(value, 10.f, 1e-4f);
+}
+
+TEST_F(TweenTest, PunchSwingsOutAndBackToTheStart) {
+    Vector3 scale = Vector3::one;
+    // 1 s at 2 swings a second: peaks at 1/8 and 5/8, troughs at 3/8 and 7/8.
+    TweenManager::Punch([&] { return scale; }, [&](Vector3 v) { scale = v; }, Vector3{0.f, 1.f, 0.f}, 1.f, 2, 0.5f);
+    struct Case {
+        float dt, y;
+    };
+    for (const Case c : {Case{0.125f, 1.f + 0.875f}, {0.25f, 1.f - 0.5f * 0.625f}, {0.25f, 1.f + 0.375f},
+                         {0.375f, 1.f}}) {
+        Step(c.dt);
+        EXPECT_NEAR(scale.y, c.y, 1e-5f);
+        EXPECT_EQ(scale.x, 1.f);
+    }
+}
+
+TEST_F(TweenTest, ShakeStaysWithinStrengthAndEndsAtTheStart) {
+    Random::InitState(42);
+    Vector3 position{5.f, 5.f, 5.f};
+    const Vector3 strength{1.f, 2.f, 0.f};
+    float largest = 0.f;
+    TweenManager::Shake([&] { return position; }, [&](Vector3 v) {
+        position = v;
+        const Vector3 offset = v - Vector3{5.f, 5.f, 5.f};
+        EXPECT_LE(std::abs(offset.x), strength.x + 1e-5f);
+        EXPECT_LE(std::abs(offset.y), strength.y + 1e-5f);
+        EXPECT_EQ(offset.z, 0.f);
+        largest = std::max(largest, offset.magnitude());
+    }, 1.f, strength, 10);
+    Step(0.01f, 99);
+    Step(0.1f); // float steps may fall short of exactly 1 s
+    EXPECT_GT(largest, 0.1f);
+    EXPECT_TRUE(position.Equals(Vector3{5.f, 5.f, 5.f}));
+}
+
+TEST_F(TweenTest, ShakeSnapsToWholeNumbers) {
+    Vector3 position{0.f, 0.f, 0.f};
+    TweenManager::Shake([&] { return position; }, [&](Vector3 v) {
+        position = v;
+        EXPECT_EQ(v.x, std::nearbyint(v.x));
+        EXPECT_EQ(v.y, std::nearbyint(v.y));
+    }, 1.f, 3.f, 10, 90.f, true);
+    Step(0.05f, 20);
 }
 
 TEST_F(TweenTest, IntegerValuesRoundHalfToEven) {
@@ -453,6 +498,32 @@ TEST_F(TweenTest, ThrowingSetterIsLoggedAndDropsOnlyThatTween) {
     EXPECT_TRUE(good.IsActive());
 }
 
+TEST_F(TweenTest, ThrowingCallbackIsLoggedAndTheTweenStillEnds) {
+    LogCapture log;
+    int kills = 0;
+    Tween tween = ValueTo(10.f, 1.f).OnComplete([] { throw std::runtime_error("handler broke"); }).OnKill([&] {
+        ++kills;
+    });
+    Step(1.f);
+    EXPECT_TRUE(log.Contains(LogType::Exception, "handler broke"));
+    EXPECT_FLOAT_EQ(value, 10.f);
+    EXPECT_FALSE(tween.IsActive());
+    EXPECT_EQ(kills, 1);
+}
+
+TEST_F(TweenTest, ClearFromACallbackDuringTheUpdateIsSafe) {
+    int writes = 0;
+    ValueTo(10.f, 1.f).OnUpdate([] { TweenManager::Clear(); });
+    for (int i = 0; i < 3; ++i) {
+        TweenManager::To([] { return 0.f; }, [&](float) { ++writes; }, 1.f, 1.f);
+    }
+    Step(0.5f);
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(TweenManager::TotalActiveTweens(), 0);
+    ValueTo(0.f, 1.f);
+    EXPECT_EQ(TweenManager::TotalActiveTweens(), 1);
+}
+
 TEST_F(TweenTest, KillByIdOrTarget) {
     Probe target("target");
     Probe owner("owner");
@@ -467,6 +538,8 @@ TEST_F(TweenTest, KillByIdOrTarget) {
     EXPECT_EQ(TweenManager::Kill(8), 0);
     EXPECT_EQ(TweenManager::Kill("fad"), 0);
     EXPECT_EQ(TweenManager::Kill(static_cast<Probe*>(nullptr)), 0);
+    EXPECT_EQ(TweenManager::Kill(nullptr), 0);
+    EXPECT_EQ(TweenManager::Kill(static_cast<const char*>(nullptr)), 0);
 
     EXPECT_EQ(TweenManager::Kill(&owner), 1); // an object matches ids too
     EXPECT_FALSE(byOwnerId.IsActive());

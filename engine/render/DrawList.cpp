@@ -1,0 +1,278 @@
+#include "engine/render/DrawList.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+
+#include "engine/render/Material.h"
+#include "engine/render/MaterialPropertyBlock.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/Shader.h"
+#include "engine/render/TextureCache.h"
+
+namespace Engine {
+
+namespace {
+
+constexpr int TransparentQueue = 2500;
+constexpr size_t MaxInstancesPerDraw = 1024;
+
+struct Frustum {
+    std::array<Vector4, 6> planes;
+
+    explicit Frustum(const Matrix4x4& m) {
+        const Vector4 r0 = m.GetRow(0);
+        const Vector4 r1 = m.GetRow(1);
+        const Vector4 r2 = m.GetRow(2);
+        const Vector4 r3 = m.GetRow(3);
+        planes = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+    }
+    // False only when the box lies wholly outside one plane.
+    [[nodiscard]] bool Sees(const Bounds& b) const {
+        for (const Vector4& p : planes) {
+            const float reach = std::abs(p.x) * b.extents.x + std::abs(p.y) * b.extents.y + std::abs(p.z) * b.extents.z;
+            if (p.x * b.center.x + p.y * b.center.y + p.z * b.center.z + p.w + reach < 0.0f) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+void ToInstance(const Matrix4x4& m, GpuInstance& out) {
+    static_assert(sizeof(Matrix4x4) == 16 * sizeof(float));
+    std::memcpy(out.model, &m.m00, sizeof out.model);
+    out.color[0] = out.color[1] = out.color[2] = out.color[3] = 1.0f;
+}
+
+uint64_t Id(const Object* object) {
+    return object != nullptr ? static_cast<uint32_t>(object->GetInstanceID()) : 0;
+}
+
+void SetLighting(RenderDevice& device, const ShaderBuiltins& b, const LightingState& lighting) {
+    const float ambient[3] = {lighting.ambient.r, lighting.ambient.g, lighting.ambient.b};
+    if (b.ambient >= 0) {
+        device.SetUniformFloats(b.ambient, 3, 1, ambient);
+    }
+    if (b.directionalCount >= 0) {
+        std::array<float, 3 * LightingState::MaxDirectional> dirs{};
+        std::array<float, 3 * LightingState::MaxDirectional> colors{};
+        for (int i = 0; i < lighting.directionalCount; ++i) {
+            const DirectionalLightData& l = lighting.directional[static_cast<size_t>(i)];
+            const Vector3 d = l.direction.normalized();
+            std::copy_n(&d.x, 3, &dirs[static_cast<size_t>(i) * 3]);
+            const float c[3] = {l.color.r, l.color.g, l.color.b};
+            std::copy_n(c, 3, &colors[static_cast<size_t>(i) * 3]);
+        }
+        device.SetUniformInt(b.directionalCount, lighting.directionalCount);
+        device.SetUniformFloats(b.directionalDirection, 3, LightingState::MaxDirectional, dirs.data());
+        device.SetUniformFloats(b.directionalColor, 3, LightingState::MaxDirectional, colors.data());
+    }
+    if (b.pointCount >= 0) {
+        std::array<float, 4 * LightingState::MaxPoint> positions{};
+        std::array<float, 3 * LightingState::MaxPoint> colors{};
+        for (int i = 0; i < lighting.pointCount; ++i) {
+            const PointLightData& l = lighting.point[static_cast<size_t>(i)];
+            const float p[4] = {l.position.x, l.position.y, l.position.z, std::max(l.range, 1e-4f)};
+            std::copy_n(p, 4, &positions[static_cast<size_t>(i) * 4]);
+            const float c[3] = {l.color.r, l.color.g, l.color.b};
+            std::copy_n(c, 3, &colors[static_cast<size_t>(i) * 3]);
+        }
+        device.SetUniformInt(b.pointCount, lighting.pointCount);
+        device.SetUniformFloats(b.pointPosition, 4, LightingState::MaxPoint, positions.data());
+        device.SetUniformFloats(b.pointColor, 3, LightingState::MaxPoint, colors.data());
+    }
+    if (b.fogParams >= 0) {
+        const float params[4] = {lighting.fog ? 1.0f : 0.0f, lighting.fogStart, lighting.fogEnd, 0.0f};
+        const float color[4] = {lighting.fogColor.r, lighting.fogColor.g, lighting.fogColor.b, lighting.fogColor.a};
+        device.SetUniformFloats(b.fogParams, 4, 1, params);
+        device.SetUniformFloats(b.fogColor, 4, 1, color);
+    }
+}
+
+void SetViewUniforms(RenderDevice& device, const ShaderVariant& v, const RenderView& view,
+                     const LightingState& lighting) {
+    const Matrix4x4 viewProjection = view.projection * view.view;
+    if (v.builtins.viewProjection >= 0) {
+        device.SetUniformMatrices(v.builtins.viewProjection, 1, &viewProjection.m00);
+    }
+    if (v.builtins.cameraPosition >= 0) {
+        device.SetUniformFloats(v.builtins.cameraPosition, 3, 1, &view.position.x);
+    }
+    if (v.builtins.time >= 0) {
+        device.SetUniformFloats(v.builtins.time, 1, 1, &view.time);
+    }
+    SetLighting(device, v.builtins, lighting);
+}
+
+// Material values, then the block's overrides (when given), for every property the variant uses.
+void SetProperties(RenderDevice& device, const Shader& shader, const ShaderVariant& v, const Material& material,
+                   const detail::PropertyStore* block) {
+    const auto& properties = shader.properties();
+    const auto& ids = shader.propertyIds();
+    for (size_t i = 0; i < properties.size(); ++i) {
+        const int location = v.locations[i];
+        if (location < 0) {
+            continue;
+        }
+        const detail::StoredProperty* over = block != nullptr ? block->Find(ids[i]) : nullptr;
+        if (properties[i].type == ShaderPropertyType::Texture) {
+            Object* texture = over != nullptr && over->isTexture ? over->texture.get() : material.GetTexture(ids[i]);
+            uint32_t gpu = TextureCache::Resolve(texture);
+            if (gpu == 0) {
+                gpu = TextureCache::Fallback(properties[i].defaultTexture);
+            }
+            device.BindTexture(v.textureUnits[i], gpu);
+            continue;
+        }
+        const std::array<float, 4> value =
+            over != nullptr && !over->isTexture ? over->value : material.RawValue(ids[i]);
+        device.SetUniformFloats(location, properties[i].type == ShaderPropertyType::Float ? 1 : 4, 1, value.data());
+    }
+}
+
+bool HasBlock(const DrawItem& item) {
+    return item.block != nullptr && !item.block->isEmpty();
+}
+
+} // namespace
+
+void DrawList::Clear() {
+    items.clear();
+}
+
+void DrawList::BuildKeys(const RenderView& view) {
+    keys.clear();
+    const Frustum frustum(view.projection * view.view);
+    for (uint32_t i = 0; i < items.size(); ++i) {
+        const DrawItem& item = items[i];
+        if (item.mesh == nullptr || item.material == nullptr || item.material->shader() == nullptr) {
+            continue;
+        }
+        const bool cullable = item.worldBounds.extents != Vector3::zero;
+        if (cullable && !frustum.Sees(item.worldBounds)) {
+            ++lastStats.culled;
+            continue;
+        }
+        const auto queue = static_cast<uint64_t>(std::clamp(item.material->renderQueue(), 0, 5000));
+        Key key{queue << 32, 0, i};
+        if (queue >= TransparentQueue) {
+            const float distance = (item.worldBounds.center - view.position).sqrMagnitude();
+            key.primary |= ~std::bit_cast<uint32_t>(distance); // far first
+        } else {
+            key.primary |= Id(item.material->shader());
+            key.secondary = (Id(item.material) << 32) | (Id(item.mesh) << 8) | static_cast<uint64_t>(item.subMesh & 0xff);
+        }
+        keys.push_back(key);
+    }
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (a.primary != b.primary) {
+            return a.primary < b.primary;
+        }
+        if (a.secondary != b.secondary) {
+            return a.secondary < b.secondary;
+        }
+        return a.index < b.index;
+    });
+}
+
+void DrawList::Execute(const RenderView& view, const LightingState& lighting) {
+    lastStats = {};
+    lastStats.submitted = size();
+    RenderDevice* device = RenderDevice::current();
+    if (device == nullptr) {
+        return;
+    }
+    const int drawsBefore = device->stats().drawCalls;
+    device->BindRenderTarget(view.target);
+    device->SetViewport(view.viewportX, view.viewportY, view.viewportWidth, view.viewportHeight);
+    const float background[4] = {view.background.r, view.background.g, view.background.b, view.background.a};
+    const bool clearColor = view.clearFlags == CameraClearFlags::SolidColor || view.clearFlags == CameraClearFlags::Skybox;
+    if (view.clearFlags != CameraClearFlags::Nothing) {
+        device->Clear(clearColor, true, background);
+    }
+    boundVariant = nullptr;
+    boundMaterial = nullptr;
+    if (view.clearFlags == CameraClearFlags::Skybox && view.skybox != nullptr) {
+        DrawSkybox(*device, view, lighting);
+    }
+    BuildKeys(view);
+    instances.clear();
+    const DrawItem* batchHead = nullptr;
+    for (const Key& key : keys) {
+        const DrawItem& item = items[key.index];
+        const bool joins = batchHead != nullptr && !HasBlock(item) && !HasBlock(*batchHead) &&
+                           item.mesh == batchHead->mesh && item.subMesh == batchHead->subMesh &&
+                           item.material == batchHead->material && instances.size() < MaxInstancesPerDraw;
+        if (!joins) {
+            if (batchHead != nullptr) {
+                Flush(*device, *batchHead);
+            }
+            batchHead = Bind(*device, item, view, lighting) ? &item : nullptr;
+            if (batchHead == nullptr) {
+                continue;
+            }
+        }
+        instances.emplace_back();
+        ToInstance(item.localToWorld, instances.back());
+    }
+    if (batchHead != nullptr) {
+        Flush(*device, *batchHead);
+    }
+    lastStats.drawCalls = device->stats().drawCalls - drawsBefore;
+}
+
+bool DrawList::Bind(RenderDevice& device, const DrawItem& item, const RenderView& view, const LightingState& lighting) {
+    Shader& shader = *item.material->shader();
+    const ShaderVariant* variant = shader.Variant(item.material->keywordMask());
+    if (variant == nullptr || item.subMesh < 0 || item.subMesh >= item.mesh->subMeshCount()) {
+        return false;
+    }
+    if (variant != boundVariant) {
+        device.UseProgram(variant->program);
+        SetViewUniforms(device, *variant, view, lighting);
+        boundVariant = variant;
+        boundMaterial = nullptr;
+    }
+    device.SetState(shader.state());
+    const bool withBlock = HasBlock(item);
+    if (item.material != boundMaterial || withBlock || boundBlock) {
+        SetProperties(device, shader, *variant, *item.material, withBlock ? &item.block->values() : nullptr);
+        boundMaterial = item.material;
+        boundBlock = withBlock;
+    }
+    return true;
+}
+
+void DrawList::Flush(RenderDevice& device, const DrawItem& item) {
+    if (instances.empty()) {
+        return;
+    }
+    const SubMeshDescriptor range = item.mesh->GetSubMesh(item.subMesh);
+    device.DrawMesh(item.mesh->GpuMesh(), static_cast<uint32_t>(range.indexStart),
+                    static_cast<uint32_t>(range.indexCount), instances);
+    instances.clear();
+}
+
+void DrawList::DrawSkybox(RenderDevice& device, const RenderView& view, const LightingState& lighting) {
+    Shader* shader = view.skybox->shader();
+    const ShaderVariant* variant = shader != nullptr ? shader->Variant(view.skybox->keywordMask()) : nullptr;
+    if (variant == nullptr) {
+        return;
+    }
+    device.UseProgram(variant->program);
+    SetViewUniforms(device, *variant, view, lighting);
+    device.SetState(shader->state());
+    SetProperties(device, *shader, *variant, *view.skybox, nullptr);
+    const Mesh* cube = Primitives::Shared(PrimitiveType::Cube);
+    GpuInstance instance{};
+    ToInstance(Matrix4x4::Translate(view.position), instance);
+    const SubMeshDescriptor range = cube->GetSubMesh(0);
+    device.DrawMesh(cube->GpuMesh(), 0, static_cast<uint32_t>(range.indexCount), {&instance, 1});
+    boundVariant = nullptr;
+    boundMaterial = nullptr;
+}
+
+} // namespace Engine

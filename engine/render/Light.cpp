@@ -1,0 +1,37 @@
+#include "engine/render/Light.h"
+
+#include <algorithm>
+
+#include "engine/scene/GameObject.h"
+
+namespace Engine {
+
+namespace {
+std::vector<Light*>& Registry() {
+    static std::vector<Light*> registry;
+    return registry;
+}
+} // namespace
+
+Light::Light() {
+    Registry().push_back(this);
+}
+
+Light::~Light() {
+    std::erase(Registry(), this);
+}
+
+const std::vector<Light*>& Light::all() {
+    return Registry();
+}
+
+Component* Light::CloneInto(GameObject& target, CloneMap&) const {
+    auto* copy = target.AddComponent<Light>();
+    copy->lightType = lightType;
+    copy->lightColor = lightColor;
+    copy->lightIntensity = lightIntensity;
+    copy->lightRange = lightRange;
+    return copy;
+}
+
+} // namespace Engine

@@ -1,0 +1,52 @@
+#include "engine/render/MeshRenderer.h"
+
+#include <algorithm>
+
+#include "engine/render/DrawList.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+
+namespace Engine {
+
+Mesh* MeshRenderer::FindMesh() const {
+    MeshFilter* found = filter.get();
+    if (found == nullptr) {
+        found = GetComponent<MeshFilter>();
+        filter = Ref<MeshFilter>(found);
+    }
+    return found != nullptr ? found->sharedMesh() : nullptr;
+}
+
+Bounds MeshRenderer::localBounds() const {
+    const Mesh* mesh = FindMesh();
+    return mesh != nullptr ? mesh->bounds() : Bounds();
+}
+
+void MeshRenderer::Collect(DrawList& list) {
+    const Mesh* mesh = FindMesh();
+    if (mesh == nullptr) {
+        return;
+    }
+    const auto& slots = materialSlots();
+    DrawItem item;
+    item.mesh = mesh;
+    item.localToWorld = transform().localToWorldMatrix();
+    item.worldBounds = TransformBounds(item.localToWorld, mesh->bounds());
+    item.block = HasPropertyBlock() ? &propertyBlock() : nullptr;
+    const int count = std::min(static_cast<int>(slots.size()), mesh->subMeshCount());
+    for (int i = 0; i < count; ++i) {
+        item.material = slots[static_cast<size_t>(i)].get();
+        if (item.material != nullptr) {
+            item.subMesh = i;
+            list.Add(item);
+        }
+    }
+}
+
+Component* MeshRenderer::CloneInto(GameObject& target, CloneMap&) const {
+    auto* copy = target.AddComponent<MeshRenderer>();
+    CopyRendererState(*copy);
+    return copy;
+}
+
+} // namespace Engine

@@ -1,0 +1,156 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/render/TextureCache.h"
+#include "engine/runtime/FrameLoop.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+
+namespace Engine {
+
+namespace {
+
+struct SystemState {
+    DrawList list;
+    std::vector<Camera*> cameras;
+    DrawListStats stats;
+    float renderScale = 1.0f;
+};
+
+SystemState& State() {
+    static SystemState state;
+    return state;
+}
+
+void Gather(DrawList& list, int cullingMask) {
+    list.Clear();
+    for (Renderer* renderer : Renderer::all()) {
+        if (renderer->isVisibleToCameras() && (cullingMask & (1 << renderer->gameObject().layer())) != 0) {
+            renderer->Collect(list);
+        }
+    }
+}
+
+void Draw(Camera& camera, uint32_t target, int width, int height, const LightingState& lighting) {
+    SystemState& state = State();
+    RenderView view = camera.MakeView(target, width, height);
+    view.skybox = RenderSettings::skybox();
+    Gather(state.list, camera.cullingMask());
+    state.list.Execute(view, lighting);
+    const DrawListStats& s = state.list.stats();
+    state.stats.submitted += s.submitted;
+    state.stats.culled += s.culled;
+    state.stats.drawCalls += s.drawCalls;
+}
+
+} // namespace
+
+RenderHooks RenderSystem::Install(bool swapBuffers) {
+    RenderHooks hooks;
+    hooks.render = FrameLoop::AddHook(FramePhase::Render, [] { RenderFrame(); });
+    hooks.endOfFrame = FrameLoop::AddHook(FramePhase::EndOfFrame, [] { ScreenCapture::ProcessPending(); });
+    if (swapBuffers) {
+        hooks.present = FrameLoop::AddHook(FramePhase::Present, [] {
+            if (Window* window = Window::current()) {
+                window->Swap();
+            }
+        });
+    }
+    return hooks;
+}
+
+LightingState RenderSystem::CollectLighting() {
+    LightingState lighting;
+    lighting.ambient = RenderSettings::ambientLight();
+    lighting.fog = RenderSettings::fog();
+    lighting.fogColor = RenderSettings::fogColor();
+    lighting.fogStart = RenderSettings::fogStartDistance();
+    lighting.fogEnd = RenderSettings::fogEndDistance();
+    for (const Light* light : Light::all()) {
+        if (!light->isActiveAndEnabled() || light->intensity() <= 0.0f) {
+            continue;
+        }
+        const Color color = light->color() * light->intensity();
+        if (light->type() == LightType::Directional) {
+            lighting.AddDirectional({light->transform().forward(), color});
+        } else {
+            lighting.AddPoint({light->transform().position(), light->range(), color});
+        }
+    }
+    return lighting;
+}
+
+void RenderSystem::RenderCamera(Camera& camera) {
+    State().stats = {};
+    const LightingState lighting = CollectLighting();
+    if (RenderTexture* texture = camera.targetTexture()) {
+        Draw(camera, texture->GpuTarget(), texture->width(), texture->height(), lighting);
+    } else if (const RenderDevice* device = RenderDevice::current()) {
+        Draw(camera, 0, device->backBufferWidth(), device->backBufferHeight(), lighting);
+    }
+}
+
+void RenderSystem::RenderFrame() {
+    RenderDevice* device = RenderDevice::current();
+    if (device == nullptr) {
+        return;
+    }
+    SystemState& state = State();
+    state.stats = {};
+    device->ResetStats();
+    const int screenWidth = device->backBufferWidth();
+    const int screenHeight = device->backBufferHeight();
+    RenderTexture* scaled = nullptr;
+    if (state.renderScale != 1.0f && screenWidth > 0 && screenHeight > 0) {
+        scaled = RenderTexture::GetTemporary(std::max(1, static_cast<int>(std::lround(screenWidth * state.renderScale))),
+                                             std::max(1, static_cast<int>(std::lround(screenHeight * state.renderScale))),
+                                             24, RenderTextureFormat::ARGB32);
+    }
+    const uint32_t screenTarget = scaled != nullptr ? scaled->GpuTarget() : 0;
+    device->BindRenderTarget(screenTarget);
+    device->SetViewport(0, 0, scaled != nullptr ? scaled->width() : screenWidth,
+                        scaled != nullptr ? scaled->height() : screenHeight);
+    const float black[4] = {0, 0, 0, 1};
+    device->Clear(true, true, black); // what no camera covers stays black
+    const LightingState lighting = CollectLighting();
+    Camera::GetAllCameras(state.cameras);
+    for (Camera* camera : state.cameras) {
+        if (RenderTexture* texture = camera->targetTexture()) {
+            Draw(*camera, texture->GpuTarget(), texture->width(), texture->height(), lighting);
+        } else if (scaled != nullptr) {
+            Draw(*camera, screenTarget, scaled->width(), scaled->height(), lighting);
+        } else {
+            Draw(*camera, 0, screenWidth, screenHeight, lighting);
+        }
+    }
+    if (scaled != nullptr) {
+        device->Blit(screenTarget, 0);
+        RenderTexture::ReleaseTemporary(scaled);
+    }
+    device->BindRenderTarget(0);
+    RenderTexture::CollectTemporaries();
+    TextureCache::Sweep();
+}
+
+float RenderSystem::renderScale() {
+    return State().renderScale;
+}
+
+void RenderSystem::SetRenderScale(float scale) {
+    State().renderScale = std::clamp(scale, 0.1f, 2.0f);
+}
+
+const DrawListStats& RenderSystem::lastStats() {
+    return State().stats;
+}
+
+} // namespace Engine

@@ -1,0 +1,123 @@
+#include "engine/render/Renderer.h"
+
+#include <cmath>
+
+#include "engine/render/Material.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+
+namespace Engine {
+
+namespace {
+std::vector<Renderer*>& Registry() {
+    static std::vector<Renderer*> registry;
+    return registry;
+}
+} // namespace
+
+Renderer::Renderer() {
+    registryIndex = Registry().size();
+    Registry().push_back(this);
+}
+
+Renderer::~Renderer() {
+    auto& registry = Registry();
+    if (registryIndex < registry.size() && registry[registryIndex] == this) {
+        // Swap-remove keeps removal constant time; draw order comes from sorting, not from this list.
+        registry[registryIndex] = registry.back();
+        registry[registryIndex]->registryIndex = registryIndex;
+        registry.pop_back();
+    }
+}
+
+const std::vector<Renderer*>& Renderer::all() {
+    return Registry();
+}
+
+bool Renderer::isVisibleToCameras() const {
+    return enabledFlag && gameObject().activeInHierarchy();
+}
+
+Material* Renderer::sharedMaterial() const {
+    return slots.empty() ? nullptr : slots.front().get();
+}
+
+void Renderer::SetSharedMaterial(Material* material) {
+    if (slots.empty()) {
+        slots.emplace_back();
+    }
+    slots.front() = Ref<Material>(material);
+}
+
+std::vector<Material*> Renderer::sharedMaterials() const {
+    std::vector<Material*> list;
+    list.reserve(slots.size());
+    for (const Ref<Material>& slot : slots) {
+        list.push_back(slot.get());
+    }
+    return list;
+}
+
+void Renderer::SetSharedMaterials(std::span<Material* const> materials) {
+    slots.assign(materials.begin(), materials.end());
+}
+
+Material* Renderer::OwnCopy(size_t slot) {
+    Material* current = slots[slot].get();
+    if (current == nullptr) {
+        return nullptr;
+    }
+    for (const auto& owned : instances) {
+        if (owned.get() == current) {
+            return current;
+        }
+    }
+    auto copy = std::make_unique<Material>(*current);
+    copy->SetName(current->name() + " (Instance)");
+    slots[slot] = Ref<Material>(copy.get());
+    instances.push_back(std::move(copy));
+    return instances.back().get();
+}
+
+Material* Renderer::material() {
+    return slots.empty() ? nullptr : OwnCopy(0);
+}
+
+std::vector<Material*> Renderer::materials() {
+    std::vector<Material*> list;
+    for (size_t i = 0; i < slots.size(); ++i) {
+        list.push_back(OwnCopy(i));
+    }
+    return list;
+}
+
+Bounds Renderer::bounds() const {
+    return TransformBounds(transform().localToWorldMatrix(), localBounds());
+}
+
+void Renderer::CopyRendererState(Renderer& copy) const {
+    copy.slots = slots;
+    // Own copies are copied again so that the clone keeps its materials when this renderer goes.
+    for (Ref<Material>& slot : copy.slots) {
+        for (const auto& owned : instances) {
+            if (slot.get() == owned.get()) {
+                copy.instances.push_back(std::make_unique<Material>(*owned));
+                slot = Ref<Material>(copy.instances.back().get());
+                break;
+            }
+        }
+    }
+    copy.block = block;
+    copy.enabledFlag = enabledFlag;
+}
+
+Bounds TransformBounds(const Matrix4x4& m, const Bounds& local) {
+    const Vector3 c = m.MultiplyPoint3x4(local.center);
+    const Vector3 e = local.extents;
+    const Vector3 extents{std::abs(m.m00) * e.x + std::abs(m.m01) * e.y + std::abs(m.m02) * e.z,
+                          std::abs(m.m10) * e.x + std::abs(m.m11) * e.y + std::abs(m.m12) * e.z,
+                          std::abs(m.m20) * e.x + std::abs(m.m21) * e.y + std::abs(m.m22) * e.z};
+    return Bounds(c, extents * 2.0f);
+}
+
+} // namespace Engine

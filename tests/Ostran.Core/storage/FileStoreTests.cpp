@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <thread>
+
+#include "Ostran.Core/storage/FileStore.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Exceptions.h"
+#include "engine/io/ValueCodec.h"
+#include "engine/runtime/MainThread.h"
+
+namespace Ostran::Core {
+namespace {
+
+using Engine::LogCapture;
+using Engine::LogType;
+using Engine::Value;
+using Engine::ValueDictionary;
+using Engine::ValueList;
+
+class FileStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        base = std::filesystem::temp_directory_path() /
+               (std::string("kavi7-filestore-") + info->name() + "-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(base);
+    }
+    void TearDown() override { std::filesystem::remove_all(base); }
+
+    void WriteRaw(const std::string& name, const std::string& bytes) const {
+        std::ofstream(base / name, std::ios::binary) << bytes;
+    }
+
+    // Runs main-thread continuations until the task completes.
+    template <class T>
+    static void Wait(const Engine::Task<T>& task) {
+        for (int i = 0; i < 2000 && !task.IsCompleted(); ++i) {
+            Engine::MainThread::Drain();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(task.IsCompleted());
+    }
+
+    static ValueDictionary City() {
+        return ValueDictionary{
+            {"name", "Harbour Town"},
+            {"version", std::int32_t{3}},
+            {"seed", std::int64_t{-9000000000}},
+            {"scale", 0.5f},
+            {"negativeZero", -0.0},
+            {"notANumber", std::numeric_limits<double>::quiet_NaN()},
+            {"empty", ""},
+            {"unicode", "Zürich 東京"},
+            {"buildings", Value(ValueList{Value(ValueDictionary{{"id", "1b4e28ba-2fa1-11d2-883f-0016d3cca427"},
+                                                                {"position", Engine::SerializedVector3{1, 0, 2}}})})},
+        };
+    }
+
+    std::filesystem::path base;
+};
+
+TEST_F(FileStoreTest, CreatesItsBaseDirectory) {
+    const FileStore store((base / "a" / "b").string());
+    EXPECT_TRUE(std::filesystem::is_directory(base / "a" / "b"));
+}
+
+TEST_F(FileStoreTest, PathRules) {
+    const FileStore store(base.string());
+    const std::string root = std::filesystem::weakly_canonical(base).string();
+    struct Case {
+        const char* folder;
+        const char* file;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"saves/", "one.k7", root + "/saves/one.k7"},
+        {"x", "y", root + "/xy"},
+        {"", "profile.k7", root + "/profile.k7"},
+        {"/tmp/elsewhere/", "z", "/tmp/elsewhere/z"},
+        {"saves/../", "up.k7", root + "/up.k7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + c.file);
+        EXPECT_EQ(store.GetPath(c.folder, c.file), c.expected);
+    }
+}
+
+TEST_F(FileStoreTest, RoundTripKeepsEveryKind) {
+    const FileStore store(base.string());
+    store.Save("", "city.k7", Value(City()));
+    LoadStatus status = LoadStatus::Missing;
+    const ValueDictionary loaded = store.LoadDictionary("", "city.k7", &status);
+    EXPECT_EQ(status, LoadStatus::Loaded);
+    EXPECT_TRUE(loaded == City());
+    EXPECT_TRUE(std::signbit(loaded.At("negativeZero").AsDouble()));
+    EXPECT_EQ(loaded.At("seed").kind(), Engine::ValueKind::Int64);
+}
+
+TEST_F(FileStoreTest, LoadOutcomes) {
+    const FileStore store(base.string());
+    std::filesystem::create_directories(base);
+    const std::string garbage = "\x01\x02not a save";
+    const auto good = Engine::ValueCodec::Encode(Value(City()));
+    const std::string truncated(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2));
+    const auto list = Engine::ValueCodec::Encode(Value(ValueList{1, 2}));
+    const auto null = Engine::ValueCodec::Encode(Value());
+    WriteRaw("empty.k7", "");
+    WriteRaw("garbage.k7", garbage);
+    WriteRaw("truncated.k7", truncated);
+    WriteRaw("list.k7", std::string(list.begin(), list.end()));
+    WriteRaw("null.k7", std::string(null.begin(), null.end()));
+
+    struct Case {
+        const char* file;
+        LoadStatus status;
+        size_t warnings;
+        size_t errors;
+    };
+    const Case cases[] = {
+        {"missing.k7", LoadStatus::Missing, 1, 0}, {"empty.k7", LoadStatus::Empty, 0, 0},
+        {"garbage.k7", LoadStatus::Damaged, 1, 1}, {"truncated.k7", LoadStatus::Damaged, 1, 1},
+        {"list.k7", LoadStatus::Damaged, 1, 1},    {"null.k7", LoadStatus::Damaged, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const bool damaged = c.status == LoadStatus::Damaged;
+        {
+            LogCapture capture;
+            LoadStatus status = LoadStatus::Loaded;
+            if (damaged) {
+                EXPECT_THROW((void)store.LoadDictionary("", c.file, &status), Engine::Exception);
+            } else {
+                EXPECT_TRUE(store.LoadDictionary("", c.file, &status).empty());
+            }
+            EXPECT_EQ(status, c.status);
+            EXPECT_EQ(capture.Count(LogType::Warning), c.warnings);
+            EXPECT_EQ(capture.Count(LogType::Error), c.errors);
+        }
+        {
+            LogCapture capture;
+            LoadStatus status = LoadStatus::Loaded;
+            auto task = store.LoadDictionaryAsync(store.GetPath("", c.file), &status);
+            ASSERT_TRUE(task.IsCompleted());
+            EXPECT_TRUE(task.GetResult().empty());
+            EXPECT_EQ(status, c.status);
+            EXPECT_EQ(capture.Count(LogType::Warning), damaged ? 0u : c.warnings);
+            EXPECT_EQ(capture.Count(LogType::Error), c.errors);
+        }
+    }
+    // Nothing keeps a damaged file open: it can be removed at once.
+    EXPECT_TRUE(std::filesystem::remove(base / "garbage.k7"));
+}
+
+TEST_F(FileStoreTest, FailedSaveKeepsThePreviousFile) {
+    const FileStore store(base.string());
+    store.Save("", "city.k7", Value(City()));
+    const auto before = std::filesystem::file_size(base / "city.k7");
+    ValueList tooDeep;
+    Value nested(ValueList{});
+    for (int i = 0; i < 100; ++i) {
+        nested = Value(ValueList{nested});
+    }
+    EXPECT_THROW(store.Save("", "city.k7", nested), Engine::ArgumentException);
+    EXPECT_EQ(std::filesystem::file_size(base / "city.k7"), before);
+    EXPECT_TRUE(store.LoadDictionary("", "city.k7") == City());
+    EXPECT_THROW(store.Save("no-such-folder/", "city.k7", Value(City())), Engine::IOException);
+}
+
+TEST_F(FileStoreTest, AwaitableSaveEncodesBeforeReturning) {
+    const FileStore store(base.string());
+    Value data(City());
+    auto task = store.SaveAsync("", "city.k7", data);
+    data.AsDictionary().Set("name", "Changed right after the call");
+    Wait(task);
+    ASSERT_FALSE(task.IsFaulted());
+    EXPECT_EQ(store.LoadDictionary("", "city.k7").At("name").AsString(), "Harbour Town");
+
+    auto failing = store.SaveAsync("missing/", "city.k7", data);
+    Wait(failing);
+    EXPECT_TRUE(failing.IsFaulted());
+}
+
+TEST_F(FileStoreTest, ExistsOnlyForFiles) {
+    const FileStore store(base.string());
+    std::filesystem::create_directories(base / "folder");
+    EXPECT_FALSE(store.Exists("", "folder"));
+    store.CreateEmptyFile("", "marker");
+    EXPECT_TRUE(store.Exists("", "marker"));
+    EXPECT_TRUE(store.ExistsAsync("", "marker").GetResult());
+    WriteRaw("marker", "content");
+    auto task = store.CreateEmptyFileAsync("", "marker");
+    ASSERT_TRUE(task.IsCompleted());
+    EXPECT_EQ(std::filesystem::file_size(base / "marker"), 0u);
+}
+
+TEST_F(FileStoreTest, ImagesAreWrittenWhole) {
+    const FileStore store(base.string());
+    const std::vector<std::uint8_t> jpeg{0xFF, 0xD8, 0xFF, 0xD9};
+    const std::string path = store.SaveImage("", "thumb.jpg", jpeg);
+    EXPECT_EQ(path, store.GetPath("", "thumb.jpg"));
+    EXPECT_EQ(std::filesystem::file_size(path), 4u);
+    auto task = store.SaveImageAsync("", "thumb2.jpg", jpeg);
+    Wait(task);
+    EXPECT_EQ(task.GetResult(), store.GetPath("", "thumb2.jpg"));
+    EXPECT_EQ(std::filesystem::file_size(task.GetResult()), 4u);
+}
+
+} // namespace
+} // namespace Ostran::Core

@@ -1,0 +1,291 @@
+#include "engine/scene/Transform.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Exceptions.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneRegistry.h"
+#include "tests/engine/scene/SceneTest.h"
+
+namespace Engine::testing {
+namespace {
+
+using TransformTest = SceneTest;
+
+constexpr float Tolerance = 1e-4f;
+
+void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = Tolerance) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+void ExpectSameRotation(Quaternion actual, Quaternion expected) {
+    EXPECT_NEAR(std::abs(Quaternion::Dot(actual, expected)), 1.0f, Tolerance);
+}
+
+Transform& Make(const std::string& name, Transform* parent = nullptr) {
+    return GameObject::Create(name, parent)->transform();
+}
+
+std::vector<std::string> ChildNames(const Transform& parent) {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < parent.childCount(); ++i) {
+        names.push_back(parent.GetChild(i).name());
+    }
+    return names;
+}
+
+std::vector<std::string> RootNames(const Scene& scene) {
+    std::vector<std::string> names;
+    for (const GameObject* root : scene.GetRootGameObjects()) {
+        names.push_back(root->name());
+    }
+    return names;
+}
+
+TEST_F(TransformTest, SiblingIndexOperations) {
+    Transform& parent = Make("parent");
+    for (const char* name : {"a", "b", "c", "d"}) {
+        Make(name, &parent);
+    }
+    struct Case {
+        const char* child;
+        int index;
+        std::vector<std::string> order;
+    };
+    const std::vector<Case> cases{
+        {"a", 2, {"b", "c", "a", "d"}},  {"d", 0, {"d", "b", "c", "a"}},   {"b", 99, {"d", "c", "a", "b"}},
+        {"a", -5, {"a", "d", "c", "b"}}, {"c", 1, {"a", "c", "d", "b"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.child) + " to " + std::to_string(c.index));
+        Transform* child = parent.Find(c.child);
+        child->SetSiblingIndex(c.index);
+        EXPECT_EQ(ChildNames(parent), c.order);
+        EXPECT_EQ(child->GetSiblingIndex(), std::find(c.order.begin(), c.order.end(), c.child) - c.order.begin());
+    }
+    parent.Find("b")->SetAsFirstSibling();
+    parent.Find("a")->SetAsLastSibling();
+    EXPECT_EQ(ChildNames(parent), (std::vector<std::string>{"b", "c", "d", "a"}));
+    EXPECT_THROW(static_cast<void>(parent.GetChild(4)), ArgumentOutOfRangeException);
+}
+
+TEST_F(TransformTest, RootsHaveASiblingOrderInTheirScene) {
+    Transform& a = Make("a");
+    Make("b");
+    Transform& c = Make("c");
+    c.SetAsFirstSibling();
+    EXPECT_EQ(RootNames(*a.gameObject().scene()), (std::vector<std::string>{"c", "a", "b"}));
+    EXPECT_EQ(a.GetSiblingIndex(), 1);
+    a.SetParent(&c);
+    c.Find("a")->SetParent(nullptr);
+    EXPECT_EQ(RootNames(*a.gameObject().scene()), (std::vector<std::string>{"c", "b", "a"}));
+}
+
+TEST_F(TransformTest, SetParentRejectsCycles) {
+    Transform& root = Make("root");
+    Transform& child = Make("child", &root);
+    Transform& grandchild = Make("grandchild", &child);
+    EXPECT_THROW(root.SetParent(&grandchild), ArgumentException);
+    EXPECT_THROW(root.SetParent(&root), ArgumentException);
+    EXPECT_EQ(root.parent(), nullptr);
+    EXPECT_EQ(grandchild.parent(), &child);
+    EXPECT_EQ(ChildNames(root), (std::vector<std::string>{"child"}));
+}
+
+TEST_F(TransformTest, WorldQueriesComposeParentsScaleRotationAndPosition) {
+    Transform& parent = Make("parent");
+    parent.SetLocalPosition({1, 2, 3});
+    parent.SetLocalRotation(Quaternion::Euler(0, 90, 0));
+    parent.SetLocalScale({2, 1, 1});
+    Transform& child = Make("child", &parent);
+    child.SetLocalPosition({1, 0, 0});
+
+    ExpectNear(child.position(), {1, 2, 1}); // scaled to (2,0,0), turned to (0,0,-2), moved
+    ExpectNear(parent.TransformPoint({1, 0, 0}), {1, 2, 1});
+    ExpectNear(parent.InverseTransformPoint({1, 2, 1}), {1, 0, 0});
+    ExpectNear(parent.TransformDirection({1, 0, 0}), {0, 0, -1});
+    ExpectNear(parent.TransformVector({1, 0, 0}), {0, 0, -2});
+    ExpectNear(parent.InverseTransformVector({0, 0, -2}), {1, 0, 0});
+    ExpectNear(parent.InverseTransformDirection({0, 0, -1}), {1, 0, 0});
+    ExpectNear(parent.forward(), {1, 0, 0});
+    ExpectNear(parent.right(), {0, 0, -1});
+    ExpectNear(child.lossyScale(), {2, 1, 1});
+    ExpectSameRotation(child.rotation(), Quaternion::Euler(0, 90, 0));
+}
+
+TEST_F(TransformTest, WorldPoseFollowsAncestorChangesAfterItWasRead) {
+    Transform& root = Make("root");
+    Transform& mid = Make("mid", &root);
+    Transform& leaf = Make("leaf", &mid);
+    mid.SetLocalPosition({0, 1, 0});
+    leaf.SetLocalPosition({0, 0, 1});
+    ExpectNear(leaf.position(), {0, 1, 1});
+
+    root.SetLocalPosition({10, 0, 0});
+    ExpectNear(mid.position(), {10, 1, 0}); // reading mid first must not hide the change from leaf
+    ExpectNear(leaf.position(), {10, 1, 1});
+
+    mid.SetLocalRotation(Quaternion::Euler(0, 90, 0));
+    ExpectNear(leaf.position(), {11, 1, 0});
+    root.SetLocalScale({2, 2, 2});
+    ExpectNear(leaf.position(), {12, 2, 0});
+    ExpectNear(leaf.worldToLocalMatrix().MultiplyPoint3x4({12, 2, 0}), {0, 0, 0});
+}
+
+struct ParentPose {
+    const char* name;
+    Vector3 position;
+    Vector3 euler;
+    Vector3 scale;
+};
+
+const std::vector<ParentPose> ParentPoses{
+    {"identity", {0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
+    {"moved", {3, -2, 5}, {0, 0, 0}, {1, 1, 1}},
+    {"rotated", {1, 1, 1}, {30, 45, 60}, {1, 1, 1}},
+    {"non-uniform", {1, 0, 0}, {0, 0, 0}, {2, 0.5f, 3}},
+    {"rotated non-uniform", {-1, 4, 2}, {0, 90, 0}, {2, 1, 4}},
+    {"rotated non-uniform oblique", {2, 0, -3}, {20, 35, 10}, {1.5f, 0.5f, 2}},
+};
+
+TEST_F(TransformTest, SetParentKeepsTheWorldPoseOrTheLocalValues) {
+    for (const ParentPose& pose : ParentPoses) {
+        SCOPED_TRACE(pose.name);
+        Lifecycle::ResetAll();
+        Transform& parent = Make("parent");
+        parent.SetLocalPosition(pose.position);
+        parent.SetLocalEulerAngles(pose.euler);
+        parent.SetLocalScale(pose.scale);
+        Transform& object = Make("object");
+        object.SetLocalPosition({1, 2, 3});
+        object.SetLocalRotation(Quaternion::Euler(10, 20, 30));
+
+        object.SetParent(&parent);
+        ExpectNear(object.position(), {1, 2, 3});
+        ExpectSameRotation(object.rotation(), Quaternion::Euler(10, 20, 30));
+
+        object.SetParent(nullptr); // detaching keeps the pose too
+        ExpectNear(object.position(), {1, 2, 3});
+        ExpectSameRotation(object.rotation(), Quaternion::Euler(10, 20, 30));
+
+        // The round trip may have changed the scale (a rotated child of a non-uniform parent is sheared).
+        const Vector3 scale = object.localScale();
+        object.SetParent(&parent, false);
+        ExpectNear(object.localPosition(), {1, 2, 3});
+        ExpectSameRotation(object.localRotation(), Quaternion::Euler(10, 20, 30));
+        ExpectNear(object.localScale(), scale);
+        ExpectNear(object.position(), parent.TransformPoint({1, 2, 3}));
+    }
+}
+
+TEST_F(TransformTest, SetParentKeepsTheWorldScaleWhenAxesLineUp) {
+    Transform& parent = Make("parent");
+    parent.SetLocalScale({2, 0.5f, 4});
+    parent.SetLocalRotation(Quaternion::Euler(0, 90, 0));
+    Transform& object = Make("object");
+    object.SetLocalScale({3, 3, 3});
+    object.SetLocalRotation(Quaternion::Euler(0, 90, 0));
+    object.SetParent(&parent);
+    ExpectNear(object.lossyScale(), {3, 3, 3});
+    ExpectNear(object.localScale(), {1.5f, 6, 0.75f});
+    object.SetParent(nullptr);
+    ExpectNear(object.localScale(), {3, 3, 3});
+}
+
+TEST_F(TransformTest, WorldSettersUnderAParent) {
+    Transform& parent = Make("parent");
+    parent.SetLocalPosition({5, 0, 0});
+    parent.SetLocalRotation(Quaternion::Euler(0, 0, 90));
+    parent.SetLocalScale({2, 3, 1});
+    Transform& child = Make("child", &parent);
+
+    child.SetPosition({1, 2, 3});
+    ExpectNear(child.position(), {1, 2, 3});
+    child.SetRotation(Quaternion::Euler(0, 45, 0));
+    ExpectSameRotation(child.rotation(), Quaternion::Euler(0, 45, 0));
+    child.SetPositionAndRotation({0, 0, 0}, Quaternion::identity);
+    ExpectNear(child.position(), {0, 0, 0});
+    ExpectSameRotation(child.rotation(), Quaternion::identity);
+    child.SetEulerAngles({0, 270, 0});
+    const Vector3 euler = child.eulerAngles();
+    EXPECT_NEAR(euler.y, 270.0f, 1e-3f);
+}
+
+TEST_F(TransformTest, RotateAndTranslateInSelfAndWorldSpace) {
+    Transform& parent = Make("parent");
+    parent.SetLocalRotation(Quaternion::Euler(0, 90, 0));
+    Transform& object = Make("object", &parent);
+
+    object.Translate({0, 0, 1}); // along its own forward, which the parent turned to +x
+    ExpectNear(object.position(), {1, 0, 0});
+    object.Translate({0, 0, 1}, Space::World);
+    ExpectNear(object.position(), {1, 0, 1});
+
+    object.Rotate({90, 0, 0}); // about its own x axis, which the parent turned to -z
+    ExpectNear(object.forward(), {0, -1, 0});
+    ExpectNear(object.up(), {1, 0, 0});
+    object.SetLocalRotation(Quaternion::identity);
+    object.Rotate({90, 0, 0}, Space::World); // about the world x axis, which is its forward
+    ExpectNear(object.forward(), {1, 0, 0});
+    ExpectNear(object.up(), {0, 0, 1});
+    object.SetLocalRotation(Quaternion::identity);
+    object.Rotate(Vector3::up, 90, Space::World);
+    ExpectNear(object.forward(), {0, 0, -1});
+}
+
+TEST_F(TransformTest, LookAtAndAxisSetters) {
+    Transform& eye = Make("eye");
+    eye.SetPosition({0, 0, 0});
+    Transform& target = Make("target");
+    target.SetPosition({0, 0, -5});
+    eye.LookAt(target);
+    ExpectNear(eye.forward(), {0, 0, -1});
+    ExpectNear(eye.up(), {0, 1, 0});
+    eye.LookAt(Vector3{0, 0, 0}); // at its own position: unchanged
+    ExpectNear(eye.forward(), {0, 0, -1});
+
+    eye.SetForward({1, 0, 0});
+    ExpectNear(eye.forward(), {1, 0, 0});
+    eye.SetUp({0, 0, 1});
+    ExpectNear(eye.up(), {0, 0, 1});
+    eye.SetRight({0, 1, 0});
+    ExpectNear(eye.right(), {0, 1, 0});
+}
+
+TEST_F(TransformTest, FindIsChildOfAndRoot) {
+    Transform& root = Make("root");
+    Transform& body = Make("Body", &root);
+    Transform& arm = Make("Arm", &body);
+    EXPECT_EQ(root.Find("Body"), &body);
+    EXPECT_EQ(root.Find("Arm"), nullptr);
+    EXPECT_EQ(root.Find("Body/Arm"), &arm);
+    EXPECT_EQ(root.Find("Body/Leg"), nullptr);
+    EXPECT_TRUE(arm.IsChildOf(root));
+    EXPECT_TRUE(arm.IsChildOf(arm));
+    EXPECT_FALSE(root.IsChildOf(arm));
+    EXPECT_EQ(&arm.root(), &root);
+}
+
+TEST_F(TransformTest, ParentingUnderAnotherScenesObjectMovesTheHierarchy) {
+    Scene& first = SceneRegistry::ActiveScene();
+    Scene& second = SceneRegistry::CreateScene("second");
+    Transform& object = Make("object");
+    Transform& child = Make("child", &object);
+    SceneRegistry::SetActiveScene(second);
+    Transform& anchor = Make("anchor");
+    object.SetParent(&anchor);
+    EXPECT_EQ(object.gameObject().scene(), &second);
+    EXPECT_EQ(child.gameObject().scene(), &second);
+    EXPECT_EQ(first.rootCount(), 0u);
+    EXPECT_EQ(first.objectCount(), 0u);
+    EXPECT_EQ(second.objectCount(), 3u);
+}
+
+} // namespace
+} // namespace Engine::testing
