@@ -23,7 +23,7 @@ struct CoroutineSlot;
 // and StopAll(owner) ends all of the owner's coroutines. A frame is never destroyed while it runs: a
 // stop aimed at a running coroutine (itself, or one further up the call chain that started it) takes
 // effect when it next suspends or returns. An exception escaping a coroutine is logged through
-// Debug::LogException with the owner as context and ends only that coroutine.
+// Debug::LogException with the owner as context and ends only that coroutine. Main thread only.
 class CoroutineScheduler {
 public:
     CoroutineScheduler();
