@@ -66,4 +66,11 @@ private:
     int live = 0;
 };
 
+// co_await WaitForCoroutine{handle} goes on once that started coroutine has ended (finished, thrown or
+// been stopped); a stale handle goes on at once.
+struct WaitForCoroutine {
+    CoroutineHandle handle;
+    [[nodiscard]] bool IsDone() const { return !CoroutineScheduler::Main().IsRunning(handle); }
+};
+
 } // namespace Engine
