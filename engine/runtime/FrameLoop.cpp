@@ -124,8 +124,8 @@ void FrameLoop::RunFrameOf(double unscaledDelta) {
     Time::BeginFrame(unscaledDelta);
 
     RunHooks(FramePhase::PollInput);
-    MainThread::Drain();
-    SceneManager::ProcessLoads();
+    Guarded([] { MainThread::Drain(); });
+    Guarded(SceneManager::ProcessLoads);
     RunFixedSteps();
 
     SetPhase(FramePhase::Update);
