@@ -385,7 +385,23 @@ GameObject* DiContainer::CreateEmptyGameObject(std::string name) {
 
 GameObject* DiContainer::InstantiatePrefab(const Prefab& prefab, Transform* parent) {
     InstantiateOptions options;
-    options.parent = parent != nullptr ? parent : DefaultParent();
+    options.parent = parent;
+    return InstantiatePrefabWith(prefab, std::move(options));
+}
+
+GameObject* DiContainer::InstantiatePrefab(const Prefab& prefab, Vector3 position, Quaternion rotation,
+                                           Transform* parent) {
+    InstantiateOptions options;
+    options.parent = parent;
+    options.position = position;
+    options.rotation = rotation;
+    return InstantiatePrefabWith(prefab, std::move(options));
+}
+
+GameObject* DiContainer::InstantiatePrefabWith(const Prefab& prefab, InstantiateOptions options) {
+    if (options.parent == nullptr) {
+        options.parent = DefaultParent();
+    }
     bool injected = false;
     options.beforeAwake = [this, &injected](Component& component) {
         // The first component is the root's transform: inject the whole hierarchy at once, so that a

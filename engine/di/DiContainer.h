@@ -23,7 +23,10 @@
 #include "engine/di/detail/Binding.h"
 #include "engine/di/detail/Construction.h"
 #include "engine/di/detail/TypeList.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Instantiate.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/signals/SignalBus.h"
 
@@ -202,13 +205,20 @@ public:
     // container first and injects the components below it. Returns the root (null if its Awake
     // destroyed it).
     GameObject* InstantiatePrefab(const Prefab& prefab, Transform* parent = nullptr);
+    // The same with the root placed at a world position and rotation (after parenting).
+    GameObject* InstantiatePrefab(const Prefab& prefab, Vector3 position, Quaternion rotation,
+                                  Transform* parent = nullptr);
 
     // Instantiates the prefab and returns its first T (root first, then descendants). T may be an
     // interface. A prefab without a T is an error, and the instance is destroyed again.
     template <class T>
     T* InstantiatePrefabForComponent(const Prefab& prefab, Transform* parent = nullptr) {
-        GameObject* root = InstantiatePrefab(prefab, parent);
-        return RequireComponentIn<T>(root, prefab);
+        return RequireComponentIn<T>(InstantiatePrefab(prefab, parent), prefab);
+    }
+    template <class T>
+    T* InstantiatePrefabForComponent(const Prefab& prefab, Vector3 position, Quaternion rotation,
+                                     Transform* parent = nullptr) {
+        return RequireComponentIn<T>(InstantiatePrefab(prefab, position, rotation, parent), prefab);
     }
 
     // Adds a T to the object and injects it; its Awake runs after the injection.
@@ -333,6 +343,7 @@ private:
     [[nodiscard]] std::vector<GameObject*> HierarchyRoots() const;
     void InjectSubtree(GameObject& object, std::vector<GameObjectContext*>& contexts);
     [[nodiscard]] Transform* DefaultParent() const;
+    GameObject* InstantiatePrefabWith(const Prefab& prefab, InstantiateOptions options);
 
     detail::Binding& AddBinding();
     [[nodiscard]] Match Find(std::type_index type, const std::string& name, std::string_view id) const;
