@@ -67,6 +67,7 @@ public:
         if (auto registered = FindRegistered(path, typeid(T))) {
             return ResourceRequest<T>(std::static_pointer_cast<T>(registered));
         }
+        (void)root(); // the default folder is looked up here, on the caller's thread, not on the loader's
         return ResourceRequest<T>(std::async(std::launch::async, [key = std::string(path)] { return Load<T>(key); }));
     }
 
