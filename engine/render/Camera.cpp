@@ -48,13 +48,23 @@ Camera* Camera::main() {
 
 std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> list;
+    GetAllCameras(list);
+    return list;
+}
+
+void Camera::GetAllCameras(std::vector<Camera*>& list) {
+    list.clear();
     for (Camera* camera : Registry()) {
         if (camera->isActiveAndEnabled()) {
             list.push_back(camera);
         }
     }
-    std::stable_sort(list.begin(), list.end(), [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
-    return list;
+    // Insertion sort: stable, in place (stable_sort may allocate), and camera counts are tiny.
+    for (size_t i = 1; i < list.size(); ++i) {
+        for (size_t j = i; j > 0 && list[j]->depth() < list[j - 1]->depth(); --j) {
+            std::swap(list[j], list[j - 1]);
+        }
+    }
 }
 
 void Camera::SetFieldOfView(float degrees) {

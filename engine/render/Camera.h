@@ -27,6 +27,8 @@ public:
     [[nodiscard]] static Camera* main();
     // Enabled cameras on active objects, by ascending depth (creation order among equals).
     [[nodiscard]] static std::vector<Camera*> allCameras();
+    // The same into `cameras` (cleared first), keeping its capacity: no allocation once it is big enough.
+    static void GetAllCameras(std::vector<Camera*>& cameras);
     [[nodiscard]] static const std::vector<Camera*>& everyCamera();
 
     [[nodiscard]] float fieldOfView() const { return fov; }

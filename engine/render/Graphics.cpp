@@ -1,8 +1,10 @@
 #include "engine/render/Graphics.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Exceptions.h"
+#include "engine/image/Texture2D.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderTexture.h"
 
@@ -43,6 +45,32 @@ std::vector<uint8_t> Graphics::ReadPixels(int x, int y, int width, int height) {
 
 std::vector<float> Graphics::ReadPixelsFloat(int x, int y, int width, int height) {
     return Read<float>(x, y, width, height, GpuPixelType::Float);
+}
+
+void Graphics::ReadPixels(Texture2D& destination, int x, int y, int width, int height, int destX, int destY) {
+    const std::vector<float> source = ReadPixelsFloat(x, y, width, height);
+    if (source.empty()) {
+        return;
+    }
+    const bool eightBit = destination.format() != TextureFormat::RGBAHalf && destination.format() != TextureFormat::RGBAFloat;
+    std::vector<PixelColor> pixels = destination.GetPixels();
+    for (int row = 0; row < height; ++row) {
+        const int ty = destY + row;
+        for (int col = 0; col < width; ++col) {
+            const int tx = destX + col;
+            if (tx < 0 || ty < 0 || tx >= destination.width() || ty >= destination.height()) {
+                continue;
+            }
+            const float* s = &source[(static_cast<size_t>(row) * width + col) * 4];
+            PixelColor p{s[0], s[1], s[2], s[3]};
+            if (eightBit) {
+                p = {std::clamp(p.r, 0.0f, 1.0f), std::clamp(p.g, 0.0f, 1.0f), std::clamp(p.b, 0.0f, 1.0f),
+                     std::clamp(p.a, 0.0f, 1.0f)};
+            }
+            pixels[static_cast<size_t>(ty) * destination.width() + tx] = p;
+        }
+    }
+    destination.SetPixels(pixels);
 }
 
 void Graphics::Blit(RenderTexture* source, RenderTexture* destination) {

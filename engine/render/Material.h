@@ -8,6 +8,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Color.h"
+#include "engine/math/Vector4.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 #include "engine/render/detail/PropertyStore.h"
@@ -40,6 +41,13 @@ public:
     void SetColor(int id, Color value) { SetRawValue(id, {value.r, value.g, value.b, value.a}); }
     [[nodiscard]] Color GetColor(std::string_view name) const { return GetColor(Shader::PropertyToID(name)); }
     [[nodiscard]] Color GetColor(int id) const {
+        const auto v = RawValue(id);
+        return {v[0], v[1], v[2], v[3]};
+    }
+    void SetVector(std::string_view name, Vector4 value) { SetVector(Shader::PropertyToID(name), value); }
+    void SetVector(int id, Vector4 value) { SetRawValue(id, {value.x, value.y, value.z, value.w}); }
+    [[nodiscard]] Vector4 GetVector(std::string_view name) const { return GetVector(Shader::PropertyToID(name)); }
+    [[nodiscard]] Vector4 GetVector(int id) const {
         const auto v = RawValue(id);
         return {v[0], v[1], v[2], v[3]};
     }

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/math/Color.h"
+#include "engine/math/Vector4.h"
 #include "engine/image/Texture2D.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
@@ -23,6 +24,8 @@ public:
         const detail::StoredProperty* p = store.Find(id);
         return p != nullptr && !p->isTexture ? Color(p->value[0], p->value[1], p->value[2], p->value[3]) : Color::clear;
     }
+    void SetVector(std::string_view name, Vector4 value) { SetVector(Shader::PropertyToID(name), value); }
+    void SetVector(int id, Vector4 value) { store.Set(id, {value.x, value.y, value.z, value.w}); }
     void SetTexture(std::string_view name, Texture2D* texture) { SetTexture(Shader::PropertyToID(name), texture); }
     void SetTexture(int id, Texture2D* texture) { store.SetTexture(id, texture); }
     void SetTexture(std::string_view name, Texture* texture) { SetTexture(Shader::PropertyToID(name), texture); }

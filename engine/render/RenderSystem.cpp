@@ -21,6 +21,7 @@ namespace {
 
 struct SystemState {
     DrawList list;
+    std::vector<Camera*> cameras;
     DrawListStats stats;
     float renderScale = 1.0f;
 };
@@ -121,7 +122,8 @@ void RenderSystem::RenderFrame() {
     const float black[4] = {0, 0, 0, 1};
     device->Clear(true, true, black); // what no camera covers stays black
     const LightingState lighting = CollectLighting();
-    for (Camera* camera : Camera::allCameras()) {
+    Camera::GetAllCameras(state.cameras);
+    for (Camera* camera : state.cameras) {
         if (RenderTexture* texture = camera->targetTexture()) {
             Draw(*camera, texture->GpuTarget(), texture->width(), texture->height(), lighting);
         } else if (scaled != nullptr) {

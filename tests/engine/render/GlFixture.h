@@ -13,10 +13,14 @@ namespace Engine {
 // fails the test: rendering is checked for real, never skipped.
 class GlFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { Open(64, 64); }
+    // Offscreen windows cannot grow their back buffer, so a test that needs a bigger one reopens.
+    void Open(int width, int height) {
+        device.reset();
+        window.reset();
         WindowOptions options;
-        options.width = 64;
-        options.height = 64;
+        options.width = width;
+        options.height = height;
         options.hidden = true;
         options.vsync = false;
         ASSERT_NO_THROW(window = Window::Create(options)) << "no GL 3.3 core context on this machine";

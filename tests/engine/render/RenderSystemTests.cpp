@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Debug.h"
+
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Light.h"
@@ -10,6 +12,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/runtime/FrameLoop.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/Transform.h"
@@ -122,6 +126,28 @@ TEST_F(RenderSystemGl, RenderScaleDrawsSmallerAndStretchesToTheScreen) {
     EXPECT_EQ(RedAt(1, 1), 0);
     RenderSystem::SetRenderScale(5.0f);
     EXPECT_FLOAT_EQ(RenderSystem::renderScale(), 2.0f);
+}
+
+TEST_F(RenderSystemGl, InstalledHooksDrawEachFrameAndCaptureAtItsEnd) {
+    AddCamera({0, 0, -2}, Vector3::zero);
+    MeshRenderer* quad = AddShape(PrimitiveType::Quad, Vector3::zero, &red);
+    {
+        const RenderHooks hooks = RenderSystem::Install(false);
+        FrameLoop::Tick(0.02f);
+        EXPECT_EQ(RedAt(32, 32), 255);
+        quad->SetSharedMaterial(&green);
+        ScreenCapture::CaptureScreenshot("/nonexistent-dir/shot.png");
+        LogCapture log;
+        FrameLoop::Tick(0.02f);
+        EXPECT_EQ(Graphics::ReadPixels(32, 32, 1, 1)[1], 255);
+        EXPECT_FALSE(ScreenCapture::hasPending()) << "served at the end of the frame";
+        EXPECT_EQ(log.Count(LogType::Error), 1u);
+    }
+    quad->SetSharedMaterial(&red);
+    FrameLoop::Tick(0.02f);
+    EXPECT_EQ(Graphics::ReadPixels(32, 32, 1, 1), (std::vector<uint8_t>{0, 255, 0, 255}))
+        << "the last frame stays: no drawing once the hooks are gone";
+    FrameLoop::Reset();
 }
 
 class RenderComponents : public ::testing::Test {
