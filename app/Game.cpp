@@ -9,6 +9,7 @@
 #include "engine/core/Debug.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderDevice.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/CoroutineScheduler.h"
 #include "engine/runtime/FrameLoop.h"
@@ -18,6 +19,7 @@
 #include "engine/runtime/WorkerPool.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneRegistry.h"
 
 namespace Kavi7App {
 
@@ -54,8 +56,8 @@ std::unique_ptr<Window> OpenWindow(bool headless) {
     }
 }
 
-// Hooks the window into the frame: events at the start, presenting at the end. The close button asks
-// for a quit through Application::Quit like any other quit.
+// Hooks the window's events into the frame. The close button asks for a quit through
+// Application::Quit like any other quit.
 std::vector<HookToken> ConnectWindow(Window& window) {
     std::vector<HookToken> hooks;
     hooks.push_back(FrameLoop::AddHook(FramePhase::PollInput, [&window] {
@@ -75,7 +77,7 @@ std::vector<HookToken> ConnectWindow(Window& window) {
             }
         });
     }));
-    // Until cameras draw the scene, a frame is a cleared back buffer.
+    // Where no camera draws, the screen shows a plain colour rather than stale buffer contents.
     hooks.push_back(FrameLoop::AddHook(
         FramePhase::Render,
         [] {
@@ -84,7 +86,6 @@ std::vector<HookToken> ConnectWindow(Window& window) {
             }
         },
         -1000));
-    hooks.push_back(FrameLoop::AddHook(FramePhase::Present, [&window] { window.Swap(); }, 1000));
     return hooks;
 }
 
@@ -94,6 +95,11 @@ void RegisterScenes() {
 }
 
 void ShutDown() {
+    // Scenes go the normal way (OnDisable, OnDestroy); what is left, the persistent objects, goes silently.
+    for (Scene* scene : SceneRegistry::LoadedScenes()) {
+        SceneRegistry::UnloadScene(*scene);
+    }
+    Lifecycle::FlushDestroys();
     CoroutineScheduler::Main().Clear();
     WorkerPool::Shutdown();
     MainThread::Drain();
@@ -119,6 +125,7 @@ int RunGame(const LaunchOptions& options) {
         const std::unique_ptr<RenderDevice> device =
             RenderDevice::Boot(window ? RenderBackend::OpenGL : RenderBackend::Null);
         std::vector<HookToken> hooks = window ? ConnectWindow(*window) : std::vector<HookToken>{};
+        RenderHooks rendering = RenderSystem::Install(window != nullptr);
         if (options.headless) {
             Application::SetRunInBackground(true); // nobody can focus a window that is not shown
         }
@@ -133,6 +140,7 @@ int RunGame(const LaunchOptions& options) {
         SceneManager::LoadScene(0);
         FrameLoop::Run();
         hooks.clear();
+        rendering = {};
         ShutDown();
     } catch (const std::exception& error) {
         Debug::LogException(error);

@@ -56,7 +56,8 @@ class MemoryPoolBinder;
 //
 // Lifecycle interfaces (IInitializable, ITickable, ILateTickable, IFixedTickable, IDisposable) are only
 // driven for objects bound under them; BindInterfacesTo and BindInterfacesAndSelfTo add the ones the
-// concrete type implements on their own. Main thread only.
+// concrete type implements on their own. The contexts (ProjectContext, SceneContext, GameObjectContext)
+// own containers and drive their tickables from the frame loop. Main thread only.
 class DiContainer {
 public:
     explicit DiContainer(DiContainer* parent = nullptr);
@@ -136,7 +137,7 @@ public:
     // True when this container or an ancestor has a binding for T (with that id).
     template <class T>
     [[nodiscard]] bool HasBinding(std::string_view id = {}) const {
-        return Find(typeid(T), TypeName<T>(), id).binding != nullptr;
+        return HasBinding(typeid(T), id);
     }
 
     // The object bound to T; a missing or ambiguous binding throws ResolveException.
@@ -346,6 +347,7 @@ private:
     GameObject* InstantiatePrefabWith(const Prefab& prefab, InstantiateOptions options);
 
     detail::Binding& AddBinding();
+    [[nodiscard]] bool HasBinding(std::type_index type, std::string_view id) const;
     [[nodiscard]] Match Find(std::type_index type, const std::string& name, std::string_view id) const;
     void* ResolveContract(std::type_index type, const std::string& name, std::string_view id, bool optional);
     std::vector<void*> ResolveAllContracts(std::type_index type);

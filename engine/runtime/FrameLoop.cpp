@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Debug.h"
+#include "engine/core/Exceptions.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/CoroutineScheduler.h"
 #include "engine/runtime/MainThread.h"
@@ -116,12 +117,15 @@ void FrameLoop::RunFixedSteps() {
 
 void FrameLoop::RunFrameOf(double unscaledDelta) {
     LoopState& state = State();
+    if (state.inFrame) {
+        throw InvalidOperationException("FrameLoop::Tick was called from inside a frame; frames cannot nest");
+    }
     state.inFrame = true;
     Time::BeginFrame(unscaledDelta);
 
     RunHooks(FramePhase::PollInput);
-    MainThread::Drain();
-    SceneManager::ProcessLoads();
+    Guarded([] { MainThread::Drain(); });
+    Guarded(SceneManager::ProcessLoads);
     RunFixedSteps();
 
     SetPhase(FramePhase::Update);

@@ -217,8 +217,12 @@ void SceneInternals::RunStartCallbacks() {
             starts.Remove(behaviour);
             behaviour.started = true;
             RegisterFrameLists(behaviour);
+            Ref<Behaviour> guard(&behaviour);
             Invoke(behaviour, [&] { behaviour.Start(); });
-            Invoke(behaviour, [&] { behaviour.StartCoroutine(behaviour.StartRoutine()); });
+            // Start may have destroyed or deactivated its own object.
+            if (guard && behaviour.gameObject().activeInHierarchy()) {
+                Invoke(behaviour, [&] { behaviour.StartCoroutine(behaviour.StartRoutine()); });
+            }
         });
     }
 }

@@ -263,6 +263,19 @@ TEST_F(LifecycleTest, DisablingDuringUpdateSkipsTheRestOfTheFrameAndNeverRestart
     EXPECT_EQ(events, (Events{"b.OnEnable", "a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
 }
 
+TEST_F(LifecycleTest, StartMayDestroyOrDeactivateItsOwnObject) {
+    auto* destroyer = GameObject::Create("destroyer")->AddComponent<Recorder>(events, "destroyer");
+    destroyer->onStart = [](Recorder& self) { DestroyImmediate(&self.gameObject()); };
+    auto* hider = GameObject::Create("hider")->AddComponent<Recorder>(events, "hider");
+    hider->onStart = [](Recorder& self) { self.gameObject().SetActive(false); };
+    events.clear();
+    LogCapture log;
+    Frame();
+    EXPECT_EQ(events, (Events{"destroyer.Start", "destroyer.OnDisable", "destroyer.OnDestroy", "hider.Start",
+                              "hider.OnDisable"}));
+    EXPECT_EQ(log.Count(LogType::Error), 0u);
+}
+
 TEST_F(LifecycleTest, OnDestroyMayDestroyOthersAndItself) {
     auto* a = GameObject::Create("a")->AddComponent<Recorder>(events, "a");
     auto* b = GameObject::Create("b")->AddComponent<Recorder>(events, "b");
