@@ -9,8 +9,20 @@ packages=(
     libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 libegl1 libgles2
     libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core
     libpugixml-dev libturbojpeg0-dev libpng-dev libsndfile1-dev libmsgpack-cxx-dev
-    libtweeny-dev nlohmann-json3-dev
+    libtweeny-dev nlohmann-json3-dev locales
 )
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+    sudo="sudo"
+fi
+
+# The tests read numbers under a German locale to prove that content parsing ignores the locale.
+ensure_test_locale() {
+    if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+        $sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8 >/dev/null 2>&1 || true
+    fi
+}
 
 missing=()
 for p in "${packages[@]}"; do
@@ -18,13 +30,13 @@ for p in "${packages[@]}"; do
         missing+=("$p")
     fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then
-    sudo="sudo"
+if [ ${#missing[@]} -eq 0 ]; then
+    ensure_test_locale
+    exit 0
 fi
+
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+ensure_test_locale

@@ -71,13 +71,7 @@ public:
     // Returning null is an error at resolve time.
     template <class Method>
     FromBinder& FromMethod(Method method) {
-        binding.provider = [method = std::move(method)](auto& owner) mutable {
-            if constexpr (std::is_invocable_v<Method&, decltype(owner)>) {
-                return Adapt(method(owner));
-            } else {
-                return Adapt(method());
-            }
-        };
+        binding.provider = [method = std::move(method)](auto& owner) mutable { return Call(method, owner); };
         return *this;
     }
 
@@ -158,6 +152,14 @@ public:
     }
 
 protected:
+    template <class Method, class Container>
+    static detail::Created Call(Method& method, Container& owner) {
+        if constexpr (std::is_invocable_v<Method&, Container&>) {
+            return Adapt(method(owner));
+        } else {
+            return Adapt(method());
+        }
+    }
     template <class U>
     static detail::Created Adapt(std::unique_ptr<U> object) {
         static_assert(std::is_convertible_v<U*, T*>, "FromMethod: the method must return a T");

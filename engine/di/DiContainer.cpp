@@ -120,6 +120,17 @@ detail::Binding& DiContainer::AddBinding() {
     return *bindings.back();
 }
 
+bool DiContainer::HasBinding(std::type_index type, std::string_view id) const {
+    for (const DiContainer* container = this; container != nullptr; container = container->parentContainer) {
+        for (const auto& binding : container->bindings) {
+            if (binding->id == id && binding->Find(type) != nullptr) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 DiContainer::Match DiContainer::Find(std::type_index type, const std::string& name, std::string_view id) const {
     for (const DiContainer* container = this; container != nullptr; container = container->parentContainer) {
         Match match;
@@ -185,8 +196,9 @@ void* DiContainer::Provide(detail::Binding& binding) {
         }
     }
     if (!binding.provider) {
-        throw ResolveException("Unable to create '" + name + "': it cannot be built from its Dependencies; " +
-                               "bind it To<T>() a concrete type or with a From method");
+        throw ResolveException("Unable to create '" + name + "': the binding says no way to make it (an " +
+                               "interface, a component or a type its Dependencies cannot build); bind it " +
+                               "To<T>() a concrete type or give it a From... method");
     }
     if (disposed) {
         throw InvalidOperationException("Cannot create '" + name + "': its container was disposed");
@@ -385,7 +397,23 @@ GameObject* DiContainer::CreateEmptyGameObject(std::string name) {
 
 GameObject* DiContainer::InstantiatePrefab(const Prefab& prefab, Transform* parent) {
     InstantiateOptions options;
-    options.parent = parent != nullptr ? parent : DefaultParent();
+    options.parent = parent;
+    return InstantiatePrefabWith(prefab, std::move(options));
+}
+
+GameObject* DiContainer::InstantiatePrefab(const Prefab& prefab, Vector3 position, Quaternion rotation,
+                                           Transform* parent) {
+    InstantiateOptions options;
+    options.parent = parent;
+    options.position = position;
+    options.rotation = rotation;
+    return InstantiatePrefabWith(prefab, std::move(options));
+}
+
+GameObject* DiContainer::InstantiatePrefabWith(const Prefab& prefab, InstantiateOptions options) {
+    if (options.parent == nullptr) {
+        options.parent = DefaultParent();
+    }
     bool injected = false;
     options.beforeAwake = [this, &injected](Component& component) {
         // The first component is the root's transform: inject the whole hierarchy at once, so that a

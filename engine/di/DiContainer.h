@@ -23,7 +23,10 @@
 #include "engine/di/detail/Binding.h"
 #include "engine/di/detail/Construction.h"
 #include "engine/di/detail/TypeList.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Instantiate.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/signals/SignalBus.h"
 
@@ -53,7 +56,8 @@ class MemoryPoolBinder;
 //
 // Lifecycle interfaces (IInitializable, ITickable, ILateTickable, IFixedTickable, IDisposable) are only
 // driven for objects bound under them; BindInterfacesTo and BindInterfacesAndSelfTo add the ones the
-// concrete type implements on their own. Main thread only.
+// concrete type implements on their own. The contexts (ProjectContext, SceneContext, GameObjectContext)
+// own containers and drive their tickables from the frame loop. Main thread only.
 class DiContainer {
 public:
     explicit DiContainer(DiContainer* parent = nullptr);
@@ -133,7 +137,7 @@ public:
     // True when this container or an ancestor has a binding for T (with that id).
     template <class T>
     [[nodiscard]] bool HasBinding(std::string_view id = {}) const {
-        return Find(typeid(T), TypeName<T>(), id).binding != nullptr;
+        return HasBinding(typeid(T), id);
     }
 
     // The object bound to T; a missing or ambiguous binding throws ResolveException.
@@ -202,13 +206,20 @@ public:
     // container first and injects the components below it. Returns the root (null if its Awake
     // destroyed it).
     GameObject* InstantiatePrefab(const Prefab& prefab, Transform* parent = nullptr);
+    // The same with the root placed at a world position and rotation (after parenting).
+    GameObject* InstantiatePrefab(const Prefab& prefab, Vector3 position, Quaternion rotation,
+                                  Transform* parent = nullptr);
 
     // Instantiates the prefab and returns its first T (root first, then descendants). T may be an
     // interface. A prefab without a T is an error, and the instance is destroyed again.
     template <class T>
     T* InstantiatePrefabForComponent(const Prefab& prefab, Transform* parent = nullptr) {
-        GameObject* root = InstantiatePrefab(prefab, parent);
-        return RequireComponentIn<T>(root, prefab);
+        return RequireComponentIn<T>(InstantiatePrefab(prefab, parent), prefab);
+    }
+    template <class T>
+    T* InstantiatePrefabForComponent(const Prefab& prefab, Vector3 position, Quaternion rotation,
+                                     Transform* parent = nullptr) {
+        return RequireComponentIn<T>(InstantiatePrefab(prefab, position, rotation, parent), prefab);
     }
 
     // Adds a T to the object and injects it; its Awake runs after the injection.
@@ -333,8 +344,10 @@ private:
     [[nodiscard]] std::vector<GameObject*> HierarchyRoots() const;
     void InjectSubtree(GameObject& object, std::vector<GameObjectContext*>& contexts);
     [[nodiscard]] Transform* DefaultParent() const;
+    GameObject* InstantiatePrefabWith(const Prefab& prefab, InstantiateOptions options);
 
     detail::Binding& AddBinding();
+    [[nodiscard]] bool HasBinding(std::type_index type, std::string_view id) const;
     [[nodiscard]] Match Find(std::type_index type, const std::string& name, std::string_view id) const;
     void* ResolveContract(std::type_index type, const std::string& name, std::string_view id, bool optional);
     std::vector<void*> ResolveAllContracts(std::type_index type);

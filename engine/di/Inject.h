@@ -47,7 +47,9 @@ template <class T, FixedString Name>
 struct Id {};
 
 // Components and other objects the container does not construct get their dependencies here.
-// The container calls Inject once: for components before their Awake, for plain objects right after
+// The container calls Inject once: for components it adds or instantiates (InstantiateComponent,
+// InstantiatePrefab, the FromNewComponent... and prefab forms) before their Awake; for components
+// already in a scene when its SceneContext runs, before their Start; for objects it builds, right after
 // their constructor.
 class IInjectable {
 public:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <unordered_set>
@@ -152,6 +153,7 @@ public:
 
     // Items the container builds from their Dependencies; the pool owns them (the default).
     MemoryPoolBinder& FromNew() {
+        itemPrefab.reset();
         createItem = [](DiContainer& owner) {
             std::unique_ptr<T> item = owner.Instantiate<T>();
             T* pointer = item.get();
@@ -165,29 +167,15 @@ public:
     // objects own them.
     MemoryPoolBinder& FromComponentInNewPrefab(Prefab prefab) {
         static_assert(std::is_base_of_v<Component, T>, "FromComponentInNewPrefab: T must be a component");
-        createItem = [prefab = std::move(prefab), group = groupName, groupObject = Ref<GameObject>()](
-                         DiContainer& owner) mutable {
-            Transform* parent = nullptr;
-            if (!group.empty()) {
-                if (!groupObject) {
-                    groupObject = Ref<GameObject>(owner.CreateEmptyGameObject(group));
-                }
-                parent = &groupObject->transform();
-            }
-            return detail::PoolItem<T>{owner.InstantiatePrefabForComponent<T>(prefab, parent)};
-        };
-        prefabSource = true;
+        itemPrefab = std::move(prefab);
         Update();
         return *this;
     }
 
     // Puts the items' game objects under a new object of that name in the container's default place.
-    // Give it before FromComponentInNewPrefab.
     MemoryPoolBinder& UnderTransformGroup(std::string name) {
-        if (prefabSource) {
-            throw InvalidOperationException("UnderTransformGroup must come before FromComponentInNewPrefab");
-        }
         groupName = std::move(name);
+        Update();
         return *this;
     }
 
@@ -207,7 +195,27 @@ private:
     static_assert(std::is_same_v<Base*, decltype(detail::PoolBaseOf<T>(static_cast<Pool*>(nullptr)))>,
                   "BindMemoryPool<T, Pool>(): Pool must derive from MemoryPool<Params..., T>");
 
+    // Items from the prefab, under the group object (made on first use) when there is one.
+    static std::function<detail::PoolItem<T>(DiContainer&)> FromPrefab(Prefab prefab, std::string group) {
+        return [prefab = std::move(prefab), group = std::move(group), groupObject = Ref<GameObject>()](
+                   DiContainer& owner) mutable {
+            Transform* parent = nullptr;
+            if (!group.empty()) {
+                if (!groupObject) {
+                    groupObject = Ref<GameObject>(owner.CreateEmptyGameObject(group));
+                }
+                parent = &groupObject->transform();
+            }
+            return detail::PoolItem<T>{owner.InstantiatePrefabForComponent<T>(prefab, parent)};
+        };
+    }
+
     void Update() {
+        if constexpr (std::is_base_of_v<Component, T>) {
+            if (itemPrefab) {
+                createItem = FromPrefab(*itemPrefab, groupName);
+            }
+        }
         binding.provider = [create = createItem, size = initialSize](DiContainer& owner) {
             std::unique_ptr<Pool> pool = owner.Instantiate<Pool>();
             Base& base = *pool;
@@ -222,8 +230,8 @@ private:
 
     detail::Binding& binding;
     std::function<detail::PoolItem<T>(DiContainer&)> createItem;
+    std::optional<Prefab> itemPrefab;
     std::string groupName;
-    bool prefabSource = false;
     int initialSize = 0;
 };
 

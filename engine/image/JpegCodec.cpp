@@ -36,11 +36,11 @@ DecodedImage JpegCodec::Decode(std::span<const std::uint8_t> bytes, std::string_
                             &subsampling, &colorspace) != 0) {
         throw FormatException(std::string(source) + ": damaged JPEG (" + tjGetErrorStr2(handle.get()) + ")");
     }
-    ImageCodec::CheckSize(static_cast<std::uint64_t>(std::max(width, 0)), static_cast<std::uint64_t>(std::max(height, 0)),
-                          source, limits);
+    const auto pixelsWide = static_cast<std::uint64_t>(std::max(width, 0));
+    const auto pixelsHigh = static_cast<std::uint64_t>(std::max(height, 0));
+    ImageCodec::CheckSize(pixelsWide, pixelsHigh, source, limits);
     // Every 8x8 block costs at least one bit of Huffman code in some scan: at most 512 pixels a byte.
-    ImageCodec::CheckPlausible(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height), bytes.size(),
-                               512, source);
+    ImageCodec::CheckPlausible(pixelsWide, pixelsHigh, bytes.size(), 512, source);
     DecodedImage decoded;
     decoded.width = width;
     decoded.height = height;

@@ -205,8 +205,8 @@ void Texture2D::SetPixels32(std::span<const Color32> colors) {
 
 void Texture2D::LoadRawTextureData(std::span<const std::uint8_t> bytes) {
     if (bytes.size() != pixels.size()) {
-        throw ArgumentException("LoadRawTextureData got " + std::to_string(bytes.size()) + " bytes, the texture holds " +
-                                std::to_string(pixels.size()));
+        throw ArgumentException("LoadRawTextureData got " + std::to_string(bytes.size()) +
+                                " bytes, the texture holds " + std::to_string(pixels.size()));
     }
     std::copy(bytes.begin(), bytes.end(), pixels.begin());
 }

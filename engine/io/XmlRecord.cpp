@@ -1,5 +1,6 @@
 #include "engine/io/XmlRecord.h"
 
+#include <algorithm>
 #include <pugixml.hpp>
 #include <sstream>
 
@@ -21,10 +22,9 @@ void XmlDocument::Parse(std::string_view text, std::string_view source) {
     const pugi::xml_parse_result result =
         impl->document.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_auto);
     if (!result) {
-        const auto offset = static_cast<size_t>(std::max<std::ptrdiff_t>(result.offset, 0));
-        const size_t line = 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(
-                                                                                          std::min(offset, text.size())),
-                                                               '\n'));
+        const auto offset = std::min(static_cast<size_t>(std::max<std::ptrdiff_t>(result.offset, 0)), text.size());
+        const auto newlines = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n');
+        const size_t line = 1 + static_cast<size_t>(newlines);
         throw FormatException(std::string(source) + ": XML error on line " + std::to_string(line) + ": " +
                               result.description());
     }

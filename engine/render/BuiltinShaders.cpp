@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/render/Shader.h"
-#include "engine/render/post/PostShaders.h"
+#include "engine/render/effects/EffectShaders.h"
 
 namespace Engine::detail {
 
@@ -276,7 +276,7 @@ void AddAll() {
                  {Color("_Color", 1, 1, 1, 1), Tex("_MainTex")}, {}, BlendedTwoSided, 3000});
     Shader::Add({"Shapes", SurfaceVertex, Fragment(UnlitColorBody, false), {Color("_Color", 1, 1, 1, 1)}, {},
                  BlendedTwoSided, 3000});
-    AddPostShaders();
+    AddEffectShaders();
 }
 
 } // namespace

@@ -12,7 +12,7 @@
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/post/PostProcessing.h"
-#include "engine/render/post/VolumeStack.h"
+#include "engine/render/post/VolumeManager.h"
 #include "engine/runtime/FrameLoop.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -42,12 +42,40 @@ void Gather(DrawList& list, int cullingMask) {
     }
 }
 
+bool WantsPostProcessing(const Camera& camera) {
+    return camera.renderPostProcessing() &&
+           (camera.clearFlags() == CameraClearFlags::Skybox || camera.clearFlags() == CameraClearFlags::SolidColor);
+}
+
+// The camera's HDR picture goes through the volumes' chain into the real target.
+void PostProcess(const RenderView& view, const Camera& camera, RenderTexture& scene, uint32_t target, int width,
+                 int height) {
+    VolumeManager::Update(VolumeManager::stack());
+    PostCamera post;
+    post.view = view.view;
+    post.projection = view.projection;
+    post.nearClip = camera.nearClipPlane();
+    post.farClip = camera.farClipPlane();
+    post.viewportX = view.viewportX;
+    post.viewportY = view.viewportY;
+    post.viewportWidth = view.viewportWidth;
+    post.viewportHeight = view.viewportHeight;
+    PostProcessing::Render(VolumeManager::stack(), scene, nullptr, PostTarget{target, width, height}, post);
+}
+
 void Draw(Camera& camera, uint32_t target, int width, int height, const LightingState& lighting) {
     SystemState& state = State();
-    RenderView view = camera.MakeView(target, width, height);
+    RenderTexture* hdr = WantsPostProcessing(camera)
+                             ? RenderTexture::GetTemporary(width, height, 24, RenderTextureFormat::DefaultHDR)
+                             : nullptr;
+    RenderView view = camera.MakeView(hdr != nullptr ? hdr->GpuTarget() : target, width, height);
     view.skybox = RenderSettings::skybox();
     Gather(state.list, camera.cullingMask());
     state.list.Execute(view, lighting);
+    if (hdr != nullptr) {
+        PostProcess(view, camera, *hdr, target, width, height);
+        RenderTexture::ReleaseTemporary(hdr);
+    }
     const DrawListStats& s = state.list.stats();
     state.stats.submitted += s.submitted;
     state.stats.culled += s.culled;
@@ -111,14 +139,11 @@ void RenderSystem::RenderFrame() {
     device->ResetStats();
     const int screenWidth = device->backBufferWidth();
     const int screenHeight = device->backBufferHeight();
-    VolumeStack::Update();
-    const bool post = PostProcessing::IsActive(VolumeStack::global());
-    // Screen cameras draw into an intermediate target when it is scaled or post-processed (HDR then).
     RenderTexture* scaled = nullptr;
-    if ((post || state.renderScale != 1.0f) && screenWidth > 0 && screenHeight > 0) {
+    if (state.renderScale != 1.0f && screenWidth > 0 && screenHeight > 0) {
         scaled = RenderTexture::GetTemporary(std::max(1, static_cast<int>(std::lround(screenWidth * state.renderScale))),
                                              std::max(1, static_cast<int>(std::lround(screenHeight * state.renderScale))),
-                                             24, post ? RenderTextureFormat::DefaultHDR : RenderTextureFormat::ARGB32);
+                                             24, RenderTextureFormat::ARGB32);
     }
     const uint32_t screenTarget = scaled != nullptr ? scaled->GpuTarget() : 0;
     device->BindRenderTarget(screenTarget);
@@ -137,10 +162,7 @@ void RenderSystem::RenderFrame() {
             Draw(*camera, 0, screenWidth, screenHeight, lighting);
         }
     }
-    if (scaled != nullptr && post) {
-        PostProcessing::Render(*scaled, 0, screenWidth, screenHeight, VolumeStack::global());
-        RenderTexture::ReleaseTemporary(scaled);
-    } else if (scaled != nullptr) {
+    if (scaled != nullptr) {
         device->Blit(screenTarget, 0);
         RenderTexture::ReleaseTemporary(scaled);
     }

@@ -38,6 +38,17 @@ public:
         return nullptr;
     }
 
+    // As Load, but a missing resource gives null without a log line (a damaged one is still logged).
+    template <class T>
+    [[nodiscard]] static std::shared_ptr<T> TryLoad(std::string_view path) {
+        try {
+            return Find<T>(path);
+        } catch (const Exception& error) {
+            LogDamaged(path, TypeLabel<T>(), error);
+        }
+        return nullptr;
+    }
+
     // Everything of type T at or under the folder (recursive), sorted by path.
     template <class T>
     [[nodiscard]] static std::vector<std::shared_ptr<T>> LoadAll(std::string_view folder) {
@@ -56,6 +67,7 @@ public:
         if (auto registered = FindRegistered(path, typeid(T))) {
             return ResourceRequest<T>(std::static_pointer_cast<T>(registered));
         }
+        (void)root(); // the default folder is looked up here, on the caller's thread, not on the loader's
         return ResourceRequest<T>(std::async(std::launch::async, [key = std::string(path)] { return Load<T>(key); }));
     }
 

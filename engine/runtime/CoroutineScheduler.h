@@ -23,7 +23,7 @@ struct CoroutineSlot;
 // and StopAll(owner) ends all of the owner's coroutines. A frame is never destroyed while it runs: a
 // stop aimed at a running coroutine (itself, or one further up the call chain that started it) takes
 // effect when it next suspends or returns. An exception escaping a coroutine is logged through
-// Debug::LogException with the owner as context and ends only that coroutine.
+// Debug::LogException with the owner as context and ends only that coroutine. Main thread only.
 class CoroutineScheduler {
 public:
     CoroutineScheduler();
@@ -64,6 +64,13 @@ private:
     std::vector<std::uint32_t> freeSlots;
     std::vector<CoroutineHandle> startOrder;
     int live = 0;
+};
+
+// co_await WaitForCoroutine{handle} goes on once that started coroutine has ended (finished, thrown or
+// been stopped); a stale handle goes on at once.
+struct WaitForCoroutine {
+    CoroutineHandle handle;
+    [[nodiscard]] bool IsDone() const { return !CoroutineScheduler::Main().IsRunning(handle); }
 };
 
 } // namespace Engine

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/core/Debug.h"
+#include "engine/core/Exceptions.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/CoroutineScheduler.h"
 #include "engine/runtime/MainThread.h"
@@ -98,6 +101,10 @@ HookToken FrameLoop::AddHook(FramePhase phase, std::function<void()> hook, int o
 }
 
 void FrameLoop::Tick(float unscaledDelta) {
+    if (!(unscaledDelta >= 0.0f) || !std::isfinite(unscaledDelta)) {
+        throw ArgumentOutOfRangeException("FrameLoop::Tick needs a frame time of zero or more seconds, got " +
+                                          std::to_string(unscaledDelta));
+    }
     Time::UseManualClock(unscaledDelta);
     RunFrameOf(unscaledDelta);
 }
@@ -116,12 +123,15 @@ void FrameLoop::RunFixedSteps() {
 
 void FrameLoop::RunFrameOf(double unscaledDelta) {
     LoopState& state = State();
+    if (state.inFrame) {
+        throw InvalidOperationException("FrameLoop::Tick was called from inside a frame; frames cannot nest");
+    }
     state.inFrame = true;
     Time::BeginFrame(unscaledDelta);
 
     RunHooks(FramePhase::PollInput);
-    MainThread::Drain();
-    SceneManager::ProcessLoads();
+    Guarded([] { MainThread::Drain(); });
+    Guarded(SceneManager::ProcessLoads);
     RunFixedSteps();
 
     SetPhase(FramePhase::Update);

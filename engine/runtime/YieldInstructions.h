@@ -5,8 +5,9 @@
 
 namespace Engine {
 
-// What a Coroutine may co_await. All waits except WaitForEndOfFrame and WaitForFixedUpdate are checked
-// in the coroutine pass after Update, and never in the frame the coroutine suspended in.
+// What a Coroutine may co_await. Condition waits (WaitUntil, WaitWhile, PolledWait) that already hold go
+// on at once. Every other wait, except WaitForEndOfFrame and WaitForFixedUpdate, is checked in the
+// coroutine pass after Update, never in the frame the coroutine suspended in.
 
 // Resumes in the next frame (the platform's `yield return null`).
 struct NextFrame {};

@@ -43,17 +43,21 @@ bool VisitOwn(const GameObject& object, const detail::ComponentVisitor& visitor)
     return true;
 }
 
-bool VisitTree(const GameObject& object, bool includeInactive, const detail::ComponentVisitor& visitor) {
-    if (!includeInactive && !object.activeSelf()) {
-        return true;
-    }
-    if (!VisitOwn(object, visitor)) {
-        return false;
-    }
-    const Transform& transform = object.transform();
-    for (std::size_t i = 0; i < transform.childCount(); ++i) {
-        if (!VisitTree(transform.GetChild(i).gameObject(), includeInactive, visitor)) {
+// Pre-order; iterative so that a deep chain cannot exhaust the stack.
+bool VisitTree(const GameObject& root, bool includeInactive, const detail::ComponentVisitor& visitor) {
+    std::vector<const GameObject*> stack{&root};
+    while (!stack.empty()) {
+        const GameObject* object = stack.back();
+        stack.pop_back();
+        if (!includeInactive && !object->activeSelf()) {
+            continue;
+        }
+        if (!VisitOwn(*object, visitor)) {
             return false;
+        }
+        const Transform& transform = object->transform();
+        for (std::size_t i = transform.childCount(); i-- > 0;) {
+            stack.push_back(&transform.GetChild(i).gameObject());
         }
     }
     return true;

@@ -15,11 +15,11 @@ class Transform;
 
 struct InstantiateOptions {
     Transform* parent = nullptr;
-    // With a parent: keep the world pose (true) or the local values (false).
-    bool worldPositionStays = false;
     // World pose of the root, applied after parenting.
     std::optional<Vector3> position;
     std::optional<Quaternion> rotation;
+    // With a parent: keep the world pose (true) or the local values (false).
+    bool worldPositionStays = false;
     // Runs for every new component after the hierarchy is built and before any Awake (injection).
     std::function<void(Component&)> beforeAwake;
 };

@@ -51,7 +51,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         Debug::LogError("Cannot change the parent of '" + name() + "' while it is being destroyed", this);
         return;
     }
-    if (parent != nullptr && parent->IsChildOf(*this)) {
+    // Walking up from the parent is only needed when this transform has a subtree to land in.
+    if (parent != nullptr && (parent == this || (!children.empty() && parent->IsChildOf(*this)))) {
         throw ArgumentException("Cannot parent '" + name() + "' under '" + parent->name() +
                                 "': it is the object itself or one of its descendants");
     }

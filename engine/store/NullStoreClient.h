@@ -5,7 +5,7 @@
 namespace Engine {
 
 // The plain build's store: never available. Every call fails quietly.
-class NullStoreClient final : public IStoreClient {
+class NullStoreClient : public IStoreClient {
 public:
     bool Init() override { return false; }
     void Shutdown() override {}

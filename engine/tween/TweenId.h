@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -23,10 +24,12 @@ public:
     TweenId() = default;
     TweenId(int number) : value(number) {}
     TweenId(std::string text) : value(std::move(text)) {}
-    TweenId(const char* text) : value(std::string(text)) {}
+    TweenId(const char* text) : value(text != nullptr ? Value(std::string(text)) : Value()) {}
+    TweenId(std::nullptr_t) {}
+    // A null object leaves the id unset.
     template <class T>
         requires std::is_class_v<T>
-    TweenId(const T* object) : value(ObjectIdentity(object)) {}
+    TweenId(const T* object) : value(object != nullptr ? Value(ObjectIdentity(object)) : Value()) {}
 
     [[nodiscard]] bool IsSet() const { return !std::holds_alternative<std::monostate>(value); }
     [[nodiscard]] const void* Object() const {
@@ -36,7 +39,8 @@ public:
     bool operator==(const TweenId&) const = default;
 
 private:
-    std::variant<std::monostate, int, std::string, const void*> value;
+    using Value = std::variant<std::monostate, int, std::string, const void*>;
+    Value value;
 };
 
 } // namespace Engine

@@ -35,7 +35,8 @@ Value BuildingRecords() {
             {"rotation", Value(SerializedVector3{0.f, static_cast<float>((i * 90) % 360), 0.f})},
             {"heightValue", Value(f / 5000.f)},
             {"level", Value(static_cast<float>(i % 4))},
-            {"effectPositions", Value(ValueList{Value(SerializedVector3{f, 1.f, 2.f}), Value(SerializedVector3{2.f, f, 1.f})})},
+            {"effectPositions",
+             Value(ValueList{Value(SerializedVector3{f, 1.f, 2.f}), Value(SerializedVector3{2.f, f, 1.f})})},
             {"choices", Value(std::move(choices))},
         };
         buildings.Set(GuidText(i), Value(std::move(record)));

@@ -1,46 +1,33 @@
 #include "engine/render/post/Volume.h"
 
-#include <algorithm>
+#include "engine/render/post/VolumeManager.h"
+#include "engine/scene/GameObject.h"
 
 namespace Engine {
-
-namespace {
-std::vector<Volume*>& Registry() {
-    static std::vector<Volume*> registry;
-    return registry;
-}
-} // namespace
-
 Volume::Volume() {
-    Registry().push_back(this);
+    VolumeManager::Register(*this);
 }
 
 Volume::~Volume() {
-    std::erase(Registry(), this);
+    VolumeManager::Unregister(*this);
 }
 
-const std::vector<Volume*>& Volume::all() {
-    return Registry();
-}
-
-void Volume::SetSharedProfile(VolumeProfile* value) {
-    shared = Ref<VolumeProfile>(value);
-    if (own && own.get() != value) {
-        own.reset();
-    }
-}
-
-VolumeProfile* Volume::profile() {
+const std::shared_ptr<VolumeProfile>& Volume::profile() {
     if (!own) {
-        own = shared.get() != nullptr ? shared->Clone() : std::make_unique<VolumeProfile>();
-        own->SetName((shared.get() != nullptr ? shared->name() : std::string("Profile")) + " (Instance)");
-        shared = Ref<VolumeProfile>(own.get());
+        own = shared ? shared->Clone() : std::make_shared<VolumeProfile>();
     }
-    return own.get();
+    return own;
 }
 
-VolumeProfile* Volume::profileRef() const {
-    return shared.get();
+Component* Volume::CloneInto(GameObject& target, CloneMap& map) const {
+    static_cast<void>(map);
+    auto* copy = target.AddComponent<Volume>();
+    copy->global = global;
+    copy->volumePriority = volumePriority;
+    copy->volumeWeight = volumeWeight;
+    copy->shared = shared;
+    copy->own = own;
+    return copy;
 }
 
 } // namespace Engine

@@ -1,16 +1,16 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
-#include "engine/core/Ref.h"
 #include "engine/render/post/VolumeProfile.h"
 #include "engine/scene/Behaviour.h"
 
 namespace Engine {
 
-// Applies a profile's overrides to the whole view, mixed in by weight over the volumes of lower
-// priority. Only global volumes exist: a volume with isGlobal false blends like a global one.
+// A post-processing volume: a profile of overrides blended into the stack with a priority and a
+// weight (see VolumeManager::Update for the rule). Only global volumes take part; a volume that is not
+// global would need a shape the camera is inside, which this engine does not have, so it contributes
+// nothing.
 class Volume final : public Behaviour {
 public:
     Volume();
@@ -18,31 +18,34 @@ public:
 
     [[nodiscard]] bool isGlobal() const { return global; }
     void SetIsGlobal(bool value) { global = value; }
-    [[nodiscard]] float priority() const { return order; }
-    void SetPriority(float value) { order = value; }
-    // Used clamped to [0, 1].
-    [[nodiscard]] float weight() const { return mix; }
-    void SetWeight(float value) { mix = value; }
+    // Higher priorities are blended later, so they win.
+    [[nodiscard]] float priority() const { return volumePriority; }
+    void SetPriority(float value) { volumePriority = value; }
+    // Stored as set; blending clamps it to [0, 1].
+    [[nodiscard]] float weight() const { return volumeWeight; }
+    void SetWeight(float value) { volumeWeight = value; }
 
-    // The profile as assigned (shared with other volumes).
-    [[nodiscard]] VolumeProfile* sharedProfile() const { return shared.get(); }
-    void SetSharedProfile(VolumeProfile* value);
-    // This volume's own profile: a copy of the shared one made on first call (empty without one).
-    // Changing it changes only this volume.
-    [[nodiscard]] VolumeProfile* profile();
-    // Makes `value` this volume's profile (shared, not copied).
-    void SetProfile(VolumeProfile* value) { SetSharedProfile(value); }
-    // What blending uses: the own copy when made, else the shared profile.
-    [[nodiscard]] VolumeProfile* profileRef() const;
+    // The profile asset, possibly shared by several volumes.
+    [[nodiscard]] const std::shared_ptr<VolumeProfile>& sharedProfile() const { return shared; }
+    void SetSharedProfile(std::shared_ptr<VolumeProfile> value) { shared = std::move(value); }
+    // This volume's own profile. The first read makes it: a deep copy of the shared profile, or a new
+    // empty profile without one. Edits to it touch no other volume (unless it was handed to others).
+    [[nodiscard]] const std::shared_ptr<VolumeProfile>& profile();
+    // Makes `value` this volume's own profile (null goes back to the shared profile).
+    void SetProfile(std::shared_ptr<VolumeProfile> value) { own = std::move(value); }
+    [[nodiscard]] bool HasInstantiatedProfile() const { return own != nullptr; }
+    // What blending reads: the own profile when there is one, else the shared one (may be null).
+    [[nodiscard]] VolumeProfile* profileForBlending() const { return own ? own.get() : shared.get(); }
 
-    [[nodiscard]] static const std::vector<Volume*>& all();
+    // A copy keeps both profile references (not copies of the profiles).
+    Component* CloneInto(GameObject& target, CloneMap& map) const override;
 
 private:
     bool global = true;
-    float order = 0.0f;
-    float mix = 1.0f;
-    Ref<VolumeProfile> shared;
-    std::unique_ptr<VolumeProfile> own;
+    float volumePriority = 0.0f;
+    float volumeWeight = 1.0f;
+    std::shared_ptr<VolumeProfile> shared;
+    std::shared_ptr<VolumeProfile> own;
 };
 
 } // namespace Engine

@@ -1,48 +1,29 @@
 #include "engine/render/post/VolumeStack.h"
 
-#include <algorithm>
-
-#include "engine/render/post/Volume.h"
-
 namespace Engine {
 
-void VolumeStack::Blend(std::span<Volume* const> volumes) {
-    for (auto& [type, slot] : slots) {
-        slot.value->CopyFrom(*slot.defaults);
+VolumeStack::Slot* VolumeStack::FindSlot(std::type_index type) const {
+    for (Slot& slot : slots) {
+        if (slot.type == type) {
+            return &slot;
+        }
     }
-    sorted.assign(volumes.begin(), volumes.end());
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Volume* a, const Volume* b) {
-        return a->priority() < b->priority();
-    });
-    for (const Volume* volume : sorted) {
-        const VolumeProfile* profile = volume->profileRef();
-        const float weight = std::clamp(volume->weight(), 0.0f, 1.0f);
-        if (!volume->isActiveAndEnabled() || profile == nullptr || weight <= 0.0f) {
-            continue;
+    return nullptr;
+}
+
+void VolumeStack::ResetToDefaults() {
+    for (Slot& slot : slots) {
+        for (int i = 0; i < slot.blended->parameterCount(); ++i) {
+            slot.blended->parameter(i).CopyValueFrom(slot.defaults->parameter(i));
         }
-        for (const auto& component : profile->components()) {
-            if (!component->active()) {
-                continue;
-            }
-            VolumeComponent& target = Entry(typeid(*component), [&] { return component->CreateDefault(); });
-            const auto& from = component->parameters();
-            const auto& to = target.parameters();
-            for (size_t i = 0; i < from.size() && i < to.size(); ++i) {
-                if (from[i]->overrideState()) {
-                    to[i]->Interpolate(*from[i], weight);
-                }
-            }
-        }
+        slot.present = false;
     }
 }
 
-VolumeStack& VolumeStack::global() {
-    static VolumeStack stack;
-    return stack;
-}
-
-void VolumeStack::Update() {
-    global().Blend(Volume::all());
+VolumeComponent& VolumeStack::Contribute(const VolumeComponent& like) {
+    Slot& slot = Entry(like.type(), [&like] { return like.CreateDefault(); });
+    slot.present = true;
+    return *slot.blended;
 }
 
 } // namespace Engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <typeindex>
+#include <utility>
 
 #include "engine/core/Debug.h"
 #include "engine/scene/ExecutionOrder.h"
@@ -47,17 +48,26 @@ struct ActivationChange {
     bool active;
 };
 
-void CollectChanges(GameObject& object, bool parentActive, std::vector<ActivationChange>& changes,
-                    bool (*state)(const GameObject&, bool)) {
-    const bool active = state(object, parentActive);
-    if (active == object.activeInHierarchy()) {
-        return; // descendants depend only on this flag and their own, so they are unchanged too
+// Pre-order, iterative so that a deep chain cannot exhaust the stack. A subtree whose root keeps its
+// flag is skipped: descendants depend only on their parent's flag and their own.
+std::vector<ActivationChange> CollectChanges(GameObject& root, bool parentActive,
+                                             bool (*state)(const GameObject&, bool)) {
+    std::vector<ActivationChange> changes;
+    std::vector<std::pair<GameObject*, bool>> stack{{&root, parentActive}};
+    while (!stack.empty()) {
+        auto [object, aboveActive] = stack.back();
+        stack.pop_back();
+        const bool active = state(*object, aboveActive);
+        if (active == object->activeInHierarchy()) {
+            continue;
+        }
+        changes.push_back({Ref<GameObject>(object), active});
+        const Transform& transform = object->transform();
+        for (std::size_t i = transform.childCount(); i-- > 0;) {
+            stack.emplace_back(&transform.GetChild(i).gameObject(), active);
+        }
     }
-    changes.push_back({Ref<GameObject>(&object), active});
-    const Transform& transform = object.transform();
-    for (std::size_t i = 0; i < transform.childCount(); ++i) {
-        CollectChanges(transform.GetChild(i).gameObject(), active, changes, state);
-    }
+    return changes;
 }
 
 } // namespace
@@ -110,8 +120,7 @@ void SceneInternals::RefreshActivation(GameObject& root) {
     };
     const Transform* parent = root.transform().parent();
     const bool parentActive = parent == nullptr || parent->gameObject().activeInHierarchyFlag;
-    std::vector<ActivationChange> changes;
-    CollectChanges(root, parentActive, changes, state);
+    const std::vector<ActivationChange> changes = CollectChanges(root, parentActive, state);
     for (const ActivationChange& change : changes) {
         if (GameObject* object = change.object.get()) {
             object->activeInHierarchyFlag = change.active;
@@ -208,8 +217,12 @@ void SceneInternals::RunStartCallbacks() {
             starts.Remove(behaviour);
             behaviour.started = true;
             RegisterFrameLists(behaviour);
+            Ref<Behaviour> guard(&behaviour);
             Invoke(behaviour, [&] { behaviour.Start(); });
-            Invoke(behaviour, [&] { behaviour.StartCoroutine(behaviour.StartRoutine()); });
+            // Start may have destroyed or deactivated its own object.
+            if (guard && behaviour.gameObject().activeInHierarchy()) {
+                Invoke(behaviour, [&] { behaviour.StartCoroutine(behaviour.StartRoutine()); });
+            }
         });
     }
 }

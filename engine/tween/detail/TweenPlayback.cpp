@@ -231,7 +231,14 @@ void TweenPool::Complete(std::uint32_t index) {
     if (core.Endless() && core.duration > 0.f) {
         target = (std::floor(core.elapsed / core.duration) + 1.f) * core.duration; // end of the current loop
     }
-    MoveTo(index, target, true);
+    try {
+        MoveTo(index, target, true);
+    } catch (...) {
+        if (Alive(index, generation)) {
+            core.completing = false; // a later Complete may try again
+        }
+        throw;
+    }
     if (Alive(index, generation)) {
         core.completing = false;
     }

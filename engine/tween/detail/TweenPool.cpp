@@ -149,8 +149,9 @@ std::vector<TweenHandle> TweenPool::Roots(const TweenId* key) {
         if (core == nullptr || core->parent != NoCore) {
             continue;
         }
+        // A dead target's address may belong to a new object by now: it matches nothing.
         const bool matches = key == nullptr || core->id == *key ||
-                             (key->Object() != nullptr && core->target == key->Object());
+                             (key->Object() != nullptr && core->target == key->Object() && !core->TargetDied());
         if (matches) {
             found.push_back(handle);
         }

@@ -73,6 +73,29 @@ TEST_F(DiContainerObjectsTest, PrefabInstancesAreInjectedBeforeAnyAwake) {
     EXPECT_EQ(journal.lines, expected);
 }
 
+TEST_F(DiContainerObjectsTest, InstantiatePrefabPlacesTheRootBeforeAwake) {
+    Transform& parent = GameObject::Create("Parent")->transform();
+    parent.SetPositionAndRotation(Vector3(10, 0, 0), Quaternion::identity);
+    Vector3 seenInAwake;
+    const Prefab probe("Probe", [&seenInAwake](GameObject& root) {
+        struct Probe : Behaviour {
+            Vector3* seen = nullptr;
+            void Awake() override { *seen = transform().position(); }
+        };
+        root.AddComponent<Probe>()->seen = &seenInAwake;
+    });
+    const Quaternion turn = Quaternion::Euler(0, 90, 0);
+    GameObject* root = container.InstantiatePrefab(probe, Vector3(1, 2, 3), turn, &parent);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->transform().parent(), &parent);
+    EXPECT_NEAR((root->transform().position() - Vector3(1, 2, 3)).magnitude(), 0.0f, 1e-5f);
+    EXPECT_NEAR((seenInAwake - Vector3(1, 2, 3)).magnitude(), 0.0f, 1e-5f);
+    EXPECT_NEAR(Quaternion::Angle(root->transform().rotation(), turn), 0.0f, 1e-3f);
+    IHud* hud = container.InstantiatePrefabForComponent<IHud>(PanelPrefab(), Vector3(4, 5, 6), turn, nullptr);
+    ASSERT_NE(hud, nullptr);
+    EXPECT_NEAR((dynamic_cast<Panel*>(hud)->transform().position() - Vector3(4, 5, 6)).magnitude(), 0.0f, 1e-5f);
+}
+
 TEST_F(DiContainerObjectsTest, InstantiatePrefabForComponentFindsInterfacesAndRejectsMissingOnes) {
     IHud* hud = container.InstantiatePrefabForComponent<IHud>(PanelPrefab());
     ASSERT_NE(hud, nullptr);

@@ -161,6 +161,7 @@ TEST(DiContainer, DependencyListEntriesResolveAsDeclared) {
     container.Bind<IValue>().FromInstance(std::make_unique<Fixed>(2));
     container.Bind<IValue>().WithId("big").To<Fixed>().FromMethod([] { return std::make_unique<Fixed>(1000); });
 
+    EXPECT_TRUE(container.HasBinding<IValue>()) << "two bindings are still bindings";
     auto consumer = container.Instantiate<Consumer>();
     EXPECT_EQ(consumer->name, nullptr);
     EXPECT_EQ(consumer->big.Value(), 1000);

@@ -120,8 +120,8 @@ protected:
 TEST_F(GameObjectContextFixture, PrefabPoolKeepsInactiveItemsUnderItsGroup) {
     game.BindMemoryPool<Marker, MarkerPool>()
         .WithInitialSize(3)
-        .UnderTransformGroup("Markers")
-        .FromComponentInNewPrefab(Prefab("Marker", [](GameObject& root) { root.AddComponent<Marker>(); }));
+        .FromComponentInNewPrefab(Prefab("Marker", [](GameObject& root) { root.AddComponent<Marker>(); }))
+        .UnderTransformGroup("Markers");
     game.Start();
     MarkerPool& pool = game.Resolve<MarkerPool>();
     GameObject* group = GameObject::Find("Markers");

@@ -5,6 +5,12 @@
 #include <vector>
 
 #include "engine/di/ProjectContext.h"
+#include "engine/runtime/FrameLoop.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneRegistry.h"
+#include "engine/scene/Transform.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/signals/SignalBusInstaller.h"
 
@@ -29,9 +35,13 @@ struct RecordingInstaller : Installer {
 
 class ProjectContextTest : public ::testing::Test {
 protected:
-    ProjectContextTest() { Lifecycle::ResetAll(); }
+    ProjectContextTest() {
+        Lifecycle::ResetAll();
+        FrameLoop::Reset();
+    }
     ~ProjectContextTest() override {
         ProjectContext::Reset();
+        FrameLoop::Reset();
         Lifecycle::ResetAll();
     }
     std::vector<std::string> journal;
@@ -56,6 +66,33 @@ TEST_F(ProjectContextTest, SceneContainersAreChildrenWithTheirOwnBus) {
     auto scene = project.CreateSubContainer();
     EXPECT_EQ(scene->parent(), &project);
     EXPECT_EQ(scene->Resolve<SignalBus>().parent(), &project.Resolve<SignalBus>());
+}
+
+// An application-wide component with a per-frame tick.
+class Overlay : public Behaviour, public ITickable {
+public:
+    void Tick() override { ++ticks; }
+    int ticks = 0;
+};
+
+struct OverlayInstaller : Installer {
+    void InstallBindings(DiContainer& container) override {
+        container.BindInterfacesAndSelfTo<Overlay>().FromNewComponentOnNewGameObject().AsSingle().NonLazy();
+    }
+};
+
+TEST_F(ProjectContextTest, ItsObjectsSurviveSceneChangesAndTickWithTheFrameLoop) {
+    Scene& first = SceneRegistry::CreateScene("First");
+    ProjectContext::RegisterInstaller(std::make_unique<OverlayInstaller>());
+    ProjectContext& context = ProjectContext::Instance();
+    Overlay& overlay = context.container().Resolve<Overlay>();
+    EXPECT_EQ(overlay.transform().parent(), &context.gameObject()->transform());
+    EXPECT_EQ(context.gameObject()->scene(), &SceneRegistry::DontDestroyOnLoadScene());
+
+    SceneRegistry::UnloadScene(first);
+    FrameLoop::Tick(0.02f);
+    FrameLoop::Tick(0.02f);
+    EXPECT_EQ(overlay.ticks, 2);
 }
 
 } // namespace

@@ -25,9 +25,9 @@ void FillGradient(Texture2D& texture) {
     const int height = texture.height();
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            texture.SetPixel(x, y,
-                             {static_cast<float>(x) / static_cast<float>(width), static_cast<float>(y) / static_cast<float>(height),
-                              0.5f, static_cast<float>((x + y) % 5) / 4.f});
+            const float u = static_cast<float>(x) / static_cast<float>(width);
+            const float v = static_cast<float>(y) / static_cast<float>(height);
+            texture.SetPixel(x, y, {u, v, 0.5f, static_cast<float>((x + y) % 5) / 4.f});
         }
     }
 }
@@ -292,6 +292,8 @@ TEST(Texture2D, ApplyReinitializeAndSizeChecks) {
     EXPECT_FALSE(texture.Reinitialize(0, 5));
     EXPECT_FALSE(texture.Reinitialize(Texture2D::MaxSize + 1, 1));
     EXPECT_EQ(texture.width(), 3);
+    EXPECT_TRUE(texture.Reinitialize(2, 2, TextureFormat::R8));
+    EXPECT_EQ(texture.GetRawTextureData().size(), 4u);
     EXPECT_THROW(Texture2D(0, 4), ArgumentOutOfRangeException);
 }
 

@@ -61,8 +61,9 @@ Value EveryKind() {
         {"q", Value(SerializedQuaternion{0.f, 0.7071068f, 0.f, 0.7071068f})},
         {"color", Value(SerializedColor{1.f, 0.5f, 0.25f, 0.f})},
     };
+    const ValueList list{Value(inner), Value(ValueList{}), Value(ValueDictionary{})};
     return Value(ValueDictionary{{"record", Value(inner)},
-                                 {"inList", Value(ValueList{Value(inner), Value(ValueList{}), Value(ValueDictionary{})})},
+                                 {"inList", Value(list)},
                                  {"inTable", Value(ValueTable{{Value(std::int32_t{1}), Value(inner)}})}});
 }
 

@@ -176,7 +176,8 @@ TEST(XmlRecord, BadContentNamesFileElementAndText) {
     for (const Case& c : {
              Case{"<Building><height>1,5</height></Building>", "b.xml: /Building/height: '1,5' is not a number"},
              Case{"<Building><height></height></Building>", "'' is not a number"},
-             Case{"<Building><level>256</level></Building>", "/Building/level: '256' is not a whole number from 0 to 255"},
+             Case{"<Building><level>256</level></Building>",
+                  "/Building/level: '256' is not a whole number from 0 to 255"},
              Case{"<Building><big>99999999999999999999</big></Building>", "/Building/big"},
              Case{"<Building><enabled>yes</enabled></Building>", "true or false"},
              Case{"<Building kind=\"Castle\"/>", "/Building/@kind: 'Castle' is not one of House, Tower, Bridge"},

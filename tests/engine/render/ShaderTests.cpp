@@ -9,8 +9,7 @@ namespace Engine {
 namespace {
 
 const char* const BuiltinNames[] = {"Unlit/Color", "Unlit/Texture", "Unlit/Transparent", "Lit", "Lit/Transparent",
-                                    "Dissolve", "Reveal", "Flash", "Skybox/Procedural", "Particles", "Shapes",
-                                    "Hidden/Post/Prefilter", "Hidden/Post/Blur", "Hidden/Post/Uber", "Hidden/Blit"};
+                                    "Dissolve", "Reveal", "Flash", "Skybox/Procedural", "Particles", "Shapes"};
 
 using ShaderGl = GlFixture;
 

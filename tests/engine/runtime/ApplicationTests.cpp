@@ -4,9 +4,13 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
+
 #include <unistd.h>
 
 #include "engine/runtime/Time.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/GameObject.h"
 #include "tests/engine/runtime/RuntimeFixture.h"
 
 namespace Engine::Tests {
@@ -139,6 +143,35 @@ TEST_F(ApplicationTest, SystemLanguageComesFromTheLocaleVariablesInPriorityOrder
     }
     EXPECT_EQ(ToString(SystemLanguage::ChineseTraditional), "ChineseTraditional");
     EXPECT_EQ(ToString(SystemLanguage::Hugarian), "Hungarian");
+}
+
+} // namespace Engine::Tests
+
+namespace Engine::Tests {
+
+namespace {
+
+class AppListener : public Behaviour {
+public:
+    std::vector<std::string>* log = nullptr;
+    void OnApplicationFocus(bool hasFocus) override { log->push_back(hasFocus ? "focus" : "blur"); }
+    void OnApplicationQuit() override { log->push_back("quit"); }
+};
+
+} // namespace
+
+TEST_F(ApplicationTest, BehavioursHearFocusChangesAndTheQuitOnce) {
+    std::vector<std::string> log;
+    GameObject::Create("listener")->AddComponent<AppListener>()->log = &log;
+    Application::AddQuittingHandler([&] { log.push_back("quitting handler"); });
+    for (const bool focused : {true, false, false, true}) {
+        Application::NotifyFocusChanged(focused);
+    }
+    EXPECT_TRUE(Application::isFocused());
+    Application::Quit();
+    Application::Quit();
+    Ticks(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"blur", "focus", "quit", "quitting handler"}));
 }
 
 } // namespace Engine::Tests

@@ -166,6 +166,20 @@ TEST_F(CoroutineTest, NestedCoroutineRunsToItsEndBeforeTheOuterGoesOn) {
     EXPECT_FALSE(Scheduler().IsRunning(handle));
 }
 
+TEST_F(CoroutineTest, WaitingOnAStartedCoroutineGoesOnWhenItEnds) {
+    std::vector<std::string> log;
+    const CoroutineHandle worker = Scheduler().Start(Steps(log, "worker", 2));
+    auto waiter = [](std::vector<std::string>& out, CoroutineHandle other) -> Coroutine {
+        co_await WaitForCoroutine{other};
+        out.push_back("waiter " + std::to_string(Time::frameCount()));
+        co_await WaitForCoroutine{other}; // ended: goes on at once
+        out.push_back("again " + std::to_string(Time::frameCount()));
+    };
+    Scheduler().Start(waiter(log, worker));
+    Ticks(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"worker 0", "worker 1", "worker 2", "waiter 2", "again 2"}));
+}
+
 TEST_F(CoroutineTest, NestedThrowComesOutOfTheAwait) {
     std::string caught;
     auto inner = []() -> Coroutine {

@@ -113,9 +113,12 @@ TEST_F(FrameLoopTest, ThrowingHookIsLoggedAndTheFrameGoesOn) {
     bool laterRan = false;
     HookToken bad = FrameLoop::AddHook(FramePhase::Update, [] { throw std::runtime_error("hook broke"); });
     HookToken later = FrameLoop::AddHook(FramePhase::LateUpdate, [&] { laterRan = true; });
+    HookToken nested = FrameLoop::AddHook(FramePhase::Render, [] { FrameLoop::Tick(0.1f); });
     FrameLoop::Tick(0.1f);
     EXPECT_TRUE(laterRan);
     EXPECT_TRUE(capture.Contains(LogType::Exception, "hook broke"));
+    EXPECT_TRUE(capture.Contains(LogType::Exception, "frames cannot nest"));
+    EXPECT_EQ(Time::frameCount(), 1);
     EXPECT_FALSE(FrameLoop::inFrame());
 }
 

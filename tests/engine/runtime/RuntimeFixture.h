@@ -6,6 +6,7 @@
 #include "engine/runtime/CoroutineScheduler.h"
 #include "engine/runtime/FrameLoop.h"
 #include "engine/runtime/MainThread.h"
+#include "engine/runtime/SceneManager.h"
 #include "engine/scene/Lifecycle.h"
 
 namespace Engine::Tests {
@@ -17,6 +18,7 @@ protected:
     void TearDown() override { ResetRuntime(); }
 
     static void ResetRuntime() {
+        SceneManager::Reset();
         Lifecycle::ResetAll();
         CoroutineScheduler::Main().Clear();
         MainThread::Clear();

@@ -36,7 +36,6 @@ class SceneManagerTest : public RuntimeTest {
 protected:
     void SetUp() override {
         RuntimeTest::SetUp();
-        SceneManager::Reset();
         events = &log;
         SceneManager::RegisterScene("Boot", [](Scene&) { OneRecorder("boot object"); });
         SceneManager::RegisterScene("Game", [](Scene&) { OneRecorder("game object"); });
@@ -49,7 +48,6 @@ protected:
         });
     }
     void TearDown() override {
-        SceneManager::Reset();
         RuntimeTest::TearDown();
         events = nullptr;
     }

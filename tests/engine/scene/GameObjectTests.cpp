@@ -214,6 +214,26 @@ TEST_F(GameObjectTest, FindSkipsInactiveObjects) {
     EXPECT_EQ(GameObject::Find("nobody"), nullptr);
 }
 
+TEST_F(GameObjectTest, DeepHierarchiesDoNotExhaustTheStack) {
+    constexpr int Depth = 50000;
+    GameObject* root = GameObject::Create("root");
+    Transform* leaf = &root->transform();
+    for (int i = 0; i < Depth; ++i) {
+        leaf = &GameObject::Create("node", leaf)->transform();
+        leaf->SetLocalPosition({0, 1, 0});
+    }
+    leaf->gameObject().AddComponent<Recorder>(events, "leaf");
+    root->SetActive(false);
+    root->SetActive(true);
+    EXPECT_EQ(root->GetComponentsInChildren<Recorder>().size(), 1u);
+    EXPECT_NEAR(leaf->position().y, static_cast<float>(Depth), 1.0f);
+    Ref<Transform> leafRef(leaf);
+    DestroyImmediate(root);
+    EXPECT_FALSE(leafRef);
+    EXPECT_EQ(events, (Events{"leaf.Awake", "leaf.OnEnable", "leaf.OnDisable", "leaf.OnEnable", "leaf.OnDisable",
+                              "leaf.OnDestroy"}));
+}
+
 TEST_F(GameObjectTest, ComponentsCannotBeMadeOutsideAddComponent) {
     EXPECT_THROW(Plain{}, InvalidOperationException);
 }

@@ -246,6 +246,36 @@ TEST_F(LifecycleTest, DestroyingDuringUpdateIsSafe) {
     }
 }
 
+TEST_F(LifecycleTest, DisablingDuringUpdateSkipsTheRestOfTheFrameAndNeverRestarts) {
+    auto* a = GameObject::Create("a")->AddComponent<Recorder>(events, "a");
+    auto* b = GameObject::Create("b")->AddComponent<Recorder>(events, "b");
+    Lifecycle::RunStart();
+    events.clear();
+    a->onUpdate = [b](Recorder& self) {
+        self.onUpdate = nullptr;
+        b->gameObject().SetActive(false);
+    };
+    Frame();
+    EXPECT_EQ(events, (Events{"a.Update", "b.OnDisable", "a.LateUpdate"}));
+    events.clear();
+    b->gameObject().SetActive(true);
+    Frame();
+    EXPECT_EQ(events, (Events{"b.OnEnable", "a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, StartMayDestroyOrDeactivateItsOwnObject) {
+    auto* destroyer = GameObject::Create("destroyer")->AddComponent<Recorder>(events, "destroyer");
+    destroyer->onStart = [](Recorder& self) { DestroyImmediate(&self.gameObject()); };
+    auto* hider = GameObject::Create("hider")->AddComponent<Recorder>(events, "hider");
+    hider->onStart = [](Recorder& self) { self.gameObject().SetActive(false); };
+    events.clear();
+    LogCapture log;
+    Frame();
+    EXPECT_EQ(events, (Events{"destroyer.Start", "destroyer.OnDisable", "destroyer.OnDestroy", "hider.Start",
+                              "hider.OnDisable"}));
+    EXPECT_EQ(log.Count(LogType::Error), 0u);
+}
+
 TEST_F(LifecycleTest, OnDestroyMayDestroyOthersAndItself) {
     auto* a = GameObject::Create("a")->AddComponent<Recorder>(events, "a");
     auto* b = GameObject::Create("b")->AddComponent<Recorder>(events, "b");

@@ -9,6 +9,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/Object.h"
+#include "engine/math/RandomGenerator.h"
 #include "engine/tween/TweenManager.h"
 
 namespace Engine {
@@ -221,6 +222,28 @@ TEST_F(SequenceTest, InvalidNestingThrows) {
     EXPECT_FLOAT_EQ(fresh.Duration(), 0.f);
 }
 
+TEST_F(SequenceTest, ChildCallbackKillingItsSequenceStopsItSafely) {
+    int laterWrites = 0;
+    int created = 0;
+    Sequence sequence;
+    sequence = TweenManager::Sequence()
+                   .Append(Slot(0, 0.5f).OnComplete([&] {
+                       sequence.Kill();
+                       TweenManager::To([] { return 0.f; }, [&](float) { ++created; }, 1.f, 1.f);
+                   }))
+                   .Join(Slot(1, 1.f))
+                   .Append(TweenManager::To([] { return 0.f; }, [&](float) { ++laterWrites; }, 1.f, 1.f));
+    Step(0.25f);
+    Step(1.f); // passes the first child's end, then would reach the last child
+    EXPECT_FALSE(sequence.IsActive());
+    EXPECT_EQ(laterWrites, 0);
+    EXPECT_FLOAT_EQ(slots[0], 1.f);
+    EXPECT_FLOAT_EQ(slots[1], 0.25f); // the joined child saw nothing after the kill
+    Step(0.5f);
+    EXPECT_EQ(created, 1);
+    EXPECT_EQ(TweenManager::TotalActiveTweens(), 1);
+}
+
 TEST_F(SequenceTest, DestroyedChildTargetIsLeftAlone) {
     Probe target;
     int writes = 0;
@@ -231,6 +254,70 @@ TEST_F(SequenceTest, DestroyedChildTargetIsLeftAlone) {
     Step(0.25f);
     EXPECT_EQ(writes, 1);
     EXPECT_FLOAT_EQ(slots[0], 0.5f);
+}
+
+// Random builds, kills, completions and nested sequences, with callbacks that kill and create tweens:
+// the pool must stay consistent (every live handle counted once, dead ones inert) and memory-safe.
+TEST_F(SequenceTest, RandomOperationsKeepThePoolConsistent) {
+    LogCapture log; // controls on nested tweens warn
+    RandomGenerator random(7);
+    std::vector<Tween> handles;
+    auto pick = [&]() -> Tween { return handles[static_cast<std::size_t>(random.Range(0, static_cast<int>(handles.size())))]; };
+    for (int step = 0; step < 3000; ++step) {
+        switch (random.Range(0, 9)) {
+        case 0:
+        case 1:
+            handles.push_back(Slot(random.Range(0, 6), random.Range(0.f, 1.f))
+                                  .SetLoops(random.Range(-1, 3), static_cast<LoopType>(random.Range(0, 3)))
+                                  .SetDelay(random.Range(0.f, 0.3f)));
+            break;
+        case 2: {
+            Sequence sequence = TweenManager::Sequence();
+            for (int i = random.Range(0, 3); i > 0; --i) {
+                sequence.Append(Slot(random.Range(0, 6), random.Range(0.f, 0.5f)));
+            }
+            sequence.InsertCallback(random.Range(0.f, 1.f), [&, victim = handles.empty() ? Tween() : pick()] {
+                victim.Kill(random.Range(0, 2) == 1);
+                Slot(0, 0.1f);
+            });
+            handles.push_back(sequence);
+            break;
+        }
+        case 3:
+            if (!handles.empty()) {
+                pick().Kill(random.Range(0, 2) == 1);
+            }
+            break;
+        case 4:
+            if (!handles.empty()) {
+                pick().Complete();
+            }
+            break;
+        case 5:
+            if (!handles.empty()) {
+                pick().Restart();
+            }
+            break;
+        case 6:
+            if (!handles.empty()) {
+                try {
+                    handles.push_back(TweenManager::Sequence().Append(pick()).SetLoops(random.Range(1, 3)));
+                } catch (const InvalidOperationException&) {
+                    // started or already nested: refused, nothing changed
+                }
+            }
+            break;
+        default:
+            Step(random.Range(0.f, 0.2f));
+            break;
+        }
+    }
+    const int active = TweenManager::TotalActiveTweens();
+    EXPECT_EQ(TweenManager::KillAll(), active);
+    EXPECT_EQ(TweenManager::TotalActiveTweens(), 0);
+    for (const Tween& handle : handles) {
+        EXPECT_FALSE(handle.IsActive());
+    }
 }
 
 } // namespace

@@ -538,6 +538,8 @@ TEST_F(TweenTest, KillByIdOrTarget) {
     EXPECT_EQ(TweenManager::Kill(8), 0);
     EXPECT_EQ(TweenManager::Kill("fad"), 0);
     EXPECT_EQ(TweenManager::Kill(static_cast<Probe*>(nullptr)), 0);
+    EXPECT_EQ(TweenManager::Kill(nullptr), 0);
+    EXPECT_EQ(TweenManager::Kill(static_cast<const char*>(nullptr)), 0);
 
     EXPECT_EQ(TweenManager::Kill(&owner), 1); // an object matches ids too
     EXPECT_FALSE(byOwnerId.IsActive());

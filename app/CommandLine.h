@@ -1,0 +1,24 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace Kavi7App {
+
+struct LaunchOptions {
+    bool help = false;
+    bool headless = false;
+    int frames = 0; // quit after this many frames; 0 runs until the player quits
+    std::string dataDir;
+    std::string assetsDir;
+};
+
+// The text --help prints.
+[[nodiscard]] std::string_view Usage();
+
+// Reads the flags (argv without the program name). Throws Engine::ArgumentException naming the flag for
+// an unknown flag, a missing value or a frame count that is not a positive whole number.
+[[nodiscard]] LaunchOptions ParseCommandLine(std::span<const char* const> arguments);
+
+} // namespace Kavi7App

@@ -1,0 +1,175 @@
+#include "app/Game.h"
+
+#include <atomic>
+#include <csignal>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "engine/core/Debug.h"
+#include "engine/platform/Window.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/CoroutineScheduler.h"
+#include "engine/runtime/FrameLoop.h"
+#include "engine/runtime/MainThread.h"
+#include "engine/runtime/SceneManager.h"
+#include "engine/runtime/Time.h"
+#include "engine/runtime/WorkerPool.h"
+#include "engine/scene/Lifecycle.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneRegistry.h"
+
+namespace Kavi7App {
+
+namespace fs = std::filesystem;
+using namespace Engine;
+
+namespace {
+
+constexpr float ClearColour[4] = {0.09f, 0.11f, 0.14f, 1.0f};
+
+std::atomic<bool> interrupted{false};
+
+extern "C" void OnInterrupt(int) {
+    interrupted.store(true);
+}
+
+// Ctrl+C or a terminate signal quits like the close button, so quit handlers still run (SDL does the
+// same for a window; this covers runs without one).
+HookToken QuitOnInterrupt() {
+    std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnInterrupt);
+    return FrameLoop::AddHook(FramePhase::PollInput, [] {
+        if (interrupted.exchange(false)) {
+            Application::Quit();
+        }
+    });
+}
+
+// The log of this run goes to kavi7.log in the data folder; the previous run's is kept as
+// kavi7-prev.log.
+void OpenLogFile() {
+    const fs::path folder = Application::persistentDataPath();
+    std::error_code ignored;
+    fs::rename(folder / "kavi7.log", folder / "kavi7-prev.log", ignored);
+    if (!Debug::SetLogFile((folder / "kavi7.log").string())) {
+        Debug::LogWarning("Cannot open the log file in " + folder.string() + "; logging to stderr only");
+    }
+}
+
+std::unique_ptr<Window> OpenWindow(bool headless) {
+    WindowOptions options;
+    options.hidden = headless;
+    options.offscreen = headless;
+    try {
+        return Window::Create(options);
+    } catch (const std::exception& error) {
+        if (!headless) {
+            throw;
+        }
+        Debug::LogWarning(std::string("No offscreen window, running without rendering: ") + error.what());
+        return nullptr;
+    }
+}
+
+// Hooks the window's events into the frame. The close button asks for a quit through
+// Application::Quit like any other quit.
+std::vector<HookToken> ConnectWindow(Window& window) {
+    std::vector<HookToken> hooks;
+    hooks.push_back(FrameLoop::AddHook(FramePhase::PollInput, [&window] {
+        window.PollEvents([](const WindowEvent& event) {
+            switch (event.type) {
+            case WindowEventType::QuitRequested:
+                Application::Quit();
+                break;
+            case WindowEventType::FocusGained:
+                Application::NotifyFocusChanged(true);
+                break;
+            case WindowEventType::FocusLost:
+                Application::NotifyFocusChanged(false);
+                break;
+            case WindowEventType::Resized:
+                break;
+            }
+        });
+    }));
+    // Where no camera draws, the screen shows a plain colour rather than stale buffer contents.
+    hooks.push_back(FrameLoop::AddHook(
+        FramePhase::Render,
+        [] {
+            if (RenderDevice* device = RenderDevice::current()) {
+                device->Clear(true, true, ClearColour);
+            }
+        },
+        -1000));
+    return hooks;
+}
+
+void RegisterScenes() {
+    // Scene 0, the boot scene: empty until the game's own scenes are registered here.
+    SceneManager::RegisterScene("Boot", [](Scene&) {});
+}
+
+void ShutDown() {
+    // Scenes go the normal way (OnDisable, OnDestroy); what is left, the persistent objects, goes silently.
+    for (Scene* scene : SceneRegistry::LoadedScenes()) {
+        SceneRegistry::UnloadScene(*scene);
+    }
+    Lifecycle::FlushDestroys();
+    CoroutineScheduler::Main().Clear();
+    WorkerPool::Shutdown();
+    MainThread::Drain();
+    MainThread::Clear();
+    Lifecycle::ResetAll();
+}
+
+} // namespace
+
+int RunGame(const LaunchOptions& options) {
+    if (!options.dataDir.empty()) {
+        Application::SetPersistentDataPath(options.dataDir);
+    }
+    if (!options.assetsDir.empty()) {
+        Application::SetDataPath(options.assetsDir);
+    }
+    OpenLogFile();
+    Debug::Log("Kavi7 " + std::string(Application::version()) + " starting");
+
+    int exitCode = 0;
+    try {
+        std::unique_ptr<Window> window = OpenWindow(options.headless);
+        const std::unique_ptr<RenderDevice> device =
+            RenderDevice::Boot(window ? RenderBackend::OpenGL : RenderBackend::Null);
+        std::vector<HookToken> hooks = window ? ConnectWindow(*window) : std::vector<HookToken>{};
+        RenderHooks rendering = RenderSystem::Install(window != nullptr);
+        hooks.push_back(QuitOnInterrupt());
+        if (options.headless) {
+            Application::SetRunInBackground(true); // nobody can focus a window that is not shown
+        }
+        if (options.frames > 0) {
+            hooks.push_back(FrameLoop::AddHook(FramePhase::EndOfFrame, [frames = options.frames] {
+                if (Time::frameCount() >= frames) {
+                    Application::Quit();
+                }
+            }));
+        }
+        RegisterScenes();
+        SceneManager::LoadScene(0);
+        FrameLoop::Run();
+        hooks.clear();
+        rendering = {};
+        ShutDown();
+    } catch (const std::exception& error) {
+        Debug::LogException(error);
+        exitCode = 1;
+    }
+    Debug::Log("Kavi7 stopped after " + std::to_string(Time::frameCount()) + " frames");
+    Debug::SetLogFile("");
+    return exitCode;
+}
+
+} // namespace Kavi7App

@@ -1,0 +1,31 @@
+#include "engine/render/effects/DecalProjector.h"
+
+#include "engine/render/DrawList.h"
+#include "engine/render/Primitives.h"
+#include "engine/scene/Transform.h"
+
+namespace Engine {
+
+Matrix4x4 DecalProjector::boxToWorldMatrix() const {
+    return transform().localToWorldMatrix() * Matrix4x4::TRS(boxPivot, Quaternion::identity, boxSize);
+}
+
+Bounds DecalProjector::localBounds() const {
+    return Bounds(boxPivot, boxSize);
+}
+
+void DecalProjector::Collect(DrawList& list) {
+    Material* drawn = sharedMaterial();
+    if (drawn == nullptr || boxSize.x == 0.0f || boxSize.y == 0.0f || boxSize.z == 0.0f) {
+        return;
+    }
+    DrawItem item;
+    item.mesh = Primitives::Shared(PrimitiveType::Cube);
+    item.material = drawn;
+    item.localToWorld = boxToWorldMatrix();
+    item.worldBounds = TransformBounds(item.localToWorld, item.mesh->bounds());
+    item.block = HasPropertyBlock() ? &propertyBlock() : nullptr;
+    list.Add(item);
+}
+
+} // namespace Engine

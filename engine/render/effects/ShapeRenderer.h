@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/math/Color.h"
+#include "engine/math/Vector3.h"
+#include "engine/render/Renderer.h"
+
+namespace Engine {
+
+class Material;
+class Mesh;
+
+// Base of the flat vector shapes (Disc, Line, Rectangle): a mesh in the object's local XY plane, seen
+// from both sides, drawn in one colour with the "Shapes" shader. Changing the colour touches only the
+// shape's own material; changing the geometry rebuilds the mesh at the next draw (or mesh() call).
+class ShapeRenderer : public Renderer {
+public:
+    ~ShapeRenderer() override;
+
+    [[nodiscard]] Color color() const { return shapeColor; }
+    void SetColor(Color value);
+
+    // The current geometry (rebuilt first when a setting changed).
+    [[nodiscard]] const Mesh& mesh();
+
+    [[nodiscard]] Bounds localBounds() const override;
+    void Collect(DrawList& list) override;
+
+protected:
+    ShapeRenderer();
+    void MarkGeometryChanged() { geometryDirty = true; }
+    // Fills the triangles of the shape in local space (any winding: both sides are drawn).
+    virtual void BuildGeometry(std::vector<Vector3>& vertices, std::vector<int>& triangles) const = 0;
+
+private:
+    Color shapeColor = Color(1, 1, 1, 1);
+    std::unique_ptr<Mesh> geometry;
+    std::unique_ptr<Material> drawMaterial;
+    std::vector<Vector3> vertices;
+    std::vector<int> triangles;
+    bool geometryDirty = true;
+};
+
+} // namespace Engine
