@@ -37,7 +37,7 @@ struct WindowEvent {
 // The game window and its OpenGL 3.3 core context, current on the thread that created it (the main
 // thread). At most one window exists at a time; Window::current() is that window.
 class Window {
-public:
+  public:
     using EventHandler = std::function<void(const WindowEvent&)>;
     // Receives every raw SDL event before it is translated (input devices listen here).
     using RawEventListener = std::function<void(const SDL_Event&)>;
@@ -61,6 +61,8 @@ public:
     // Drawable size in pixels (the back buffer).
     [[nodiscard]] virtual int width() const = 0;
     [[nodiscard]] virtual int height() const = 0;
+    // SDL's offscreen driver keeps the back buffer it was created with: headless runs open the window at
+    // the size they need.
     virtual void SetSize(int width, int height) = 0;
 
     [[nodiscard]] virtual FullScreenMode fullScreenMode() const = 0;
@@ -84,11 +86,11 @@ public:
     int AddRawEventListener(RawEventListener listener);
     void RemoveRawEventListener(int id);
 
-protected:
+  protected:
     Window();
     void DispatchRaw(const SDL_Event& event) const;
 
-private:
+  private:
     struct Listener {
         int id;
         RawEventListener callback;

@@ -138,7 +138,8 @@ void DrawList::BuildKeys(const RenderView& view) {
             key.primary |= ~std::bit_cast<uint32_t>(distance); // far first
         } else {
             key.primary |= Id(item.material->shader());
-            key.secondary = (Id(item.material) << 32) | (Id(item.mesh) << 8) | static_cast<uint64_t>(item.subMesh & 0xff);
+            key.secondary =
+                (Id(item.material) << 32) | (Id(item.mesh) << 8) | static_cast<uint64_t>(item.subMesh & 0xff);
         }
         keys.push_back(key);
     }
@@ -164,7 +165,8 @@ void DrawList::Execute(const RenderView& view, const LightingState& lighting) {
     device->BindRenderTarget(view.target);
     device->SetViewport(view.viewportX, view.viewportY, view.viewportWidth, view.viewportHeight);
     const float background[4] = {view.background.r, view.background.g, view.background.b, view.background.a};
-    const bool clearColor = view.clearFlags == CameraClearFlags::SolidColor || view.clearFlags == CameraClearFlags::Skybox;
+    const bool clearColor =
+        view.clearFlags == CameraClearFlags::SolidColor || view.clearFlags == CameraClearFlags::Skybox;
     if (view.clearFlags != CameraClearFlags::Nothing) {
         device->Clear(clearColor, true, background);
     }
@@ -214,7 +216,8 @@ bool DrawList::Bind(RenderDevice& device, const DrawItem& item, const RenderView
     device.SetState(shader.state());
     const bool withBlock = HasBlock(item);
     if (item.material != boundMaterial || withBlock || boundBlock) {
-        detail::BindMaterialProperties(device, shader, *variant, *item.material, withBlock ? &item.block->values() : nullptr);
+        detail::BindMaterialProperties(device, shader, *variant, *item.material,
+                                       withBlock ? &item.block->values() : nullptr);
         boundMaterial = item.material;
         boundBlock = withBlock;
     }

@@ -20,7 +20,7 @@ struct DrawItem {
     int subMesh = 0;
     Material* material = nullptr;
     Matrix4x4 localToWorld = Matrix4x4::identity;
-    Bounds worldBounds; // for culling; an empty size disables culling for the item
+    Bounds worldBounds;                           // for culling; an empty size disables culling for the item
     const MaterialPropertyBlock* block = nullptr; // null or empty: the item may be instanced
 };
 
@@ -34,7 +34,7 @@ struct DrawListStats {
 // back-to-front from queue 2500 up), culled against the view and sent as instanced draws of equal mesh
 // and material. The vectors keep their capacity, so a steady scene allocates nothing per frame.
 class DrawList {
-public:
+  public:
     void Clear();
     void Add(const DrawItem& item) { items.push_back(item); }
     [[nodiscard]] int size() const { return static_cast<int>(items.size()); }
@@ -43,9 +43,9 @@ public:
     void Execute(const RenderView& view, const LightingState& lighting);
     [[nodiscard]] const DrawListStats& stats() const { return lastStats; }
 
-private:
+  private:
     struct Key {
-        uint64_t primary;   // queue, then shader/material/mesh identity or distance
+        uint64_t primary; // queue, then shader/material/mesh identity or distance
         uint64_t secondary;
         uint32_t index;
     };

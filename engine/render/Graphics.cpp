@@ -12,8 +12,7 @@ namespace Engine {
 
 namespace {
 
-template <class T>
-std::vector<T> Read(int x, int y, int width, int height, GpuPixelType type) {
+template <class T> std::vector<T> Read(int x, int y, int width, int height, GpuPixelType type) {
     RenderDevice* device = RenderDevice::current();
     if (device == nullptr) {
         return {};
@@ -52,7 +51,8 @@ void Graphics::ReadPixels(Texture2D& destination, int x, int y, int width, int h
     if (source.empty()) {
         return;
     }
-    const bool eightBit = destination.format() != TextureFormat::RGBAHalf && destination.format() != TextureFormat::RGBAFloat;
+    const bool eightBit =
+        destination.format() != TextureFormat::RGBAHalf && destination.format() != TextureFormat::RGBAFloat;
     std::vector<PixelColor> pixels = destination.GetPixels();
     for (int row = 0; row < height; ++row) {
         const int ty = destY + row;

@@ -24,7 +24,8 @@ struct Builder {
     }
     void Triangle(int a, int b, int c, Vector3 outward) {
         const Vector3 pa = positions[static_cast<size_t>(a)];
-        const Vector3 n = Vector3::Cross(positions[static_cast<size_t>(b)] - pa, positions[static_cast<size_t>(c)] - pa);
+        const Vector3 n =
+            Vector3::Cross(positions[static_cast<size_t>(b)] - pa, positions[static_cast<size_t>(c)] - pa);
         if (Vector3::Dot(n, outward) < 0.0f) {
             std::swap(b, c);
         }
@@ -55,7 +56,7 @@ constexpr float Tau = 2.0f * std::numbers::pi_v<float>;
 
 std::unique_ptr<Mesh> Primitives::Box(Vector3 size) {
     Builder b;
-    const std::array<Vector3, 6> normals = {Vector3::right, Vector3::left, Vector3::up,
+    const std::array<Vector3, 6> normals = {Vector3::right, Vector3::left,    Vector3::up,
                                             Vector3::down,  Vector3::forward, Vector3::back};
     for (const Vector3 n : normals) {
         // Two axes spanning the face.
@@ -102,7 +103,8 @@ std::unique_ptr<Mesh> Primitives::Sphere(float radius, int longitudeSegments, in
         for (int x = 0; x <= lon; ++x) {
             const float azimuth = Tau * static_cast<float>(x) / static_cast<float>(lon);
             const Vector3 n{std::sin(polar) * std::cos(azimuth), -std::cos(polar), std::sin(polar) * std::sin(azimuth)};
-            b.Add(n * radius, n, {static_cast<float>(x) / static_cast<float>(lon), static_cast<float>(y) / static_cast<float>(lat)});
+            b.Add(n * radius, n,
+                  {static_cast<float>(x) / static_cast<float>(lon), static_cast<float>(y) / static_cast<float>(lat)});
         }
     }
     const int row = lon + 1;

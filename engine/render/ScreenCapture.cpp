@@ -1,10 +1,10 @@
 #include "engine/render/ScreenCapture.h"
 
 #include "engine/core/Debug.h"
+#include "engine/io/AtomicFile.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderTexture.h"
-#include "engine/io/AtomicFile.h"
 
 namespace Engine {
 

@@ -50,8 +50,8 @@ TestScene BuildTestScene() {
         {{1.5f, 0.5f, -2}, {1, 1, 1}, Color(0.95f, 0.75f, 0.2f, 1)},
     };
     for (const auto& box : boxes) {
-        scene.boxes.push_back(Shape("Box", PrimitiveType::Cube, box.position, box.size,
-                                    NewMaterial(scene, "Lit", box.color)));
+        scene.boxes.push_back(
+            Shape("Box", PrimitiveType::Cube, box.position, box.size, NewMaterial(scene, "Lit", box.color)));
     }
 
     GameObject* sun = GameObject::Create("Sun");

@@ -58,8 +58,8 @@ GpuFilter FilterOf(const Texture2D& texture) {
 
 void Send(RenderDevice& device, Entry& entry, Texture2D& texture) {
     const bool hdr = texture.format() == TextureFormat::RGBAHalf || texture.format() == TextureFormat::RGBAFloat;
-    const GpuTextureDesc desc{texture.width(), texture.height(), hdr ? GpuTextureFormat::RGBA16F : GpuTextureFormat::RGBA8,
-                              FilterOf(texture),
+    const GpuTextureDesc desc{texture.width(), texture.height(),
+                              hdr ? GpuTextureFormat::RGBA16F : GpuTextureFormat::RGBA8, FilterOf(texture),
                               texture.wrapMode() == TextureWrapMode::Repeat ? GpuWrap::Repeat : GpuWrap::Clamp};
     std::vector<float> floats;
     std::vector<PixelColor32> bytes;

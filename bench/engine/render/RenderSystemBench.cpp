@@ -1,7 +1,7 @@
-#include <benchmark/benchmark.h>
-
 #include <memory>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
@@ -32,10 +32,11 @@ struct Scene {
         const int columns = 100;
         for (int i = 0; i < boxes; ++i) {
             GameObject* box = GameObject::Create("Box");
-            box->transform().SetPosition({static_cast<float>(i % columns) * 1.5f - 75.0f, 0,
-                                          static_cast<float>(i / columns) * 1.5f});
+            box->transform().SetPosition(
+                {static_cast<float>(i % columns) * 1.5f - 75.0f, 0, static_cast<float>(i / columns) * 1.5f});
             box->AddComponent<MeshFilter>()->SetSharedMesh(Primitives::Shared(PrimitiveType::Cube));
-            box->AddComponent<MeshRenderer>()->SetSharedMaterial(materials[static_cast<size_t>(i % materialCount)].get());
+            box->AddComponent<MeshRenderer>()->SetSharedMaterial(
+                materials[static_cast<size_t>(i % materialCount)].get());
         }
         GameObject* sun = GameObject::Create("Sun");
         sun->transform().SetRotation(Quaternion::Euler(50, -30, 0));

@@ -1,9 +1,10 @@
 #include "engine/platform/sdl/SdlWindow.h"
 
-#include <SDL.h>
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+
+#include <SDL.h>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
@@ -74,7 +75,7 @@ Uint32 WindowFlags(const WindowOptions& options) {
 }
 
 class SdlWindow final : public Window {
-public:
+  public:
     explicit SdlWindow(const WindowOptions& options) : mode(options.fullScreenMode) {
         EnsureVideo(options.offscreen);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -116,9 +117,7 @@ public:
     [[nodiscard]] int width() const override { return DrawableSize().first; }
     [[nodiscard]] int height() const override { return DrawableSize().second; }
 
-    void SetSize(int w, int h) override {
-        SDL_SetWindowSize(window, std::max(1, w), std::max(1, h));
-    }
+    void SetSize(int w, int h) override { SDL_SetWindowSize(window, std::max(1, w), std::max(1, h)); }
 
     [[nodiscard]] FullScreenMode fullScreenMode() const override { return mode; }
 
@@ -196,7 +195,7 @@ public:
         return {m.w, m.h, m.refresh_rate};
     }
 
-private:
+  private:
     [[nodiscard]] std::pair<int, int> DrawableSize() const {
         int w = 0;
         int h = 0;

@@ -6,8 +6,8 @@
 namespace Engine::detail {
 
 // Material values, then the block's overrides (when given), for every property the variant uses.
-void BindMaterialProperties(RenderDevice& device, const Shader& shader, const ShaderVariant& v, const Material& material,
-                   const detail::PropertyStore* block) {
+void BindMaterialProperties(RenderDevice& device, const Shader& shader, const ShaderVariant& v,
+                            const Material& material, const detail::PropertyStore* block) {
     const auto& properties = shader.properties();
     const auto& ids = shader.propertyIds();
     for (size_t i = 0; i < properties.size(); ++i) {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/Ref.h"
 #include "engine/core/Object.h"
+#include "engine/core/Ref.h"
 
 namespace Engine::detail {
 
@@ -20,7 +20,7 @@ struct StoredProperty {
 // Property values by id, kept sorted so lookups are a binary search and copies are one vector copy.
 // version() changes with every write, for caches that depend on the values.
 class PropertyStore {
-public:
+  public:
     void Set(int id, std::array<float, 4> value) {
         StoredProperty& p = Slot(id);
         p.isTexture = false;
@@ -34,7 +34,8 @@ public:
         ++changes;
     }
     [[nodiscard]] const StoredProperty* Find(int id) const {
-        auto it = std::lower_bound(items.begin(), items.end(), id, [](const StoredProperty& p, int v) { return p.id < v; });
+        auto it =
+            std::lower_bound(items.begin(), items.end(), id, [](const StoredProperty& p, int v) { return p.id < v; });
         return it != items.end() && it->id == id ? &*it : nullptr;
     }
     void Clear() {
@@ -45,9 +46,10 @@ public:
     [[nodiscard]] const std::vector<StoredProperty>& all() const { return items; }
     [[nodiscard]] uint64_t version() const { return changes; }
 
-private:
+  private:
     StoredProperty& Slot(int id) {
-        auto it = std::lower_bound(items.begin(), items.end(), id, [](const StoredProperty& p, int v) { return p.id < v; });
+        auto it =
+            std::lower_bound(items.begin(), items.end(), id, [](const StoredProperty& p, int v) { return p.id < v; });
         if (it == items.end() || it->id != id) {
             it = items.insert(it, StoredProperty{id});
         }

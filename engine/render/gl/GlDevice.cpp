@@ -1,10 +1,11 @@
 #include "engine/render/gl/GlDevice.h"
 
-#include <epoxy/gl.h>
 #include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include <epoxy/gl.h>
 
 #include "engine/platform/Window.h"
 #include "engine/render/gl/GlResources.h"
@@ -14,7 +15,7 @@ namespace Engine::detail {
 namespace {
 
 class GlDevice final : public RenderDevice {
-public:
+  public:
     GlDevice() {
         if (Window::current() == nullptr) {
             throw InvalidOperationException("OpenGL device: no window is open; create a Window first");
@@ -276,7 +277,7 @@ public:
         }
     }
 
-private:
+  private:
     // Uploads bind on a unit no material uses, so the textures a draw has bound stay bound.
     static void UseScratchUnit() { glActiveTexture(GL_TEXTURE0 + 31); }
 

@@ -23,8 +23,8 @@ GLuint CompileStage(GLenum stage, std::string_view name, std::string_view source
     std::string log(static_cast<size_t>(std::max(logLength, 1)), '\0');
     glGetShaderInfoLog(shader, logLength, nullptr, log.data());
     glDeleteShader(shader);
-    throw ShaderCompileException("shader '" + std::string(name) + "': " +
-                                 (stage == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+    throw ShaderCompileException("shader '" + std::string(name) +
+                                 "': " + (stage == GL_VERTEX_SHADER ? "vertex" : "fragment") +
                                  " stage failed to compile:\n" + log.c_str());
 }
 

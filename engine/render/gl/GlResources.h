@@ -1,7 +1,8 @@
 #pragma once
 
-#include <epoxy/gl.h>
 #include <string_view>
+
+#include <epoxy/gl.h>
 
 #include "engine/render/RenderDevice.h"
 

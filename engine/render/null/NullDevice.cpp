@@ -18,7 +18,7 @@ struct CpuTarget {
 };
 
 class NullDevice final : public RenderDevice {
-public:
+  public:
     NullDevice() { targets[0] = MakeTarget({1280, 720}); }
 
     [[nodiscard]] RenderBackend backend() const override { return RenderBackend::Null; }
@@ -59,9 +59,7 @@ public:
         textures[nextId] = desc;
         return nextId++;
     }
-    void UpdateTexture(uint32_t texture, const GpuTextureDesc& desc, const void*) override {
-        textures[texture] = desc;
-    }
+    void UpdateTexture(uint32_t texture, const GpuTextureDesc& desc, const void*) override { textures[texture] = desc; }
     void DestroyTexture(uint32_t texture) override { textures.erase(texture); }
     void BindTexture(int, uint32_t) override {}
 
@@ -151,7 +149,7 @@ public:
         targets[0] = MakeTarget({std::max(1, width), std::max(1, height)});
     }
 
-private:
+  private:
     static CpuTarget MakeTarget(const GpuTargetDesc& desc) {
         CpuTarget target;
         target.desc = desc;

@@ -1,11 +1,10 @@
-#include "engine/platform/Window.h"
-
-#include <gtest/gtest.h>
-
-#include <SDL.h>
 #include <vector>
 
+#include <SDL.h>
+#include <gtest/gtest.h>
+
 #include "engine/core/Exceptions.h"
+#include "engine/platform/Window.h"
 
 namespace Engine {
 namespace {

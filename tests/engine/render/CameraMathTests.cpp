@@ -1,6 +1,6 @@
-#include "engine/render/CameraMath.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/render/CameraMath.h"
 
 namespace Engine {
 namespace {

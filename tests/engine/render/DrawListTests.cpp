@@ -1,8 +1,7 @@
-#include "engine/render/DrawList.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/render/CameraMath.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
 #include "engine/render/MaterialPropertyBlock.h"
@@ -13,7 +12,7 @@ namespace Engine {
 namespace {
 
 class DrawListGl : public GlFixture {
-protected:
+  protected:
     // A 64x64 perspective view from `position` looking at `target`.
     RenderView Look(Vector3 position, Vector3 target) {
         const Quaternion rotation = Quaternion::LookRotation(target - position);
@@ -99,7 +98,8 @@ TEST_F(DrawListGl, RepeatedMeshesShareOneInstancedDrawUnlessABlockSetsThemApart)
     block.SetColor("_Color", Color::blue);
     const Mesh* cube = Primitives::Shared(PrimitiveType::Cube);
     for (int i = 0; i < 100; ++i) {
-        list.Add(Item(cube, i % 2 == 0 ? &a : &b, Matrix4x4::Translate({static_cast<float>(i % 10) - 5, 0, i / 10.0f - 5})));
+        list.Add(
+            Item(cube, i % 2 == 0 ? &a : &b, Matrix4x4::Translate({static_cast<float>(i % 10) - 5, 0, i / 10.0f - 5})));
     }
     DrawItem tinted = Item(cube, &a, Matrix4x4::Translate({0, 2, 0}));
     tinted.block = &block;

@@ -1,9 +1,6 @@
-#include "engine/render/RenderSystem.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/core/Debug.h"
-
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Light.h"
@@ -12,6 +9,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/runtime/FrameLoop.h"
 #include "engine/scene/GameObject.h"
@@ -23,7 +21,7 @@ namespace Engine {
 namespace {
 
 class RenderSystemGl : public GlFixture {
-protected:
+  protected:
     void SetUp() override {
         GlFixture::SetUp();
         Lifecycle::ResetAll();
@@ -151,7 +149,7 @@ TEST_F(RenderSystemGl, InstalledHooksDrawEachFrameAndCaptureAtItsEnd) {
 }
 
 class RenderComponents : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Lifecycle::ResetAll(); }
     void TearDown() override { Lifecycle::ResetAll(); }
 };

@@ -1,16 +1,15 @@
-#include "engine/render/RenderTexture.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/core/Debug.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/RenderTexture.h"
 #include "tests/engine/render/GlFixture.h"
 
 namespace Engine {
 namespace {
 
 class RenderTexturePool : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { device = RenderDevice::Boot(RenderBackend::Null); }
     void TearDown() override {
         RenderTexture::ClearTemporaryPool();
@@ -20,24 +19,20 @@ protected:
 };
 
 TEST_F(RenderTexturePool, ReleasedTexturesAreReusedOnlyForTheSameDescriptor) {
-    RenderTexture* a = RenderTexture::GetTemporary(64, 32, 24, RenderTextureFormat::DefaultHDR,
-                                                   RenderTextureReadWrite::Linear, 8);
-    RenderTexture* b = RenderTexture::GetTemporary(64, 32, 24, RenderTextureFormat::DefaultHDR,
-                                                   RenderTextureReadWrite::Linear, 8);
+    RenderTexture* a =
+        RenderTexture::GetTemporary(64, 32, 24, RenderTextureFormat::DefaultHDR, RenderTextureReadWrite::Linear, 8);
+    RenderTexture* b =
+        RenderTexture::GetTemporary(64, 32, 24, RenderTextureFormat::DefaultHDR, RenderTextureReadWrite::Linear, 8);
     EXPECT_NE(a, b) << "a texture in use was handed out twice";
     RenderTexture::ReleaseTemporary(a);
-    EXPECT_EQ(RenderTexture::GetTemporary(64, 32, 24, RenderTextureFormat::DefaultHDR, RenderTextureReadWrite::Linear,
-                                          8),
-              a);
+    EXPECT_EQ(
+        RenderTexture::GetTemporary(64, 32, 24, RenderTextureFormat::DefaultHDR, RenderTextureReadWrite::Linear, 8), a);
     RenderTexture::ReleaseTemporary(a);
-    for (const RenderTextureDescriptor d : {RenderTextureDescriptor{32, 32, 24, RenderTextureFormat::DefaultHDR,
-                                                                    RenderTextureReadWrite::Linear, 8},
-                                            RenderTextureDescriptor{64, 32, 0, RenderTextureFormat::DefaultHDR,
-                                                                    RenderTextureReadWrite::Linear, 8},
-                                            RenderTextureDescriptor{64, 32, 24, RenderTextureFormat::ARGB32,
-                                                                    RenderTextureReadWrite::Linear, 8},
-                                            RenderTextureDescriptor{64, 32, 24, RenderTextureFormat::DefaultHDR,
-                                                                    RenderTextureReadWrite::Linear, 1}}) {
+    for (const RenderTextureDescriptor d :
+         {RenderTextureDescriptor{32, 32, 24, RenderTextureFormat::DefaultHDR, RenderTextureReadWrite::Linear, 8},
+          RenderTextureDescriptor{64, 32, 0, RenderTextureFormat::DefaultHDR, RenderTextureReadWrite::Linear, 8},
+          RenderTextureDescriptor{64, 32, 24, RenderTextureFormat::ARGB32, RenderTextureReadWrite::Linear, 8},
+          RenderTextureDescriptor{64, 32, 24, RenderTextureFormat::DefaultHDR, RenderTextureReadWrite::Linear, 1}}) {
         RenderTexture* other = RenderTexture::GetTemporary(d);
         EXPECT_NE(other, a);
         RenderTexture::ReleaseTemporary(other);
@@ -76,8 +71,8 @@ TEST(RenderTexture, RejectsImpossibleSizesAndSampleCounts) {
 using RenderTextureGl = GlFixture;
 
 TEST_F(RenderTextureGl, ActiveTargetIsWhatReadPixelsReads) {
-    RenderTexture target(RenderTextureDescriptor{16, 8, 24, RenderTextureFormat::DefaultHDR,
-                                                 RenderTextureReadWrite::Linear, 8});
+    RenderTexture target(
+        RenderTextureDescriptor{16, 8, 24, RenderTextureFormat::DefaultHDR, RenderTextureReadWrite::Linear, 8});
     RenderTexture::SetActive(&target);
     const float green[4] = {0, 3, 0, 1};
     Graphics::Clear(true, true, green);

@@ -1,13 +1,12 @@
-#include "engine/render/ScreenCapture.h"
-
-#include <gtest/gtest.h>
-
-#include <png.h>
 #include <filesystem>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+#include <png.h>
+
 #include "engine/core/Debug.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/ScreenCapture.h"
 #include "tests/engine/render/GlFixture.h"
 
 namespace Engine {
@@ -37,12 +36,12 @@ DecodedPng ReadPng(const std::string& path) {
 }
 
 class ScreenCaptureGl : public GlFixture {
-protected:
+  protected:
     void SetUp() override {
         GlFixture::SetUp();
-        directory = std::filesystem::temp_directory_path() /
-                    ("kavi7-capture-" + std::to_string(::getpid()) + "-" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        directory =
+            std::filesystem::temp_directory_path() / ("kavi7-capture-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(directory);
     }
     void TearDown() override {

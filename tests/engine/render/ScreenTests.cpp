@@ -1,8 +1,7 @@
-#include "engine/render/Screen.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/render/RenderDevice.h"
+#include "engine/render/Screen.h"
 #include "tests/engine/render/GlFixture.h"
 
 namespace Engine {

@@ -1,15 +1,15 @@
-#include "engine/render/Shader.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/core/Debug.h"
+#include "engine/render/Shader.h"
 #include "tests/engine/render/GlFixture.h"
 
 namespace Engine {
 namespace {
 
-const char* const BuiltinNames[] = {"Unlit/Color", "Unlit/Texture", "Unlit/Transparent", "Lit", "Lit/Transparent",
-                                    "Dissolve", "Reveal", "Flash", "Skybox/Procedural", "Particles", "Shapes"};
+const char* const BuiltinNames[] = {
+    "Unlit/Color", "Unlit/Texture", "Unlit/Transparent", "Lit",       "Lit/Transparent", "Dissolve",
+    "Reveal",      "Flash",         "Skybox/Procedural", "Particles", "Shapes"};
 
 using ShaderGl = GlFixture;
 

@@ -1,5 +1,3 @@
-#include "engine/render/TestScene.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/render/Camera.h"
@@ -7,6 +5,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ScreenCapture.h"
+#include "engine/render/TestScene.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/Transform.h"
@@ -16,7 +15,7 @@ namespace Engine {
 namespace {
 
 class TestSceneGl : public GlFixture {
-protected:
+  protected:
     void SetUp() override {
         GlFixture::SetUp();
         Lifecycle::ResetAll();

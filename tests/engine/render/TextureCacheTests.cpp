@@ -1,5 +1,3 @@
-#include "engine/render/TextureCache.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/image/Texture2D.h"
@@ -9,6 +7,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/TextureCache.h"
 #include "tests/engine/render/GlFixture.h"
 
 namespace Engine {
