@@ -1,4 +1,7 @@
+#include <atomic>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -15,6 +18,25 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/Transform.h"
+
+// Counts heap allocations so the submission benchmark can show that a steady frame allocates nothing.
+namespace {
+std::atomic<long> allocations{0};
+} // namespace
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace Engine {
 namespace {
@@ -54,10 +76,13 @@ void BM_RenderSystem_Submit10kRenderers1kMaterials(benchmark::State& state) {
     auto device = RenderDevice::Boot(RenderBackend::Null);
     Scene scene(10000, 1000);
     RenderSystem::RenderFrame(); // warm caches and vectors
+    const long before = allocations.load();
     for (auto _ : state) {
         RenderSystem::RenderFrame();
     }
     state.counters["drawCalls"] = RenderSystem::lastStats().drawCalls;
+    state.counters["allocationsPerFrame"] =
+        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RenderSystem_Submit10kRenderers1kMaterials)->Unit(benchmark::kMillisecond);
 
