@@ -12,6 +12,7 @@ struct LaunchOptions {
     int frames = 0; // quit after this many frames; 0 runs until the player quits
     std::string dataDir;
     std::string assetsDir;
+    std::string screenshotPath; // the last frame is written here as PNG before the game quits
 };
 
 // The text --help prints.

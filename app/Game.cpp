@@ -4,6 +4,7 @@
 #include <csignal>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "engine/platform/Window.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/render/TestScene.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/CoroutineScheduler.h"
 #include "engine/runtime/FrameLoop.h"
@@ -109,9 +112,30 @@ std::vector<HookToken> ConnectWindow(Window& window) {
     return hooks;
 }
 
+// The materials of the stand-in scene live as long as it shows.
+std::optional<TestScene>& BootScene() {
+    static std::optional<TestScene> scene;
+    return scene;
+}
+
 void RegisterScenes() {
-    // Scene 0, the boot scene: empty until the game's own scenes are registered here.
-    SceneManager::RegisterScene("Boot", [](Scene&) {});
+    // Scene 0, the boot scene: a lit test scene until the game's own scenes are registered here.
+    SceneManager::RegisterScene("Boot", [](Scene&) { BootScene() = BuildTestScene(); });
+}
+
+// Writes the frame that was just drawn once the game is about to quit (the frame limit, the close
+// button or Ctrl+C), so the picture is the last frame.
+HookToken ScreenshotOnQuit(std::string path) {
+    return FrameLoop::AddHook(
+        FramePhase::EndOfFrame,
+        [path = std::move(path), written = false]() mutable {
+            if (!written && Application::isQuitPending()) {
+                ScreenCapture::CaptureScreenshot(path);
+                ScreenCapture::ProcessPending();
+                written = true;
+            }
+        },
+        1000);
 }
 
 void ShutDown() {
@@ -125,6 +149,7 @@ void ShutDown() {
     MainThread::Drain();
     MainThread::Clear();
     Lifecycle::ResetAll();
+    BootScene().reset();
 }
 
 } // namespace
@@ -156,6 +181,9 @@ int RunGame(const LaunchOptions& options) {
                     Application::Quit();
                 }
             }));
+        }
+        if (!options.screenshotPath.empty()) {
+            hooks.push_back(ScreenshotOnQuit(options.screenshotPath));
         }
         RegisterScenes();
         SceneManager::LoadScene(0);
