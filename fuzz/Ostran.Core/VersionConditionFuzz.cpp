@@ -15,8 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     std::optional<SemanticVersion> version;
     if (SemanticVersion::TryParse(text, version)) {
+        // The text form of a valid version parses again; it names the same version unless wildcards
+        // dropped parts of it ("*-*" prints as "*").
         const SemanticVersion again = SemanticVersion::Parse(version->ToString());
-        if (!(again == *version)) {
+        if (!version->IsWildcard() && !(again == *version)) {
             __builtin_trap();
         }
         (void)version->GetHashCode();
