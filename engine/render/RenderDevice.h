@@ -129,6 +129,12 @@ class RenderDevice {
     [[nodiscard]] virtual uint32_t boundRenderTarget() const = 0;
     // The target's colour as a sampleable texture (resolving multisampling first).
     [[nodiscard]] virtual uint32_t ResolveColorTexture(uint32_t target) = 0;
+    // The target's depth as a sampleable texture (depth in [0, 1] in red), or 0 when the target has no
+    // single-sample depth buffer or the device keeps none.
+    [[nodiscard]] virtual uint32_t DepthTexture(uint32_t target) {
+        static_cast<void>(target);
+        return 0;
+    }
     // Copies the colour of one target to another (0 = back buffer), scaling with linear filtering.
     virtual void Blit(uint32_t source, uint32_t destination) = 0;
 

@@ -60,7 +60,9 @@ void PostProcess(const RenderView& view, const Camera& camera, RenderTexture& sc
     post.viewportY = view.viewportY;
     post.viewportWidth = view.viewportWidth;
     post.viewportHeight = view.viewportHeight;
-    PostProcessing::Render(VolumeManager::stack(), scene, nullptr, PostTarget{target, width, height}, post);
+    RenderTexture* depth = PostProcessing::LinearizeDepth(scene, post);
+    PostProcessing::Render(VolumeManager::stack(), scene, depth, PostTarget{target, width, height}, post);
+    RenderTexture::ReleaseTemporary(depth);
 }
 
 void Draw(Camera& camera, uint32_t target, int width, int height, const LightingState& lighting) {

@@ -182,6 +182,10 @@ class GlDevice final : public RenderDevice {
         const uint32_t id = nextId++;
         target.textureId = nextId++;
         targetTextures[target.textureId] = target.color;
+        if (target.depthTexture != 0) {
+            target.depthTextureId = nextId++;
+            targetTextures[target.depthTextureId] = target.depthTexture;
+        }
         targets[id] = target;
         return id;
     }
@@ -191,6 +195,7 @@ class GlDevice final : public RenderDevice {
                 BindRenderTarget(0);
             }
             targetTextures.erase(found->second.textureId);
+            targetTextures.erase(found->second.depthTextureId);
             DeleteTarget(found->second);
             targets.erase(found);
         }
@@ -207,6 +212,10 @@ class GlDevice final : public RenderDevice {
         }
         Resolve(found->second);
         return found->second.textureId;
+    }
+    uint32_t DepthTexture(uint32_t target) override {
+        auto found = targets.find(target);
+        return found == targets.end() ? 0 : found->second.depthTextureId;
     }
     void Blit(uint32_t source, uint32_t destination) override {
         const auto [sw, sh] = TargetSize(source);

@@ -158,17 +158,27 @@ GlTarget CreateGlTarget(const GpuTargetDesc& desc) {
     glBindFramebuffer(GL_FRAMEBUFFER, target.resolveFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.color, 0);
     const int samples = desc.msaa > 1 ? desc.msaa : 0;
+    if (samples == 0) {
+        if (desc.depth) {
+            // A texture rather than a renderbuffer, so that the scene's depth can be read back by later passes.
+            glGenTextures(1, &target.depthTexture);
+            glBindTexture(GL_TEXTURE_2D, target.depthTexture);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, desc.width, desc.height, 0, GL_DEPTH_STENCIL,
+                         GL_UNSIGNED_INT_24_8, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_NONE);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, target.depthTexture, 0);
+        }
+        CheckComplete("colour");
+        return target;
+    }
     if (desc.depth) {
         glGenRenderbuffers(1, &target.depth);
         glBindRenderbuffer(GL_RENDERBUFFER, target.depth);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, desc.width, desc.height);
-    }
-    if (samples == 0) {
-        if (desc.depth) {
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, target.depth);
-        }
-        CheckComplete("colour");
-        return target;
     }
     CheckComplete("resolve");
     glGenRenderbuffers(1, &target.msaaColor);
@@ -190,6 +200,7 @@ void DeleteTarget(GlTarget& target) {
     glDeleteTextures(1, &target.color);
     glDeleteRenderbuffers(1, &target.msaaColor);
     glDeleteRenderbuffers(1, &target.depth);
+    glDeleteTextures(1, &target.depthTexture);
     target = {};
 }
 

@@ -27,8 +27,10 @@ struct GlTarget {
     GLuint color = 0;
     GLuint msaaFbo = 0; // zero without multisampling
     GLuint msaaColor = 0;
-    GLuint depth = 0;
+    GLuint depth = 0;        // renderbuffer, multisampled targets only
+    GLuint depthTexture = 0; // single-sample targets: sampleable by the post passes
     uint32_t textureId = 0;
+    uint32_t depthTextureId = 0;
     bool needsResolve = false;
 };
 

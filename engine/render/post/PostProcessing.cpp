@@ -198,6 +198,25 @@ void RunChain(PostContext& context, const VolumeStack& stack, RenderTexture& sce
 
 } // namespace
 
+RenderTexture* PostProcessing::LinearizeDepth(RenderTexture& scene, const PostCamera& camera) {
+    RenderDevice* device = RenderDevice::current();
+    if (device == nullptr || device->backend() != RenderBackend::OpenGL) {
+        return nullptr;
+    }
+    const uint32_t rawDepth = device->DepthTexture(scene.GpuTarget());
+    PostContext* context = PostContext::ForCurrentDevice();
+    if (rawDepth == 0 || context == nullptr) {
+        return nullptr;
+    }
+    RenderTexture* depth = RenderTexture::GetTemporary(scene.width(), scene.height(), 0, RenderTextureFormat::DefaultHDR);
+    const bool orthographic = camera.projection.m33 == 1.0f;
+    context->Use(PostPass::LinearDepth);
+    context->SetTexture("uRawDepth", 0, rawDepth);
+    context->SetVector("uClip", camera.nearClip, camera.farClip, orthographic ? 1.0f : 0.0f, 0.0f, 3);
+    context->Draw(depth);
+    return depth;
+}
+
 void PostProcessing::Render(const VolumeStack& stack, RenderTexture& sceneColor, RenderTexture* sceneDepth,
                             RenderTexture* destination, const PostCamera& camera) {
     if (destination == &sceneColor || (destination != nullptr && destination == sceneDepth)) {

@@ -55,6 +55,12 @@ class PostProcessing {
     // The same into a device target (for the camera path, which draws into raw targets).
     static void Render(const VolumeStack& stack, RenderTexture& sceneColor, RenderTexture* sceneDepth,
                        const PostTarget& destination, const PostCamera& camera);
+
+    // The linear eye depth of what the camera drew into `scene` (a single-sample target with a depth
+    // buffer), in a new temporary texture in the form `sceneDepth` expects; release it with
+    // RenderTexture::ReleaseTemporary. Null when the device keeps no readable depth (the null device,
+    // multisampled targets, targets without depth).
+    [[nodiscard]] static RenderTexture* LinearizeDepth(RenderTexture& scene, const PostCamera& camera);
 };
 
 } // namespace Engine

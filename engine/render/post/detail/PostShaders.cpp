@@ -1,5 +1,6 @@
 #include "engine/render/post/detail/PostShaders.h"
 
+#include <iterator>
 #include <string>
 
 namespace Engine::detail {
@@ -267,6 +268,22 @@ const char* PostVertexSource() {
     return Vertex;
 }
 
+// Turns a depth buffer value into linear eye depth in world units (red), as the depth passes read it.
+// Perspective depth is hyperbolic in [0, 1]; orthographic depth is already linear.
+const char* const LinearDepth = R"(
+in vec2 vUv;
+out vec4 fragColor;
+uniform sampler2D uRawDepth;
+uniform vec3 uClip; // near, far, 1 for orthographic
+void main() {
+    float d = texture(uRawDepth, vUv).r;
+    float n = uClip.x;
+    float f = uClip.y;
+    float eye = uClip.z > 0.5 ? n + d * (f - n) : (2.0 * n * f) / (f + n - (d * 2.0 - 1.0) * (f - n));
+    fragColor = vec4(eye, 0.0, 0.0, 1.0);
+}
+)";
+
 std::string PostFragmentSource(PostPass pass) {
     const std::string header = "#version 330 core\n";
     switch (pass) {
@@ -282,6 +299,8 @@ std::string PostFragmentSource(PostPass pass) {
         return header + BloomDownHq;
     case PostPass::BloomUp:
         return header + BloomUp;
+    case PostPass::LinearDepth:
+        return header + LinearDepth;
     case PostPass::Final:
     case PostPass::Count:
         break;
@@ -292,7 +311,8 @@ std::string PostFragmentSource(PostPass pass) {
 const char* PostPassName(PostPass pass) {
     constexpr const char* Names[] = {"post/fog",        "post/depth-of-field", "post/bloom-prefilter",
                                      "post/bloom-down", "post/bloom-down-hq",  "post/bloom-up",
-                                     "post/final"};
+                                     "post/final",      "post/linear-depth"};
+    static_assert(std::size(Names) == static_cast<size_t>(PostPass::Count));
     return Names[static_cast<int>(pass) < static_cast<int>(PostPass::Count) ? static_cast<int>(pass) : 6];
 }
 

@@ -10,6 +10,10 @@
 #include "engine/image/Texture2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Primitives.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/post/Bloom.h"
@@ -25,6 +29,7 @@
 #include "engine/render/post/VolumeStack.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Lifecycle.h"
+#include "engine/scene/Transform.h"
 #include "tests/engine/render/GlFixture.h"
 
 namespace Engine {
@@ -409,6 +414,55 @@ TEST_F(PostProcessingTest, CamerasAskingForItDrawThroughTheVolumes) {
             ExpectNear(At(out, 2, 5), Color(1, 1, 1), 1e-3f); // outside the camera's rect
         }
     }
+}
+
+TEST_F(PostProcessingTest, CameraPathGivesTheDepthPassesTheSceneDepth) {
+    profile->Add<Fog>()->color.Override(Color(0, 1, 0, 1));
+    Material red(Shader::Find("Unlit/Color"));
+    red.SetColor(Color::red);
+    GameObject* box = GameObject::Create("near box");
+    box->transform().SetPosition({0, 0, 3});
+    box->AddComponent<MeshFilter>()->SetSharedMesh(Primitives::Shared(PrimitiveType::Cube));
+    box->AddComponent<MeshRenderer>()->SetSharedMaterial(&red);
+    auto target = std::make_unique<RenderTexture>(Size, Size, 24, RenderTextureFormat::DefaultHDR);
+    auto* view = GameObject::Create("camera")->AddComponent<Camera>();
+    view->SetClearFlags(CameraClearFlags::SolidColor);
+    view->SetBackgroundColor(Color::black);
+    view->SetTargetTexture(target.get());
+    view->SetRenderPostProcessing(true);
+    RenderSystem::RenderCamera(*view);
+    RenderTexture::SetActive(target.get());
+    const auto out = Graphics::ReadPixelsFloat(0, 0, Size, Size);
+    const Color nearPixel = At(out, Size / 2, Size / 2);
+    const Color farPixel = At(out, 1, Size / 2);
+    // Without the scene depth fog would not draw at all and the far corner would stay black.
+    EXPECT_GT(farPixel.g, 0.1f);
+    EXPECT_GT(nearPixel.r, 0.8f);
+    EXPECT_LT(nearPixel.g, farPixel.g * 0.5f);
+}
+
+TEST_F(PostProcessingTest, LinearDepthOfACameraTarget) {
+    Material red(Shader::Find("Unlit/Color"));
+    GameObject* box = GameObject::Create("box");
+    box->transform().SetPosition({0, 0, 5.5f});
+    box->AddComponent<MeshFilter>()->SetSharedMesh(Primitives::Shared(PrimitiveType::Cube));
+    box->AddComponent<MeshRenderer>()->SetSharedMaterial(&red);
+    auto target = std::make_unique<RenderTexture>(Size, Size, 24, RenderTextureFormat::DefaultHDR);
+    auto* view = GameObject::Create("camera")->AddComponent<Camera>();
+    view->SetTargetTexture(target.get());
+    RenderSystem::RenderCamera(*view);
+    PostCamera params;
+    params.projection = view->projectionMatrix();
+    params.nearClip = view->nearClipPlane();
+    params.farClip = view->farClipPlane();
+    RenderTexture* depth = PostProcessing::LinearizeDepth(*target, params);
+    ASSERT_NE(depth, nullptr);
+    RenderTexture::SetActive(depth);
+    const auto out = Graphics::ReadPixelsFloat(0, 0, Size, Size);
+    EXPECT_NEAR(At(out, Size / 2, Size / 2).r, 5.0f, 0.05f) << "the box's near face is 5 units away";
+    EXPECT_NEAR(At(out, 0, 0).r, params.farClip, params.farClip * 0.01f) << "nothing drawn: the far plane";
+    RenderTexture::SetActive(nullptr);
+    RenderTexture::ReleaseTemporary(depth);
 }
 
 TEST(PostProcessing, DestinationMustDifferFromTheInputs) {
