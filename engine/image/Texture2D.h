@@ -7,7 +7,6 @@
 
 #include "engine/core/Object.h"
 #include "engine/image/ImageCodec.h"
-#include "engine/image/PixelColor.h"
 #include "engine/math/Color.h"
 #include "engine/math/Color32.h"
 

@@ -53,7 +53,7 @@ void Graphics::ReadPixels(Texture2D& destination, int x, int y, int width, int h
     }
     const bool eightBit =
         destination.format() != TextureFormat::RGBAHalf && destination.format() != TextureFormat::RGBAFloat;
-    std::vector<PixelColor> pixels = destination.GetPixels();
+    std::vector<Color> pixels = destination.GetPixels();
     for (int row = 0; row < height; ++row) {
         const int ty = destY + row;
         for (int col = 0; col < width; ++col) {
@@ -62,7 +62,7 @@ void Graphics::ReadPixels(Texture2D& destination, int x, int y, int width, int h
                 continue;
             }
             const float* s = &source[(static_cast<size_t>(row) * width + col) * 4];
-            PixelColor p{s[0], s[1], s[2], s[3]};
+            Color p{s[0], s[1], s[2], s[3]};
             if (eightBit) {
                 p = {std::clamp(p.r, 0.0f, 1.0f), std::clamp(p.g, 0.0f, 1.0f), std::clamp(p.b, 0.0f, 1.0f),
                      std::clamp(p.a, 0.0f, 1.0f)};

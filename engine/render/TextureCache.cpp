@@ -62,12 +62,12 @@ void Send(RenderDevice& device, Entry& entry, Texture2D& texture) {
                               hdr ? GpuTextureFormat::RGBA16F : GpuTextureFormat::RGBA8, FilterOf(texture),
                               texture.wrapMode() == TextureWrapMode::Repeat ? GpuWrap::Repeat : GpuWrap::Clamp};
     std::vector<float> floats;
-    std::vector<PixelColor32> bytes;
+    std::vector<Color32> bytes;
     const void* data = nullptr;
     if (hdr) {
-        const std::vector<PixelColor> pixels = texture.GetPixels();
+        const std::vector<Color> pixels = texture.GetPixels();
         floats.reserve(pixels.size() * 4);
-        for (const PixelColor& p : pixels) {
+        for (const Color& p : pixels) {
             floats.insert(floats.end(), {p.r, p.g, p.b, p.a});
         }
         data = floats.data();

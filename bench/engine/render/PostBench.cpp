@@ -34,7 +34,7 @@ std::unique_ptr<Texture2D> IdentityStrip(int n) {
     for (int b = 0; b < n; ++b) {
         for (int g = 0; g < n; ++g) {
             for (int r = 0; r < n; ++r) {
-                lut->SetPixel(b * n + r, g, PixelColor{r / step, g / step, b / step, 1.0f});
+                lut->SetPixel(b * n + r, g, Color{r / step, g / step, b / step, 1.0f});
             }
         }
     }

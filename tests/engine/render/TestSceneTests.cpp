@@ -37,13 +37,13 @@ TEST_F(TestSceneGl, ShowsSkyGroundAndBoxes) {
 
     EXPECT_EQ(texture->width(), 160);
     EXPECT_EQ(texture->height(), 90);
-    const PixelColor sky = texture->GetPixel(80, 88);
+    const Color sky = texture->GetPixel(80, 88);
     EXPECT_GT(sky.b, sky.r) << "the top row is sky";
     const Vector3 ground = scene.camera->WorldToScreenPoint({-6, 0, -4});
-    const PixelColor grass = texture->GetPixel(static_cast<int>(ground.x), static_cast<int>(ground.y));
+    const Color grass = texture->GetPixel(static_cast<int>(ground.x), static_cast<int>(ground.y));
     EXPECT_GT(grass.g, grass.b) << "the ground is green";
     const Vector3 box = scene.camera->WorldToScreenPoint(scene.boxes[0]->transform().position());
-    const PixelColor red = texture->GetPixel(static_cast<int>(box.x), static_cast<int>(box.y));
+    const Color red = texture->GetPixel(static_cast<int>(box.x), static_cast<int>(box.y));
     EXPECT_GT(red.r, red.g * 1.5f) << "the first box is red";
     EXPECT_GE(RenderSystem::lastStats().drawCalls, 2);
 }

@@ -140,7 +140,7 @@ std::unique_ptr<Texture2D> Strip(int n, const std::function<Color(Color)>& f) {
             for (int r = 0; r < n; ++r) {
                 const Color c = f(Color(static_cast<float>(r) / step, static_cast<float>(g) / step,
                                         static_cast<float>(b) / step, 1.0f));
-                lut->SetPixel(b * n + r, g, PixelColor{c.r, c.g, c.b, 1.0f});
+                lut->SetPixel(b * n + r, g, Color{c.r, c.g, c.b, 1.0f});
             }
         }
     }
@@ -286,7 +286,7 @@ TEST_F(PostProcessingTest, BloomScatterReachesFartherAndDirtAddsWhereLightFalls)
     Texture2D dirt(4, 4, TextureFormat::RGBA32, false);
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 4; ++x) {
-            dirt.SetPixel(x, y, PixelColor{1, 1, 1, 1});
+            dirt.SetPixel(x, y, Color{1, 1, 1, 1});
         }
     }
     dirt.Apply();
