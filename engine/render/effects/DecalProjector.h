@@ -29,6 +29,7 @@ public:
 
     [[nodiscard]] Bounds localBounds() const override;
     void Collect(DrawList& list) override;
+    Component* CloneInto(GameObject& target, CloneMap& map) const override;
 
 private:
     Vector3 boxSize = Vector3::one;

@@ -26,10 +26,15 @@ public:
     [[nodiscard]] float arcEndRadians() const { return arcEnd; }
     void SetArcEndRadians(float value);
 
+    Component* CloneInto(GameObject& target, CloneMap& map) const override;
+
 protected:
     void BuildGeometry(std::vector<Vector3>& vertices, std::vector<int>& triangles) const override;
 
 private:
+    friend class ShapeRenderer;
+    void CopySettingsFrom(const Disc& other);
+
     DiscType discType = DiscType::Disc;
     float discRadius = 1.0f;
     float ringThickness = 0.1f;

@@ -15,10 +15,15 @@ public:
     [[nodiscard]] float thickness() const { return width; }
     void SetThickness(float value);
 
+    Component* CloneInto(GameObject& target, CloneMap& map) const override;
+
 protected:
     void BuildGeometry(std::vector<Vector3>& vertices, std::vector<int>& triangles) const override;
 
 private:
+    friend class ShapeRenderer;
+    void CopySettingsFrom(const Line& other);
+
     Vector3 from = Vector3::zero;
     Vector3 to = Vector3::right;
     float width = 0.1f;

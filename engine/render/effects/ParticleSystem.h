@@ -72,6 +72,8 @@ public:
 
     [[nodiscard]] Bounds localBounds() const override;
     void Collect(DrawList& list) override;
+    // Copies the settings and the seed; the copy starts stopped (and plays on awake if set).
+    Component* CloneInto(GameObject& target, CloneMap& map) const override;
 
 private:
     enum class State { Stopped, Playing, Stopping };

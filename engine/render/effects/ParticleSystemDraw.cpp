@@ -5,6 +5,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/effects/EffectShaders.h"
 #include "engine/render/effects/ParticleSystem.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 
 namespace Engine {
@@ -64,6 +65,18 @@ void ParticleSystem::RebuildMesh() {
     mesh->SetColors(colors);
     mesh->SetTriangles(indices);
     meshDirty = false;
+}
+
+Component* ParticleSystem::CloneInto(GameObject& target, CloneMap&) const {
+    auto* copy = target.AddComponent<ParticleSystem>();
+    CopyRendererState(*copy);
+    copy->mainModule = mainModule;
+    copy->emissionModule = emissionModule;
+    copy->shapeModule = shapeModule;
+    copy->colorModule = colorModule;
+    copy->sizeModule = sizeModule;
+    copy->seed = seed;
+    return copy;
 }
 
 void ParticleSystem::Collect(DrawList& list) {

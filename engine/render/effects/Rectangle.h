@@ -16,10 +16,15 @@ public:
     [[nodiscard]] float thickness() const { return border; }
     void SetThickness(float value);
 
+    Component* CloneInto(GameObject& target, CloneMap& map) const override;
+
 protected:
     void BuildGeometry(std::vector<Vector3>& vertices, std::vector<int>& triangles) const override;
 
 private:
+    friend class ShapeRenderer;
+    void CopySettingsFrom(const Rectangle& other);
+
     Vector2 extent = Vector2::one;
     bool solid = true;
     float border = 0.1f;

@@ -6,6 +6,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/GameObject.h"
 
 namespace Engine {
 
@@ -31,6 +32,16 @@ public:
 protected:
     ShapeRenderer();
     void MarkGeometryChanged() { geometryDirty = true; }
+    // The clone's half of CloneInto shared by the shapes: a new T on target with this shape's renderer
+    // state, colour and (by T's copy assignment of its settings) geometry settings.
+    template <class T>
+    T* CloneShape(GameObject& target, const T& self) const {
+        auto* copy = target.AddComponent<T>();
+        CopyRendererState(*copy);
+        copy->SetColor(shapeColor);
+        copy->CopySettingsFrom(self);
+        return copy;
+    }
     // Fills the triangles of the shape in local space (any winding: both sides are drawn).
     virtual void BuildGeometry(std::vector<Vector3>& vertices, std::vector<int>& triangles) const = 0;
 

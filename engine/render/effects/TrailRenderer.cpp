@@ -120,6 +120,20 @@ Bounds TrailRenderer::localBounds() const {
     return box;
 }
 
+Component* TrailRenderer::CloneInto(GameObject& target, CloneMap&) const {
+    auto* copy = target.AddComponent<TrailRenderer>();
+    CopyRendererState(*copy);
+    copy->emittingFlag = emittingFlag;
+    copy->pointLifetime = pointLifetime;
+    copy->minDistance = minDistance;
+    copy->widthStart = widthStart;
+    copy->widthEnd = widthEnd;
+    copy->widthScale = widthScale;
+    copy->colorStart = colorStart;
+    copy->colorEnd = colorEnd;
+    return copy;
+}
+
 void TrailRenderer::Collect(DrawList& list) {
     const Mesh* built = BuildMesh();
     if (built->vertexCount() == 0) {

@@ -59,6 +59,8 @@ public:
 
     [[nodiscard]] Bounds localBounds() const override;
     void Collect(DrawList& list) override;
+    // Copies the settings, not the points.
+    Component* CloneInto(GameObject& target, CloneMap& map) const override;
 
 private:
     struct Point {

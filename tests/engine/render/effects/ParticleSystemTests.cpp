@@ -6,6 +6,7 @@
 
 #include "engine/core/Exceptions.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Instantiate.h"
 #include "engine/scene/Transform.h"
 #include "tests/engine/runtime/RuntimeFixture.h"
 
@@ -293,6 +294,20 @@ TEST_F(ParticleSystemTest, ShapesStartParticlesInsideThemHeadingOutwards) {
             }
         }
     }
+}
+
+TEST_F(ParticleSystemTest, ACloneHasTheSettingsAndSeedButNotTheParticles) {
+    ParticleSystem* system = MakeSystem(10);
+    system->shape().shapeType = ParticleSystemShapeType::Sphere;
+    system->SetRandomSeed(42);
+    Ticks(4, 0.125f);
+    auto* clone = Instantiate(system->gameObject())->GetComponent<ParticleSystem>();
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->particleCount(), 0);
+    system->Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);
+    system->Play();
+    Ticks(4, 0.125f);
+    EXPECT_EQ(Positions(*clone), Positions(*system)) << "same settings and seed, same particles";
 }
 
 } // namespace

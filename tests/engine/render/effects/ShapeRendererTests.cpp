@@ -10,6 +10,7 @@
 #include "engine/render/effects/Line.h"
 #include "engine/render/effects/Rectangle.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Instantiate.h"
 #include "tests/engine/runtime/RuntimeFixture.h"
 
 namespace Engine {
@@ -147,6 +148,19 @@ TEST_F(Rectangle_, FilledOrBorderedInsideItsEdges) {
             EXPECT_LE(std::fabs(v.y), c.size.y * 0.5f + 1e-5f);
         }
     }
+}
+
+TEST_F(Disc_, ACloneDrawsTheSameShapeInTheSameColour) {
+    auto* disc = MakeShape<Disc>();
+    disc->SetType(DiscType::Ring);
+    disc->SetRadius(3.0f);
+    disc->SetArcEndRadians(Pi);
+    disc->SetColor(Color::cyan);
+    GameObject* copy = Instantiate(disc->gameObject());
+    auto* cloned = copy->GetComponent<Disc>();
+    ASSERT_NE(cloned, nullptr);
+    EXPECT_EQ(cloned->color(), Color::cyan);
+    EXPECT_EQ(cloned->mesh().vertices(), disc->mesh().vertices());
 }
 
 } // namespace
