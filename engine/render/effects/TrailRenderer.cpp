@@ -1,6 +1,7 @@
 #include "engine/render/effects/TrailRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/core/Exceptions.h"
@@ -146,8 +147,10 @@ void TrailRenderer::Collect(DrawList& list) {
     DrawItem item;
     item.mesh = built;
     item.material = drawMaterial.get();
+    item.worldBounds = built->bounds(); // the points are in world space
+    item.worldBounds.Expand(std::max(std::fabs(widthStart), std::fabs(widthEnd)) * std::fabs(widthScale));
     item.block = HasPropertyBlock() ? &propertyBlock() : nullptr;
-    list.Add(item); // points are in world space; no culling
+    list.Add(item);
 }
 
 } // namespace Engine
