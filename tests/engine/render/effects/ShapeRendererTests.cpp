@@ -39,11 +39,11 @@ T* MakeShape() {
     return GameObject::Create("Shape")->AddComponent<T>();
 }
 
-using Disc_ = Tests::RuntimeTest;
-using Line_ = Tests::RuntimeTest;
-using Rectangle_ = Tests::RuntimeTest;
+using DiscTest = Tests::RuntimeTest;
+using LineTest = Tests::RuntimeTest;
+using RectangleTest = Tests::RuntimeTest;
 
-TEST_F(Disc_, ArcEndLimitsTheRingAndTheFilledDisc) {
+TEST_F(DiscTest, ArcEndLimitsTheRingAndTheFilledDisc) {
     struct Case {
         float start, end, fraction;
     };
@@ -75,7 +75,7 @@ TEST_F(Disc_, ArcEndLimitsTheRingAndTheFilledDisc) {
     }
 }
 
-TEST_F(Disc_, RingBandIsCentredOnTheRadius) {
+TEST_F(DiscTest, RingBandIsCentredOnTheRadius) {
     struct Case {
         float radius, thickness, inner, outer;
     };
@@ -96,7 +96,7 @@ TEST_F(Disc_, RingBandIsCentredOnTheRadius) {
     }
 }
 
-TEST_F(Disc_, ChangingTheRadiusRebuildsTheMeshButColourDoesNot) {
+TEST_F(DiscTest, ChangingTheRadiusRebuildsTheMeshButColourDoesNot) {
     auto* disc = MakeShape<Disc>();
     disc->SetRadius(1.0f);
     const float before = Area(disc->mesh());
@@ -108,7 +108,7 @@ TEST_F(Disc_, ChangingTheRadiusRebuildsTheMeshButColourDoesNot) {
     EXPECT_NEAR(disc->bounds().size().x, 4.0f, 1e-4f) << "bounds follow the new geometry";
 }
 
-TEST_F(Line_, IsABandOfItsThicknessBetweenItsEnds) {
+TEST_F(LineTest, IsABandOfItsThicknessBetweenItsEnds) {
     struct Case {
         Vector3 start, end;
         float thickness, area;
@@ -129,7 +129,7 @@ TEST_F(Line_, IsABandOfItsThicknessBetweenItsEnds) {
     }
 }
 
-TEST_F(Rectangle_, FilledOrBorderedInsideItsEdges) {
+TEST_F(RectangleTest, FilledOrBorderedInsideItsEdges) {
     struct Case {
         Vector2 size;
         bool filled;
@@ -150,7 +150,7 @@ TEST_F(Rectangle_, FilledOrBorderedInsideItsEdges) {
     }
 }
 
-TEST_F(Disc_, ACloneDrawsTheSameShapeInTheSameColour) {
+TEST_F(DiscTest, ACloneDrawsTheSameShapeInTheSameColour) {
     auto* disc = MakeShape<Disc>();
     disc->SetType(DiscType::Ring);
     disc->SetRadius(3.0f);
