@@ -156,12 +156,27 @@ constexpr RenderState DecalState{BlendMode::Alpha, CullMode::Back, true, false};
 } // namespace
 
 void AddEffectShaders() {
-    Shader::Add({BillboardShaderName, std::string(Attributes) + BillboardMain,
-                 TexturedFragmentSource(TexturedFragment, TexturedMain), ColorAndTexture(), {}, BlendedTwoSided, 3000});
-    Shader::Add({TrailShaderName, std::string(Attributes) + TrailMain,
-                 TexturedFragmentSource(TexturedFragment, TexturedMain), ColorAndTexture(), {}, BlendedTwoSided, 3000});
-    Shader::Add({DecalShaderName, DecalVertex, TexturedFragmentSource(DecalFragment, DecalMain), ColorAndTexture(), {},
-                 DecalState, 2900});
+    Shader::Add({BillboardShaderName,
+                 std::string(Attributes) + BillboardMain,
+                 TexturedFragmentSource(TexturedFragment, TexturedMain),
+                 ColorAndTexture(),
+                 {},
+                 BlendedTwoSided,
+                 3000});
+    Shader::Add({TrailShaderName,
+                 std::string(Attributes) + TrailMain,
+                 TexturedFragmentSource(TexturedFragment, TexturedMain),
+                 ColorAndTexture(),
+                 {},
+                 BlendedTwoSided,
+                 3000});
+    Shader::Add({DecalShaderName,
+                 DecalVertex,
+                 TexturedFragmentSource(DecalFragment, DecalMain),
+                 ColorAndTexture(),
+                 {},
+                 DecalState,
+                 2900});
 }
 
 // The effect's own material takes the colour and main texture of the material the user assigned.

@@ -90,8 +90,8 @@ struct Particle {
     float remainingLifetime = 0.0f;
     float startSize = 1.0f;
     Color startColor = Color(1, 1, 1, 1);
-    float size = 1.0f;                 // after size over lifetime
-    Color color = Color(1, 1, 1, 1);   // after colour over lifetime
+    float size = 1.0f;               // after size over lifetime
+    Color color = Color(1, 1, 1, 1); // after colour over lifetime
 };
 
 } // namespace Engine

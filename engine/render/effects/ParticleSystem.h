@@ -29,7 +29,7 @@ class Mesh;
 // The material's "_Color" and "_MainTex" are used; the draw itself uses the billboard shader. The quads
 // of one system are drawn in the order of the particles (no sorting by distance within a system).
 class ParticleSystem final : public Renderer {
-public:
+  public:
     ParticleSystem();
     ~ParticleSystem() override;
 
@@ -77,7 +77,7 @@ public:
     // Copies the settings and the seed; the copy starts stopped (and plays on awake if set).
     Component* CloneInto(GameObject& target, CloneMap& map) const override;
 
-private:
+  private:
     enum class State { Stopped, Playing, Stopping };
 
     void ForEachSystem(bool withChildren, void (ParticleSystem::*action)());

@@ -37,8 +37,8 @@ void TrailRenderer::Clear() {
 
 Vector3 TrailRenderer::GetPosition(int index) const {
     if (index < 0 || index >= positionCount()) {
-        throw IndexOutOfRangeException("TrailRenderer.GetPosition: index " + std::to_string(index) +
-                                       " outside [0, " + std::to_string(positionCount()) + ")");
+        throw IndexOutOfRangeException("TrailRenderer.GetPosition: index " + std::to_string(index) + " outside [0, " +
+                                       std::to_string(positionCount()) + ")");
     }
     return points[static_cast<size_t>(index)].position;
 }

@@ -1,10 +1,9 @@
-#include "engine/render/effects/ParticleSystem.h"
+#include <cmath>
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "engine/core/Exceptions.h"
+#include "engine/render/effects/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/Transform.h"
@@ -14,7 +13,7 @@ namespace Engine {
 namespace {
 
 class ParticleSystemTest : public Tests::RuntimeTest {
-protected:
+  protected:
     // A system that emits only what a test asks for: long-lived, motionless particles.
     static ParticleSystem* MakeSystem(float rate, const char* name = "Particles") {
         GameObject* object = GameObject::Create(name);
@@ -38,8 +37,12 @@ TEST_F(ParticleSystemTest, EmitsRateTimesSimulatedTimeFromTheFirstFrame) {
         float rate, dt;
         int frames, expected;
     };
-    for (const Case c : {Case{10, 0.1f, 20, 20}, {10, 1.0f / 60.0f, 120, 20}, {25, 0.02f, 50, 25}, {0.5f, 0.25f, 16, 2},
-                         {3, 0.25f, 1, 0}, {3, 0.25f, 2, 1}}) {
+    for (const Case c : {Case{10, 0.1f, 20, 20},
+                         {10, 1.0f / 60.0f, 120, 20},
+                         {25, 0.02f, 50, 25},
+                         {0.5f, 0.25f, 16, 2},
+                         {3, 0.25f, 1, 0},
+                         {3, 0.25f, 2, 1}}) {
         SCOPED_TRACE(testing::Message() << c.rate << "/s, dt " << c.dt << " x" << c.frames);
         ResetRuntime();
         ParticleSystem* system = MakeSystem(c.rate);
@@ -205,8 +208,9 @@ TEST_F(ParticleSystemTest, WorldSpaceParticlesStayBehindLocalOnesFollowTheObject
         system->Emit(8);
         std::vector<Vector3> before;
         for (const Particle& p : system->GetParticles()) {
-            before.push_back(space == ParticleSystemSimulationSpace::World ? p.position
-                                                                           : system->transform().TransformPoint(p.position));
+            before.push_back(space == ParticleSystemSimulationSpace::World
+                                 ? p.position
+                                 : system->transform().TransformPoint(p.position));
         }
         system->transform().SetPosition({7, 0, 0});
         FrameLoop::Tick(0.1f);

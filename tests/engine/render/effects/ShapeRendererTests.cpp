@@ -1,14 +1,13 @@
-#include "engine/render/effects/ShapeRenderer.h"
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "engine/render/Mesh.h"
 #include "engine/render/effects/Disc.h"
 #include "engine/render/effects/Line.h"
 #include "engine/render/effects/Rectangle.h"
+#include "engine/render/effects/ShapeRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Instantiate.h"
 #include "tests/engine/runtime/RuntimeFixture.h"
@@ -34,8 +33,7 @@ float AngleOf(Vector3 p) {
     return a < 0.0f ? a + 2.0f * Pi : a;
 }
 
-template <class T>
-T* MakeShape() {
+template <class T> T* MakeShape() {
     return GameObject::Create("Shape")->AddComponent<T>();
 }
 
@@ -47,8 +45,12 @@ TEST_F(DiscTest, ArcEndLimitsTheRingAndTheFilledDisc) {
     struct Case {
         float start, end, fraction;
     };
-    for (const Case c : {Case{0, Pi / 2, 0.25f}, {0, Pi, 0.5f}, {Pi / 2, Pi, 0.25f}, {0, 2 * Pi, 1.0f},
-                         {0, 6 * Pi, 1.0f}, {0, 0, 0.0f}}) {
+    for (const Case c : {Case{0, Pi / 2, 0.25f},
+                         {0, Pi, 0.5f},
+                         {Pi / 2, Pi, 0.25f},
+                         {0, 2 * Pi, 1.0f},
+                         {0, 6 * Pi, 1.0f},
+                         {0, 0, 0.0f}}) {
         for (const DiscType type : {DiscType::Disc, DiscType::Ring}) {
             SCOPED_TRACE(testing::Message() << c.start << ".." << c.end << " ring " << (type == DiscType::Ring));
             auto* disc = MakeShape<Disc>();
@@ -113,8 +115,10 @@ TEST_F(LineTest, IsABandOfItsThicknessBetweenItsEnds) {
         Vector3 start, end;
         float thickness, area;
     };
-    for (const Case c : {Case{{0, 0, 0}, {2, 0, 0}, 0.5f, 1.0f}, {{1, 1, 0}, {1, 4, 0}, 0.1f, 0.3f},
-                         {{0, 0, 0}, {0, 0, 3}, 0.2f, 0.6f}, {{1, 1, 1}, {1, 1, 1}, 0.2f, 0.0f}}) {
+    for (const Case c : {Case{{0, 0, 0}, {2, 0, 0}, 0.5f, 1.0f},
+                         {{1, 1, 0}, {1, 4, 0}, 0.1f, 0.3f},
+                         {{0, 0, 0}, {0, 0, 3}, 0.2f, 0.6f},
+                         {{1, 1, 1}, {1, 1, 1}, 0.2f, 0.0f}}) {
         SCOPED_TRACE(testing::Message() << c.end.x << "," << c.end.y << "," << c.end.z);
         auto* line = MakeShape<Line>();
         line->SetStart(c.start);
@@ -135,8 +139,10 @@ TEST_F(RectangleTest, FilledOrBorderedInsideItsEdges) {
         bool filled;
         float thickness, area;
     };
-    for (const Case c : {Case{{2, 1}, true, 0.1f, 2.0f}, {{2, 1}, false, 0.1f, 2.0f - 1.8f * 0.8f},
-                         {{2, 1}, false, 0.6f, 2.0f}, {{0, 1}, true, 0.1f, 0.0f}}) {
+    for (const Case c : {Case{{2, 1}, true, 0.1f, 2.0f},
+                         {{2, 1}, false, 0.1f, 2.0f - 1.8f * 0.8f},
+                         {{2, 1}, false, 0.6f, 2.0f},
+                         {{0, 1}, true, 0.1f, 0.0f}}) {
         SCOPED_TRACE(testing::Message() << c.filled << " " << c.thickness);
         auto* rectangle = MakeShape<Rectangle>();
         rectangle->SetSize(c.size);
