@@ -1,5 +1,7 @@
 #include "app/Game.h"
 
+#include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -29,6 +31,24 @@ using namespace Engine;
 namespace {
 
 constexpr float ClearColour[4] = {0.09f, 0.11f, 0.14f, 1.0f};
+
+std::atomic<bool> interrupted{false};
+
+extern "C" void OnInterrupt(int) {
+    interrupted.store(true);
+}
+
+// Ctrl+C or a terminate signal quits like the close button, so quit handlers still run (SDL does the
+// same for a window; this covers runs without one).
+HookToken QuitOnInterrupt() {
+    std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnInterrupt);
+    return FrameLoop::AddHook(FramePhase::PollInput, [] {
+        if (interrupted.exchange(false)) {
+            Application::Quit();
+        }
+    });
+}
 
 // The log of this run goes to kavi7.log in the data folder; the previous run's is kept as
 // kavi7-prev.log.
@@ -126,6 +146,7 @@ int RunGame(const LaunchOptions& options) {
             RenderDevice::Boot(window ? RenderBackend::OpenGL : RenderBackend::Null);
         std::vector<HookToken> hooks = window ? ConnectWindow(*window) : std::vector<HookToken>{};
         RenderHooks rendering = RenderSystem::Install(window != nullptr);
+        hooks.push_back(QuitOnInterrupt());
         if (options.headless) {
             Application::SetRunInBackground(true); // nobody can focus a window that is not shown
         }

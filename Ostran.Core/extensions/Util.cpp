@@ -6,10 +6,14 @@
 
 #include "engine/core/Exceptions.h"
 #include "engine/math/Mathf.h"
+#include "engine/math/Random.h"
+#include "engine/platform/Clipboard.h"
 
 namespace Ostran::Core {
 
 using Engine::Color;
+using Engine::Texture2D;
+using Engine::Vector3;
 
 namespace {
 
@@ -87,6 +91,131 @@ void Util::ScaleTexture(Engine::Texture2D& texture, float factor, Engine::Filter
     texture.Reinitialize(newWidth, newHeight, texture.format(), texture.mipChain());
     texture.SetPixels(scaled);
     texture.Apply(updateMipmaps);
+}
+
+namespace {
+
+// Byte length of the first `count` UTF-8 code points, or npos when the text has no more than that.
+size_t PrefixOfCodePoints(std::string_view text, int count) {
+    int seen = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if ((byte & 0xC0) != 0x80) {
+            if (seen == count) {
+                return i;
+            }
+            ++seen;
+        }
+    }
+    return std::string_view::npos;
+}
+
+} // namespace
+
+void Util::CopyToClipboard(std::string_view text) {
+    Engine::Clipboard::SetText(text);
+}
+
+std::optional<std::string> Util::Truncate(const std::optional<std::string>& text, int maxLength) {
+    if (!text || text->empty()) {
+        return text;
+    }
+    const size_t cut = PrefixOfCodePoints(*text, std::max(maxLength, 0));
+    if (cut == std::string_view::npos) {
+        return text;
+    }
+    return text->substr(0, cut) + TruncationSuffix;
+}
+
+std::shared_ptr<Engine::Sprite> Util::CreateSprite(std::shared_ptr<Texture2D> texture) {
+    if (!texture) {
+        throw Engine::NullReferenceException("CreateSprite needs a texture.");
+    }
+    const Engine::Rect rect(0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height()));
+    return Engine::Sprite::Create(std::move(texture), rect, Engine::Vector2::zero);
+}
+
+std::shared_ptr<Texture2D> Util::CropToAspect(std::shared_ptr<Texture2D> texture, const AspectRatio& ratio) {
+    return CropToAspect(std::move(texture), ratio.ToFloat());
+}
+
+std::shared_ptr<Texture2D> Util::CropToAspect(std::shared_ptr<Texture2D> texture, float ratio) {
+    if (!texture) {
+        throw Engine::NullReferenceException("CropToAspect needs a texture.");
+    }
+    const int w = texture->width();
+    const int h = texture->height();
+    const float current = static_cast<float>(w) / static_cast<float>(h);
+    int x = 0;
+    int y = 0;
+    int width = w;
+    int height = h;
+    if (ratio < current) {
+        width = Engine::Mathf::RoundToInt(static_cast<float>(h) * ratio);
+        x = (w - width) / 2;
+    } else if (ratio > current) {
+        height = Engine::Mathf::RoundToInt(static_cast<float>(w) / ratio);
+        y = (h - height) / 2;
+    } else {
+        return texture;
+    }
+    auto cropped = std::make_shared<Texture2D>(width, height);
+    std::vector<Engine::Color> block(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+            block[static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(column)] =
+                texture->GetPixel(x + column, y + row);
+        }
+    }
+    cropped->SetPixels(block);
+    cropped->Apply();
+    return cropped;
+}
+
+void Util::ResetLocal(Engine::Transform& transform) {
+    ResetLocal(transform, Vector3::zero);
+}
+
+void Util::ResetLocal(Engine::Transform& transform, Vector3 position) {
+    transform.SetLocalPosition(position);
+    transform.SetLocalEulerAngles(Vector3::zero);
+    transform.SetLocalScale(Vector3::one);
+}
+
+void Util::ActivateRandomChild(Engine::Transform& transform) {
+    if (transform.childCount() == 0) {
+        return;
+    }
+    const auto pick = static_cast<size_t>(Engine::Random::Range(0, static_cast<int>(transform.childCount())));
+    for (size_t i = 0; i < transform.childCount(); ++i) {
+        transform.GetChild(i).gameObject().SetActive(i == pick);
+    }
+}
+
+Engine::GameObject& Util::GetRandomChild(Engine::Transform& transform) {
+    const int index = Engine::Random::Range(0, static_cast<int>(transform.childCount()));
+    return transform.GetChild(static_cast<size_t>(index)).gameObject();
+}
+
+Engine::Transform& Util::SetLocalX(Engine::Transform& transform, float value) {
+    Vector3 position = transform.localPosition();
+    position.x = value;
+    transform.SetLocalPosition(position);
+    return transform;
+}
+
+Engine::Transform& Util::SetLocalY(Engine::Transform& transform, float value) {
+    Vector3 position = transform.localPosition();
+    position.y = value;
+    transform.SetLocalPosition(position);
+    return transform;
+}
+
+Engine::Transform& Util::SetLocalZ(Engine::Transform& transform, float value) {
+    Vector3 position = transform.localPosition();
+    position.z = value;
+    transform.SetLocalPosition(position);
+    return transform;
 }
 
 } // namespace Ostran::Core

@@ -3,6 +3,7 @@
 #include <span>
 #include <vector>
 
+#include "Ostran.Core/capture/CameraCapture.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
 #include "engine/io/AtomicFile.h"
@@ -124,6 +125,33 @@ Task<ValueDictionary> FileStore::LoadDictionaryAsync(const std::string& fullPath
     }
     Report(status, result);
     return Task<ValueDictionary>::FromResult(std::move(dictionary));
+}
+
+namespace {
+std::vector<std::uint8_t> CaptureOrThrow(Engine::Camera* camera, int width, int height) {
+    auto bytes = CameraCapture::CaptureJpg(camera, width, height);
+    if (!bytes) {
+        throw Engine::ArgumentNullException("The camera capture gave no image to write.");
+    }
+    return std::move(*bytes);
+}
+} // namespace
+
+std::string FileStore::SaveCameraImage(std::string_view folder, std::string_view fileName, Engine::Camera* camera,
+                                       int width, int height) const {
+    std::string path = GetPath(folder, fileName);
+    Engine::AtomicFile::Write(path, CaptureOrThrow(camera, width, height));
+    return path;
+}
+
+Task<std::string> FileStore::SaveCameraImageAsync(std::string_view folder, std::string_view fileName,
+                                                  Engine::Camera* camera, int width, int height) const {
+    std::string path = GetPath(folder, fileName);
+    std::vector<std::uint8_t> bytes = CaptureOrThrow(camera, width, height);
+    auto write = [path, bytes = std::move(bytes)] { Engine::AtomicFile::Write(path, bytes); };
+    Task<void> job = Engine::RunOnWorker(std::move(write));
+    co_await job;
+    co_return path;
 }
 
 std::string FileStore::SaveImage(std::string_view folder, std::string_view fileName,

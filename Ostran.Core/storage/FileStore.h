@@ -8,6 +8,10 @@
 #include "engine/io/Value.h"
 #include "engine/runtime/Task.h"
 
+namespace Engine {
+class Camera;
+}
+
 namespace Ostran::Core {
 
 // How a dictionary load went, for callers that must tell a new game from a damaged one.
@@ -60,6 +64,15 @@ public:
                                                                           LoadStatus* status = nullptr) const;
     [[nodiscard]] Engine::Task<Engine::ValueDictionary> LoadDictionaryAsync(const std::string& fullPath,
                                                                           LoadStatus* status = nullptr) const;
+
+    // Renders the camera to a JPEG (CameraCapture::CaptureJpg) and writes it; returns the full path. When
+    // the capture fails (it logs why) nothing is written and Engine::ArgumentNullException is thrown.
+    std::string SaveCameraImage(std::string_view folder, std::string_view fileName, Engine::Camera* camera, int width,
+                                int height) const;
+    // Captures now, on the calling (main) thread; writes on the worker pool. A failed capture faults the
+    // task.
+    [[nodiscard]] Engine::Task<std::string> SaveCameraImageAsync(std::string_view folder, std::string_view fileName,
+                                                                 Engine::Camera* camera, int width, int height) const;
 
     // Writes image bytes (a captured JPEG) as the whole file; returns the full path.
     std::string SaveImage(std::string_view folder, std::string_view fileName,

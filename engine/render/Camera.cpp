@@ -182,6 +182,7 @@ Component* Camera::CloneInto(GameObject& targetObject, CloneMap&) const {
     copy->clear = clear;
     copy->background = background;
     copy->target = target;
+    copy->postProcessing = postProcessing;
     return copy;
 }
 

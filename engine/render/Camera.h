@@ -57,6 +57,11 @@ public:
     void SetClearFlags(CameraClearFlags value) { clear = value; }
     [[nodiscard]] Color backgroundColor() const { return background; }
     void SetBackgroundColor(Color value) { background = value; }
+    // Draws through the post-processing chain of the volumes (bloom, grading, tonemapping, lookups):
+    // the scene goes to an HDR target first. Off by default. Cameras that clear only depth or nothing
+    // skip the chain, since it would replace what earlier cameras drew below them.
+    [[nodiscard]] bool renderPostProcessing() const { return postProcessing; }
+    void SetRenderPostProcessing(bool value) { postProcessing = value; }
     [[nodiscard]] RenderTexture* targetTexture() const { return target.get(); }
     void SetTargetTexture(RenderTexture* texture) { target = Ref<RenderTexture>(texture); }
 
@@ -98,6 +103,7 @@ private:
     CameraClearFlags clear = CameraClearFlags::Skybox;
     Color background{0.192f, 0.302f, 0.475f, 0.0f};
     Ref<RenderTexture> target;
+    bool postProcessing = false;
 };
 
 } // namespace Engine

@@ -11,6 +11,7 @@
 #include "engine/render/Primitives.h"
 #include "engine/render/Shader.h"
 #include "engine/render/TextureCache.h"
+#include "engine/render/detail/MaterialBinding.h"
 
 namespace Engine {
 
@@ -105,32 +106,6 @@ void SetViewUniforms(RenderDevice& device, const ShaderVariant& v, const RenderV
         device.SetUniformFloats(v.builtins.time, 1, 1, &view.time);
     }
     SetLighting(device, v.builtins, lighting);
-}
-
-// Material values, then the block's overrides (when given), for every property the variant uses.
-void SetProperties(RenderDevice& device, const Shader& shader, const ShaderVariant& v, const Material& material,
-                   const detail::PropertyStore* block) {
-    const auto& properties = shader.properties();
-    const auto& ids = shader.propertyIds();
-    for (size_t i = 0; i < properties.size(); ++i) {
-        const int location = v.locations[i];
-        if (location < 0) {
-            continue;
-        }
-        const detail::StoredProperty* over = block != nullptr ? block->Find(ids[i]) : nullptr;
-        if (properties[i].type == ShaderPropertyType::Texture) {
-            Object* texture = over != nullptr && over->isTexture ? over->texture.get() : material.GetTexture(ids[i]);
-            uint32_t gpu = TextureCache::Resolve(texture);
-            if (gpu == 0) {
-                gpu = TextureCache::Fallback(properties[i].defaultTexture);
-            }
-            device.BindTexture(v.textureUnits[i], gpu);
-            continue;
-        }
-        const std::array<float, 4> value =
-            over != nullptr && !over->isTexture ? over->value : material.RawValue(ids[i]);
-        device.SetUniformFloats(location, properties[i].type == ShaderPropertyType::Float ? 1 : 4, 1, value.data());
-    }
 }
 
 bool HasBlock(const DrawItem& item) {
@@ -239,7 +214,7 @@ bool DrawList::Bind(RenderDevice& device, const DrawItem& item, const RenderView
     device.SetState(shader.state());
     const bool withBlock = HasBlock(item);
     if (item.material != boundMaterial || withBlock || boundBlock) {
-        SetProperties(device, shader, *variant, *item.material, withBlock ? &item.block->values() : nullptr);
+        detail::BindMaterialProperties(device, shader, *variant, *item.material, withBlock ? &item.block->values() : nullptr);
         boundMaterial = item.material;
         boundBlock = withBlock;
     }
@@ -265,7 +240,7 @@ void DrawList::DrawSkybox(RenderDevice& device, const RenderView& view, const Li
     device.UseProgram(variant->program);
     SetViewUniforms(device, *variant, view, lighting);
     device.SetState(shader->state());
-    SetProperties(device, *shader, *variant, *view.skybox, nullptr);
+    detail::BindMaterialProperties(device, *shader, *variant, *view.skybox, nullptr);
     const Mesh* cube = Primitives::Shared(PrimitiveType::Cube);
     GpuInstance instance{};
     ToInstance(Matrix4x4::Translate(view.position), instance);

@@ -11,6 +11,8 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/TextureCache.h"
+#include "engine/render/post/PostProcessing.h"
+#include "engine/render/post/VolumeManager.h"
 #include "engine/runtime/FrameLoop.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -40,12 +42,40 @@ void Gather(DrawList& list, int cullingMask) {
     }
 }
 
+bool WantsPostProcessing(const Camera& camera) {
+    return camera.renderPostProcessing() &&
+           (camera.clearFlags() == CameraClearFlags::Skybox || camera.clearFlags() == CameraClearFlags::SolidColor);
+}
+
+// The camera's HDR picture goes through the volumes' chain into the real target.
+void PostProcess(const RenderView& view, const Camera& camera, RenderTexture& scene, uint32_t target, int width,
+                 int height) {
+    VolumeManager::Update(VolumeManager::stack());
+    PostCamera post;
+    post.view = view.view;
+    post.projection = view.projection;
+    post.nearClip = camera.nearClipPlane();
+    post.farClip = camera.farClipPlane();
+    post.viewportX = view.viewportX;
+    post.viewportY = view.viewportY;
+    post.viewportWidth = view.viewportWidth;
+    post.viewportHeight = view.viewportHeight;
+    PostProcessing::Render(VolumeManager::stack(), scene, nullptr, PostTarget{target, width, height}, post);
+}
+
 void Draw(Camera& camera, uint32_t target, int width, int height, const LightingState& lighting) {
     SystemState& state = State();
-    RenderView view = camera.MakeView(target, width, height);
+    RenderTexture* hdr = WantsPostProcessing(camera)
+                             ? RenderTexture::GetTemporary(width, height, 24, RenderTextureFormat::DefaultHDR)
+                             : nullptr;
+    RenderView view = camera.MakeView(hdr != nullptr ? hdr->GpuTarget() : target, width, height);
     view.skybox = RenderSettings::skybox();
     Gather(state.list, camera.cullingMask());
     state.list.Execute(view, lighting);
+    if (hdr != nullptr) {
+        PostProcess(view, camera, *hdr, target, width, height);
+        RenderTexture::ReleaseTemporary(hdr);
+    }
     const DrawListStats& s = state.list.stats();
     state.stats.submitted += s.submitted;
     state.stats.culled += s.culled;

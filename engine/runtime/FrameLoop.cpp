@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -99,6 +101,10 @@ HookToken FrameLoop::AddHook(FramePhase phase, std::function<void()> hook, int o
 }
 
 void FrameLoop::Tick(float unscaledDelta) {
+    if (!(unscaledDelta >= 0.0f) || !std::isfinite(unscaledDelta)) {
+        throw ArgumentOutOfRangeException("FrameLoop::Tick needs a frame time of zero or more seconds, got " +
+                                          std::to_string(unscaledDelta));
+    }
     Time::UseManualClock(unscaledDelta);
     RunFrameOf(unscaledDelta);
 }

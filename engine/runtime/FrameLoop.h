@@ -25,8 +25,9 @@ namespace Engine {
 // never runs again, also later in the same phase.
 class FrameLoop {
 public:
-    // Runs one frame that advances exactly `unscaledDelta` seconds, on the manual clock (tests). From
-    // inside a frame it throws InvalidOperationException.
+    // Runs one frame that advances exactly `unscaledDelta` seconds, on the manual clock (tests). A negative
+    // or non-finite delta throws ArgumentOutOfRangeException; a call from inside a frame throws
+    // InvalidOperationException.
     static void Tick(float unscaledDelta);
     // Runs one frame of the measured real time since the previous one (the game). Honours
     // Application::targetFrameRate by sleeping, and idles without updating while the window is in the

@@ -141,6 +141,7 @@ public:
     }
 
     uint32_t CreateTexture(const GpuTextureDesc& desc, const void* pixels) override {
+        UseScratchUnit();
         GLuint texture = 0;
         glGenTextures(1, &texture);
         UploadTexture(texture, desc, pixels);
@@ -150,6 +151,7 @@ public:
     }
     void UpdateTexture(uint32_t texture, const GpuTextureDesc& desc, const void* pixels) override {
         if (auto found = textures.find(texture); found != textures.end()) {
+            UseScratchUnit();
             UploadTexture(found->second, desc, pixels);
         }
     }
@@ -171,6 +173,7 @@ public:
     }
 
     uint32_t CreateRenderTarget(const GpuTargetDesc& desc) override {
+        UseScratchUnit();
         GpuTargetDesc clamped = desc;
         clamped.msaa = std::clamp(desc.msaa, 1, std::max(1, maxSamples));
         GlTarget target = CreateGlTarget(clamped);
@@ -274,6 +277,9 @@ public:
     }
 
 private:
+    // Uploads bind on a unit no material uses, so the textures a draw has bound stay bound.
+    static void UseScratchUnit() { glActiveTexture(GL_TEXTURE0 + 31); }
+
     [[nodiscard]] GLuint FramebufferOf(uint32_t target) const {
         auto found = targets.find(target);
         if (found == targets.end()) {

@@ -150,26 +150,33 @@ void SetLookups(PostContext& context, const VolumeStack& stack, RenderTexture* d
     }
 }
 
+// The inputs cover the whole destination; the viewport picks the same part of both.
 void RenderFinal(PostContext& context, const VolumeStack& stack, RenderTexture& source, RenderTexture* glow,
-                 RenderTexture* depth, RenderTexture* destination, const PostCamera& camera) {
+                 RenderTexture* depth, const PostTarget& destination, const PostCamera& camera) {
     context.Use(PostPass::Final);
     context.SetTexture("uSource", SourceUnit, source.GpuTexture());
     SetBloom(context, stack.Get<Bloom>(), glow);
     SetGrading(context, stack);
     SetLookups(context, stack, depth, camera);
-    RenderDevice& device = context.device();
-    const uint32_t target = destination != nullptr ? destination->GpuTarget() : 0;
+    int x = camera.viewportX;
+    int y = camera.viewportY;
     int width = camera.viewportWidth;
     int height = camera.viewportHeight;
     if (width <= 0 || height <= 0) {
-        width = destination != nullptr ? destination->width() : device.backBufferWidth();
-        height = destination != nullptr ? destination->height() : device.backBufferHeight();
+        x = 0;
+        y = 0;
+        width = destination.width;
+        height = destination.height;
     }
-    context.Draw(target, camera.viewportX, camera.viewportY, width, height);
+    const auto w = static_cast<float>(std::max(1, destination.width));
+    const auto h = static_cast<float>(std::max(1, destination.height));
+    context.SetVector("uSourceRect", static_cast<float>(x) / w, static_cast<float>(y) / h,
+                      static_cast<float>(width) / w, static_cast<float>(height) / h, 4);
+    context.Draw(destination.target, x, y, width, height);
 }
 
 void RunChain(PostContext& context, const VolumeStack& stack, RenderTexture& sceneColor, RenderTexture* sceneDepth,
-              RenderTexture* destination, const PostCamera& camera) {
+              const PostTarget& destination, const PostCamera& camera) {
     RenderTexture* current = &sceneColor;
     PooledTarget fogged;
     const auto& fog = stack.Get<Fog>();
@@ -201,12 +208,43 @@ void PostProcessing::Render(const VolumeStack& stack, RenderTexture& sceneColor,
     if (device == nullptr) {
         return;
     }
-    if (device->backend() != RenderBackend::OpenGL) {
-        device->Blit(sceneColor.GpuTarget(), destination != nullptr ? destination->GpuTarget() : 0);
+    if (destination == nullptr) {
+        Render(stack, sceneColor, sceneDepth, {0, device->backBufferWidth(), device->backBufferHeight()}, camera);
+    } else {
+        Render(stack, sceneColor, sceneDepth, {destination->GpuTarget(), destination->width(), destination->height()},
+               camera);
+    }
+}
+
+void PostProcessing::Render(const VolumeStack& stack, RenderTexture& sceneColor, RenderTexture* sceneDepth,
+                            const PostTarget& destination, const PostCamera& camera) {
+    RenderDevice* device = RenderDevice::current();
+    if (device == nullptr) {
         return;
     }
-    if (PostContext* context = PostContext::ForCurrentDevice()) {
+    if (destination.target != 0 && (destination.target == sceneColor.GpuTarget() ||
+                                    (sceneDepth != nullptr && destination.target == sceneDepth->GpuTarget()))) {
+        throw ArgumentException("PostProcessing::Render: the destination must differ from the scene colour and "
+                                "depth textures it reads; render the camera into a temporary target first");
+    }
+    if (device->backend() != RenderBackend::OpenGL) {
+        device->Blit(sceneColor.GpuTarget(), destination.target);
+        return;
+    }
+    PostContext* context = PostContext::ForCurrentDevice();
+    if (context == nullptr) {
+        return;
+    }
+    try {
         RunChain(*context, stack, sceneColor, sceneDepth, destination, camera);
+    } catch (const ShaderCompileException& error) {
+        // A driver that cannot build a pass would fail every frame: say so once, then show the scene as is.
+        static uint64_t reportedGeneration = 0;
+        if (reportedGeneration != device->generation()) {
+            reportedGeneration = device->generation();
+            Debug::LogException(error);
+        }
+        device->Blit(sceneColor.GpuTarget(), destination.target);
     }
 }
 

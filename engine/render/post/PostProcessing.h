@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/math/Matrix4x4.h"
 
 namespace Engine {
@@ -21,9 +23,16 @@ struct PostCamera {
     int viewportHeight = 0;
 };
 
+// A device render target (0 = the back buffer) and its size in pixels.
+struct PostTarget {
+    uint32_t target = 0;
+    int width = 1;
+    int height = 1;
+};
+
 // The post-processing chain of a camera. Main thread only.
 class PostProcessing {
-public:
+  public:
     // Draws `sceneColor` (the camera's HDR picture, RGBA16F, linear) through the chain into
     // `destination` (null: the back buffer) at the camera's viewport:
     //   fog -> depth of field -> bloom (with lens dirt) -> post exposure, colour filter, contrast,
@@ -37,9 +46,15 @@ public:
     // sceneColor is read, never written. On return the destination is bound and the render state is
     // opaque with depth test and writes off. Without a device nothing happens; on the null device the
     // scene is copied to the destination unchanged.
+    // A pass the driver cannot compile is logged once per device and the scene is then copied as is.
     // Throws ArgumentException when destination is sceneColor (or sceneDepth).
+    // The camera's viewport picks the same part of sceneColor (and sceneDepth) as of the destination,
+    // in proportion to their sizes; the passes before the last work on the whole scene texture.
     static void Render(const VolumeStack& stack, RenderTexture& sceneColor, RenderTexture* sceneDepth,
                        RenderTexture* destination, const PostCamera& camera);
+    // The same into a device target (for the camera path, which draws into raw targets).
+    static void Render(const VolumeStack& stack, RenderTexture& sceneColor, RenderTexture* sceneDepth,
+                       const PostTarget& destination, const PostCamera& camera);
 };
 
 } // namespace Engine

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
 #include "Ostran.Core/capture/CameraCapture.h"
 #include "Ostran.Core/extensions/Util.h"
 #include "Ostran.Core/imaging/ImageHeaderReader.h"
+#include "Ostran.Core/storage/FileStore.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
 #include "engine/render/Camera.h"
@@ -138,6 +140,16 @@ TEST(CameraCapture, ScreenSizeRule) {
     EXPECT_TRUE(CameraCapture::IsTooLarge(3840, 2160));
     EXPECT_TRUE(CameraCapture::IsTooLarge(1080, 2000));
     EXPECT_FALSE(CameraCapture::IsTooLarge(1920, 1080));
+}
+
+TEST_F(CameraCaptureTest, FileStoreWritesTheCameraImage) {
+    const auto folder = std::filesystem::temp_directory_path() / ("kavi7-thumbs-" + std::to_string(::getpid()));
+    const FileStore store(folder.string());
+    const std::string path = store.SaveCameraImage("", "thumb.jpg", camera, 64, 36);
+    EXPECT_EQ(path, store.GetPath("", "thumb.jpg"));
+    EXPECT_EQ(ImageHeaderReader::GetDimensions(std::filesystem::path(path)), (ImageSize{64, 36}));
+    EXPECT_THROW((void)store.SaveCameraImage("", "none.jpg", nullptr, 8, 8), Engine::NullReferenceException);
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

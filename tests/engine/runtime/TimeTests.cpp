@@ -55,6 +55,10 @@ TEST_F(TimeTest, InvalidSettingsThrowAndKeepTheOldValue) {
         EXPECT_THROW(Time::SetMaximumDeltaTime(bad), ArgumentOutOfRangeException);
     }
     EXPECT_THROW(Time::SetFixedDeltaTime(0.0f), ArgumentOutOfRangeException);
+    for (const float badFrame : {-0.01f, nan, inf}) {
+        EXPECT_THROW(FrameLoop::Tick(badFrame), ArgumentOutOfRangeException);
+    }
+    EXPECT_EQ(Time::frameCount(), 0);
     EXPECT_EQ(Time::timeScale(), 0.5f);
     EXPECT_EQ(Time::fixedDeltaTime(), Time::DefaultFixedDeltaTime);
     EXPECT_EQ(Time::maximumDeltaTime(), Time::DefaultMaximumDeltaTime);

@@ -185,6 +185,7 @@ uniform float uSaturation;   // 1 = unchanged
 uniform int uTonemap;        // 0 none, 1 neutral, 2 ACES
 uniform vec2 uLutParams;     // x: contribution, y: slices (0 = off)
 uniform vec3 uDepthLutParams; // x: intensity, y: end distance, z: slices (0 = off)
+uniform vec4 uSourceRect;    // the part of the inputs the viewport shows: offset, size (0..1)
 
 vec3 RgbToHsv(vec3 c) {
     vec4 k = vec4(0.0, -1.0 / 3.0, 2.0 / 3.0, -1.0);
@@ -226,9 +227,10 @@ vec3 Lookup(sampler2D lut, vec3 c, float n) {
 }
 
 void main() {
-    vec3 c = texture(uSource, vUv).rgb;
+    vec2 uv = uSourceRect.xy + vUv * uSourceRect.zw;
+    vec3 c = texture(uSource, uv).rgb;
     if (uBloomOn != 0) {
-        vec3 bloom = texture(uBloom, vUv).rgb;
+        vec3 bloom = texture(uBloom, uv).rgb;
         c += bloom * uBloomTint + bloom * texture(uDirt, vUv).rgb * uDirtIntensity;
     }
     c = max(c * uExposure * uColorFilter, vec3(0.0));
@@ -252,7 +254,7 @@ void main() {
         c = mix(c, Lookup(uLut, c, uLutParams.y), uLutParams.x);
     }
     if (uDepthLutParams.z > 0.0) {
-        float amount = uDepthLutParams.x * (1.0 - clamp(EyeDepth(vUv) / uDepthLutParams.y, 0.0, 1.0));
+        float amount = uDepthLutParams.x * (1.0 - clamp(EyeDepth(uv) / uDepthLutParams.y, 0.0, 1.0));
         c = mix(c, Lookup(uDepthLut, c, uDepthLutParams.z), amount);
     }
     fragColor = vec4(c, 1.0);
@@ -288,8 +290,9 @@ std::string PostFragmentSource(PostPass pass) {
 }
 
 const char* PostPassName(PostPass pass) {
-    constexpr const char* Names[] = {"post/fog", "post/depth-of-field", "post/bloom-prefilter", "post/bloom-down",
-                                     "post/bloom-down-hq", "post/bloom-up", "post/final"};
+    constexpr const char* Names[] = {"post/fog",        "post/depth-of-field", "post/bloom-prefilter",
+                                     "post/bloom-down", "post/bloom-down-hq",  "post/bloom-up",
+                                     "post/final"};
     return Names[static_cast<int>(pass) < static_cast<int>(PostPass::Count) ? static_cast<int>(pass) : 6];
 }
 

@@ -1,16 +1,16 @@
-#include "engine/render/post/PostProcessing.h"
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
 #include "engine/image/Texture2D.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/post/Bloom.h"
 #include "engine/render/post/ColorAdjustments.h"
@@ -18,6 +18,7 @@
 #include "engine/render/post/DepthColorLookup.h"
 #include "engine/render/post/DepthOfField.h"
 #include "engine/render/post/Fog.h"
+#include "engine/render/post/PostProcessing.h"
 #include "engine/render/post/Tonemapping.h"
 #include "engine/render/post/Volume.h"
 #include "engine/render/post/VolumeManager.h"
@@ -49,7 +50,7 @@ using Pixels = std::function<Color(int x, int y)>;
 // Scene images are drawn by a plain copy shader from float pixels, the chain runs into an HDR
 // destination and the result is read back as floats.
 class PostProcessingTest : public GlFixture {
-protected:
+  protected:
     void SetUp() override {
         GlFixture::SetUp();
         ASSERT_NE(device, nullptr);
@@ -83,9 +84,10 @@ protected:
                 data.insert(data.end(), {c.r, c.g, c.b, c.a});
             }
         }
-        const uint32_t texture =
-            device->CreateTexture({Size, Size, GpuTextureFormat::RGBA16F, GpuFilter::Point, GpuWrap::Clamp}, data.data());
-        auto& image = *images.emplace_back(std::make_unique<RenderTexture>(Size, Size, 0, RenderTextureFormat::DefaultHDR));
+        const uint32_t texture = device->CreateTexture(
+            {Size, Size, GpuTextureFormat::RGBA16F, GpuFilter::Point, GpuWrap::Clamp}, data.data());
+        auto& image =
+            *images.emplace_back(std::make_unique<RenderTexture>(Size, Size, 0, RenderTextureFormat::DefaultHDR));
         device->BindRenderTarget(image.GpuTarget());
         device->SetViewport(0, 0, Size, Size);
         device->SetState({BlendMode::Opaque, CullMode::Off, false, false});
@@ -104,7 +106,8 @@ protected:
     // Runs the chain over the blended volumes and returns the destination's RGBA floats, rows bottom-up.
     std::vector<float> Run(RenderTexture& scene, RenderTexture* depth = nullptr) {
         VolumeManager::Update(stack);
-        auto& out = *images.emplace_back(std::make_unique<RenderTexture>(Size, Size, 0, RenderTextureFormat::DefaultHDR));
+        auto& out =
+            *images.emplace_back(std::make_unique<RenderTexture>(Size, Size, 0, RenderTextureFormat::DefaultHDR));
         PostProcessing::Render(stack, scene, depth, &out, camera);
         RenderTexture::SetActive(&out);
         return Graphics::ReadPixelsFloat(0, 0, Size, Size);
@@ -376,6 +379,36 @@ TEST_F(PostProcessingTest, SaturationAndContrastMoveColoursAsDocumented) {
     adjust->contrast.Override(0.0f);
     adjust->colorFilter.Override(Color(0.5f, 1.0f, 2.0f));
     ExpectNear(At(Run(scene), 3, 3), Color(0.2f, 0.2f, 0.2f), 2e-3f);
+}
+
+TEST_F(PostProcessingTest, CamerasAskingForItDrawThroughTheVolumes) {
+    profile->Add<ColorAdjustments>()->postExposure.Override(1.0f);
+    auto target = std::make_unique<RenderTexture>(Size, Size, 24, RenderTextureFormat::DefaultHDR);
+    auto* camera = GameObject::Create("camera")->AddComponent<Camera>();
+    camera->SetClearFlags(CameraClearFlags::SolidColor);
+    camera->SetBackgroundColor(Color(0.25f, 0.1f, 0.05f, 1.0f));
+    camera->SetTargetTexture(target.get());
+    struct Case {
+        bool post;
+        Rect rect;
+        float factor;
+    };
+    for (const Case c :
+         {Case{false, Rect(0, 0, 1, 1), 1.0f}, {true, Rect(0, 0, 1, 1), 2.0f}, {true, Rect(0.5f, 0, 0.5f, 1), 2.0f}}) {
+        SCOPED_TRACE(::testing::Message() << c.post << " " << c.rect.x);
+        RenderTexture::SetActive(target.get());
+        const float white[4] = {1, 1, 1, 1};
+        Graphics::Clear(true, true, white);
+        camera->SetRenderPostProcessing(c.post);
+        camera->SetRect(c.rect);
+        RenderSystem::RenderCamera(*camera);
+        RenderTexture::SetActive(target.get());
+        const auto out = Graphics::ReadPixelsFloat(0, 0, Size, Size);
+        ExpectNear(At(out, Size - 2, 5), Color(0.25f * c.factor, 0.1f * c.factor, 0.05f * c.factor), 2e-3f);
+        if (c.rect.x > 0) {
+            ExpectNear(At(out, 2, 5), Color(1, 1, 1), 1e-3f); // outside the camera's rect
+        }
+    }
 }
 
 TEST(PostProcessing, DestinationMustDifferFromTheInputs) {
