@@ -4,6 +4,7 @@
 
 #include "engine/core/Exceptions.h"
 #include "engine/render/effects/ParticleSystem.h"
+#include "engine/scene/Destroy.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/Transform.h"
@@ -298,6 +299,17 @@ TEST_F(ParticleSystemTest, ShapesStartParticlesInsideThemHeadingOutwards) {
             }
         }
     }
+}
+
+TEST_F(ParticleSystemTest, FramesGoOnSafelyAfterSystemsAreDestroyed) {
+    ParticleSystem* deferred = MakeSystem(10);
+    ParticleSystem* immediate = MakeSystem(10);
+    ParticleSystem* kept = MakeSystem(10);
+    Ticks(2, 0.125f);
+    Destroy(&deferred->gameObject());
+    DestroyImmediate(immediate);
+    Ticks(2, 0.125f); // the sanitizer build catches any use of the freed systems
+    EXPECT_EQ(kept->particleCount(), 5);
 }
 
 TEST_F(ParticleSystemTest, ACloneHasTheSettingsAndSeedButNotTheParticles) {
