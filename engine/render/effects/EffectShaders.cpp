@@ -184,14 +184,16 @@ void CopyColorAndTexture(const Material* source, Material& target) {
     if (source == nullptr) {
         return;
     }
-    target.SetColor("_Color", source->GetColor("_Color"));
-    Object* texture = source->GetTexture("_MainTex");
+    static const int ColorId = Shader::PropertyToID("_Color");
+    static const int TextureId = Shader::PropertyToID("_MainTex");
+    target.SetColor(ColorId, source->GetColor(ColorId));
+    Object* texture = source->GetTexture(TextureId);
     if (auto* cpu = dynamic_cast<Texture2D*>(texture)) {
-        target.SetTexture("_MainTex", cpu);
+        target.SetTexture(TextureId, cpu);
     } else if (auto* gpu = dynamic_cast<Texture*>(texture)) {
-        target.SetTexture("_MainTex", gpu);
+        target.SetTexture(TextureId, gpu);
     } else {
-        target.SetTexture("_MainTex", static_cast<Texture2D*>(nullptr));
+        target.SetTexture(TextureId, static_cast<Texture2D*>(nullptr));
     }
 }
 
