@@ -15,7 +15,7 @@ class Material;
 class Mesh;
 
 // CPU particles drawn as camera-facing quads in one draw per system. The system simulates in the Update
-// phase of each frame (after the behaviours' Update) with the scaled Time::deltaTime while its object is
+// phase of each frame (after the behaviours' Update and the other Update hooks) with the scaled Time::deltaTime while its object is
 // active; it does not need the component to be enabled, only drawing does. Its random draws come from
 // its own generator, seeded with `randomSeed` whenever it starts from the stopped state, so a seed
 // always replays the same particles. With playOnAwake the system starts in the first frame its object is

@@ -18,11 +18,16 @@ namespace Engine {
 
 TrailRenderer::TrailRenderer() {
     Ref<TrailRenderer> self(this);
-    frameHook = FrameLoop::AddHook(FramePhase::PostLateUpdate, [self] {
-        if (TrailRenderer* trail = self.get()) {
-            trail->OnFrame();
-        }
-    });
+    // After the other late hooks (late tweens), so the point is where the object ends the frame.
+    constexpr int AfterOtherLateHooks = 1000;
+    frameHook = FrameLoop::AddHook(
+        FramePhase::PostLateUpdate,
+        [self] {
+            if (TrailRenderer* trail = self.get()) {
+                trail->OnFrame();
+            }
+        },
+        AfterOtherLateHooks);
 }
 
 TrailRenderer::~TrailRenderer() = default;

@@ -15,7 +15,7 @@ namespace Engine {
 class Material;
 class Mesh;
 
-// A ribbon behind a moving object. After all of a frame's movement (the PostLateUpdate phase), while
+// A ribbon behind a moving object. After all of a frame's movement (last in the PostLateUpdate phase), while
 // emitting and active, the object's world position becomes a new point when it is at least
 // minVertexDistance from the newest point (the first point is always taken). Points older than `time`
 // seconds (scaled time) are dropped each frame, emitting or not. The ribbon runs from the newest point

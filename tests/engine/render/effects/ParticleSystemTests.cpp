@@ -1,9 +1,10 @@
+#include "engine/render/effects/ParticleSystem.h"
+
 #include <cmath>
 
 #include <gtest/gtest.h>
 
 #include "engine/core/Exceptions.h"
-#include "engine/render/effects/ParticleSystem.h"
 #include "engine/scene/Destroy.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Instantiate.h"

@@ -1,3 +1,5 @@
+#include "engine/render/effects/ShapeRenderer.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,7 +9,6 @@
 #include "engine/render/effects/Disc.h"
 #include "engine/render/effects/Line.h"
 #include "engine/render/effects/Rectangle.h"
-#include "engine/render/effects/ShapeRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Instantiate.h"
 #include "tests/engine/runtime/RuntimeFixture.h"

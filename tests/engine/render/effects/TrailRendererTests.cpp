@@ -1,8 +1,9 @@
+#include "engine/render/effects/TrailRenderer.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/Exceptions.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/effects/TrailRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "tests/engine/runtime/RuntimeFixture.h"
@@ -72,6 +73,21 @@ TEST_F(TrailRendererTest, ClearEmptiesTheTrailAndItRestartsFromTheObject) {
     MoveAndTick(*trail, 1.0f);
     ASSERT_EQ(trail->positionCount(), 1);
     EXPECT_FLOAT_EQ(trail->GetPosition(0).x, 6.0f);
+}
+
+TEST_F(TrailRendererTest, SamplesAfterLateMovementOfTheSameFrame) {
+    TrailRenderer* trail = MakeTrail(10.0f);
+    Ref<Transform> moved(&trail->transform());
+    float x = 0.0f;
+    const HookToken lateMover = FrameLoop::AddHook(FramePhase::PostLateUpdate, [moved, &x] {
+        if (Transform* t = moved.get()) {
+            t->SetPosition({x += 1.0f, 0, 0});
+        }
+    });
+    FrameLoop::Tick(0.1f);
+    FrameLoop::Tick(0.1f);
+    ASSERT_EQ(trail->positionCount(), 2);
+    EXPECT_FLOAT_EQ(trail->GetPosition(1).x, 2.0f);
 }
 
 TEST_F(TrailRendererTest, MeshRunsFromEndWidthAtTheOldestToStartWidthAtTheHead) {
