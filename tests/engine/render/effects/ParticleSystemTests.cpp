@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Exceptions.h"
+#include "engine/render/CameraMath.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/RenderDevice.h"
 #include "engine/scene/Destroy.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Instantiate.h"
@@ -311,6 +314,35 @@ TEST_F(ParticleSystemTest, FramesGoOnSafelyAfterSystemsAreDestroyed) {
     DestroyImmediate(immediate);
     Ticks(2, 0.125f); // the sanitizer build catches any use of the freed systems
     EXPECT_EQ(kept->particleCount(), 5);
+}
+
+TEST_F(ParticleSystemTest, DrawsInOneCallAndIsCulledOutsideTheView) {
+    const auto device = RenderDevice::Boot(RenderBackend::Null);
+    RenderView view;
+    view.position = {0, 0, -5};
+    view.view = CameraMath::WorldToCameraMatrix(view.position, Quaternion::identity);
+    view.projection = Matrix4x4::Perspective(60, 1, 0.3f, 100);
+    view.viewportWidth = 8;
+    view.viewportHeight = 8;
+    struct Case {
+        Vector3 at;
+        int drawCalls, culled;
+    };
+    for (const Case c : {Case{{0, 0, 0}, 1, 0}, {{0, 0, -10}, 0, 1}, {{40, 0, 0}, 0, 1}, {{0, 0, -5.5f}, 1, 0}}) {
+        SCOPED_TRACE(c.at.z);
+        ResetRuntime();
+        ParticleSystem* system = MakeSystem(0);
+        system->main().startSize = 2.0f; // the one at z -5.5 reaches past the camera's near plane
+        system->shape().enabled = false;
+        system->transform().SetPosition(c.at);
+        FrameLoop::Tick(0.1f);
+        system->Emit(50);
+        DrawList list;
+        system->Collect(list);
+        list.Execute(view, LightingState{});
+        EXPECT_EQ(list.stats().drawCalls, c.drawCalls) << "fifty particles, one draw";
+        EXPECT_EQ(list.stats().culled, c.culled);
+    }
 }
 
 TEST_F(ParticleSystemTest, ACloneHasTheSettingsAndSeedButNotTheParticles) {
