@@ -4,6 +4,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/di/GameObjectContext.h"
+#include "engine/di/InitializableManager.h"
 #include "engine/di/ResolveException.h"
 #include "engine/scene/Destroy.h"
 #include "engine/scene/Instantiate.h"
@@ -252,7 +253,6 @@ std::vector<std::pair<Interface*, int>> DiContainer::CollectLocal() {
             result.emplace_back(static_cast<Interface*>(contract->cast(StartObject(binding))), ExecutionOrderOf(binding));
         }
     }
-    std::stable_sort(result.begin(), result.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
     return result;
 }
 
@@ -283,9 +283,11 @@ void DiContainer::Start() {
 }
 
 void DiContainer::InitializeAll() {
+    InitializableManager manager;
     for (auto [initializable, order] : CollectLocal<IInitializable>()) {
-        initializable->Initialize();
+        manager.Add(*initializable, order);
     }
+    manager.Initialize();
 }
 
 void DiContainer::CollectTickables() {

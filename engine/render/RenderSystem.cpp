@@ -67,7 +67,7 @@ void PostProcess(const RenderView& view, const Camera& camera, RenderTexture& sc
 
 void Draw(Camera& camera, uint32_t target, int width, int height, const LightingState& lighting) {
     SystemState& state = State();
-    RenderTexture* hdr = WantsPostProcessing(camera)
+    RenderTexture* hdr = WantsPostProcessing(camera) && width > 0 && height > 0
                              ? RenderTexture::GetTemporary(width, height, 24, RenderTextureFormat::DefaultHDR)
                              : nullptr;
     RenderView view = camera.MakeView(hdr != nullptr ? hdr->GpuTarget() : target, width, height);

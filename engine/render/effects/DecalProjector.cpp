@@ -2,6 +2,7 @@
 
 #include "engine/render/DrawList.h"
 #include "engine/render/Primitives.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 
 namespace Engine {
@@ -12,6 +13,14 @@ Matrix4x4 DecalProjector::boxToWorldMatrix() const {
 
 Bounds DecalProjector::localBounds() const {
     return Bounds(boxPivot, boxSize);
+}
+
+Component* DecalProjector::CloneInto(GameObject& target, CloneMap&) const {
+    auto* copy = target.AddComponent<DecalProjector>();
+    CopyRendererState(*copy);
+    copy->boxSize = boxSize;
+    copy->boxPivot = boxPivot;
+    return copy;
 }
 
 void DecalProjector::Collect(DrawList& list) {

@@ -11,12 +11,13 @@ class Material;
 // (world y = 0) wherever that plane passes through its box. The box has `size` (width, height,
 // projection depth) and is centred on `pivot` in local space. It is drawn as the box's front faces with
 // the "Decal" shader (a material with another shader draws the box itself), depth-tested, so what
-// stands in front of the box hides the decal; anything inside the box above the ground is painted over.
+// stands in front of the box hides the decal; anything inside the box above the ground is painted over,
+// and a camera inside the box sees no decal.
 //
 // `material` is the material as assigned, shared like a MeshRenderer's sharedMaterial: give the
 // projector its own copy (`SetMaterial(new copy)`) before changing it alone.
 class DecalProjector final : public Renderer {
-public:
+  public:
     [[nodiscard]] Material* material() const { return sharedMaterial(); }
     void SetMaterial(Material* value) { SetSharedMaterial(value); }
     [[nodiscard]] Vector3 size() const { return boxSize; }
@@ -29,8 +30,9 @@ public:
 
     [[nodiscard]] Bounds localBounds() const override;
     void Collect(DrawList& list) override;
+    Component* CloneInto(GameObject& target, CloneMap& map) const override;
 
-private:
+  private:
     Vector3 boxSize = Vector3::one;
     Vector3 boxPivot = Vector3(0.0f, 0.0f, 0.5f);
 };

@@ -65,4 +65,17 @@ void Disc::BuildGeometry(std::vector<Vector3>& vertices, std::vector<int>& trian
     }
 }
 
+Component* Disc::CloneInto(GameObject& target, CloneMap&) const {
+    return CloneShape(target, *this);
+}
+
+void Disc::CopySettingsFrom(const Disc& other) {
+    discType = other.discType;
+    discRadius = other.discRadius;
+    ringThickness = other.ringThickness;
+    arcStart = other.arcStart;
+    arcEnd = other.arcEnd;
+    MarkGeometryChanged();
+}
+
 } // namespace Engine

@@ -156,12 +156,27 @@ constexpr RenderState DecalState{BlendMode::Alpha, CullMode::Back, true, false};
 } // namespace
 
 void AddEffectShaders() {
-    Shader::Add({BillboardShaderName, std::string(Attributes) + BillboardMain,
-                 TexturedFragmentSource(TexturedFragment, TexturedMain), ColorAndTexture(), {}, BlendedTwoSided, 3000});
-    Shader::Add({TrailShaderName, std::string(Attributes) + TrailMain,
-                 TexturedFragmentSource(TexturedFragment, TexturedMain), ColorAndTexture(), {}, BlendedTwoSided, 3000});
-    Shader::Add({DecalShaderName, DecalVertex, TexturedFragmentSource(DecalFragment, DecalMain), ColorAndTexture(), {},
-                 DecalState, 2900});
+    Shader::Add({BillboardShaderName,
+                 std::string(Attributes) + BillboardMain,
+                 TexturedFragmentSource(TexturedFragment, TexturedMain),
+                 ColorAndTexture(),
+                 {},
+                 BlendedTwoSided,
+                 3000});
+    Shader::Add({TrailShaderName,
+                 std::string(Attributes) + TrailMain,
+                 TexturedFragmentSource(TexturedFragment, TexturedMain),
+                 ColorAndTexture(),
+                 {},
+                 BlendedTwoSided,
+                 3000});
+    Shader::Add({DecalShaderName,
+                 DecalVertex,
+                 TexturedFragmentSource(DecalFragment, DecalMain),
+                 ColorAndTexture(),
+                 {},
+                 DecalState,
+                 2900});
 }
 
 // The effect's own material takes the colour and main texture of the material the user assigned.
@@ -169,14 +184,16 @@ void CopyColorAndTexture(const Material* source, Material& target) {
     if (source == nullptr) {
         return;
     }
-    target.SetColor("_Color", source->GetColor("_Color"));
-    Object* texture = source->GetTexture("_MainTex");
+    static const int ColorId = Shader::PropertyToID("_Color");
+    static const int TextureId = Shader::PropertyToID("_MainTex");
+    target.SetColor(ColorId, source->GetColor(ColorId));
+    Object* texture = source->GetTexture(TextureId);
     if (auto* cpu = dynamic_cast<Texture2D*>(texture)) {
-        target.SetTexture("_MainTex", cpu);
+        target.SetTexture(TextureId, cpu);
     } else if (auto* gpu = dynamic_cast<Texture*>(texture)) {
-        target.SetTexture("_MainTex", gpu);
+        target.SetTexture(TextureId, gpu);
     } else {
-        target.SetTexture("_MainTex", static_cast<Texture2D*>(nullptr));
+        target.SetTexture(TextureId, static_cast<Texture2D*>(nullptr));
     }
 }
 

@@ -33,4 +33,15 @@ void Line::BuildGeometry(std::vector<Vector3>& vertices, std::vector<int>& trian
     triangles.insert(triangles.end(), {0, 1, 2, 2, 1, 3});
 }
 
+Component* Line::CloneInto(GameObject& target, CloneMap&) const {
+    return CloneShape(target, *this);
+}
+
+void Line::CopySettingsFrom(const Line& other) {
+    from = other.from;
+    to = other.to;
+    width = other.width;
+    MarkGeometryChanged();
+}
+
 } // namespace Engine

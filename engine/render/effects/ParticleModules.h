@@ -19,7 +19,7 @@ enum class ParticleSystemShapeType { Sphere, Hemisphere, Cone, Box, Circle };
 struct ParticleRange {
     float min = 0.0f;
     float max = 0.0f;
-    constexpr ParticleRange(float value = 0.0f) : min(value), max(value) {} // NOLINT: a constant converts
+    constexpr ParticleRange(float value = 0.0f) : min(value), max(value) {} // implicit: a constant converts
     constexpr ParticleRange(float low, float high) : min(low), max(high) {}
     [[nodiscard]] float Pick(RandomGenerator& random) const;
 };
@@ -28,7 +28,7 @@ struct ParticleRange {
 struct ParticleColorRange {
     Color min = Color(1, 1, 1, 1);
     Color max = Color(1, 1, 1, 1);
-    constexpr ParticleColorRange(Color value = Color(1, 1, 1, 1)) : min(value), max(value) {} // NOLINT
+    constexpr ParticleColorRange(Color value = Color(1, 1, 1, 1)) : min(value), max(value) {} // implicit, as above
     constexpr ParticleColorRange(Color low, Color high) : min(low), max(high) {}
     [[nodiscard]] Color Pick(RandomGenerator& random) const;
 };
@@ -90,8 +90,8 @@ struct Particle {
     float remainingLifetime = 0.0f;
     float startSize = 1.0f;
     Color startColor = Color(1, 1, 1, 1);
-    float size = 1.0f;                 // after size over lifetime
-    Color color = Color(1, 1, 1, 1);   // after colour over lifetime
+    float size = 1.0f;               // after size over lifetime
+    Color color = Color(1, 1, 1, 1); // after colour over lifetime
 };
 
 } // namespace Engine

@@ -25,11 +25,16 @@ constexpr float SimulateStep = 0.02f;
 
 ParticleSystem::ParticleSystem() {
     Ref<ParticleSystem> self(this);
-    frameHook = FrameLoop::AddHook(FramePhase::Update, [self] {
-        if (ParticleSystem* system = self.get()) {
-            system->OnFrame();
-        }
-    });
+    // After the other Update hooks (ticking services), so settings they change apply this frame.
+    constexpr int AfterOtherUpdateHooks = 1000;
+    frameHook = FrameLoop::AddHook(
+        FramePhase::Update,
+        [self] {
+            if (ParticleSystem* system = self.get()) {
+                system->OnFrame();
+            }
+        },
+        AfterOtherUpdateHooks);
 }
 
 ParticleSystem::~ParticleSystem() = default;

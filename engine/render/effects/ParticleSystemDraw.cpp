@@ -5,6 +5,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/effects/EffectShaders.h"
 #include "engine/render/effects/ParticleSystem.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 
 namespace Engine {
@@ -45,8 +46,10 @@ void ParticleSystem::RebuildMesh() {
     indices.resize(n * 6);
     static constexpr float CornerX[4] = {-0.5f, 0.5f, -0.5f, 0.5f};
     static constexpr float CornerY[4] = {-0.5f, -0.5f, 0.5f, 0.5f};
+    largestSize = 0.0f;
     for (size_t i = 0; i < n; ++i) {
         const Particle& p = particles[i];
+        largestSize = std::max(largestSize, p.size);
         for (size_t c = 0; c < 4; ++c) {
             centres[i * 4 + c] = p.position;
             corners[i * 4 + c] = Vector3(CornerX[c] * p.size, CornerY[c] * p.size, 0.0f);
@@ -66,6 +69,18 @@ void ParticleSystem::RebuildMesh() {
     meshDirty = false;
 }
 
+Component* ParticleSystem::CloneInto(GameObject& target, CloneMap&) const {
+    auto* copy = target.AddComponent<ParticleSystem>();
+    CopyRendererState(*copy);
+    copy->mainModule = mainModule;
+    copy->emissionModule = emissionModule;
+    copy->shapeModule = shapeModule;
+    copy->colorModule = colorModule;
+    copy->sizeModule = sizeModule;
+    copy->seed = seed;
+    return copy;
+}
+
 void ParticleSystem::Collect(DrawList& list) {
     if (particles.empty()) {
         return;
@@ -79,8 +94,11 @@ void ParticleSystem::Collect(DrawList& list) {
     item.localToWorld = mainModule.simulationSpace == ParticleSystemSimulationSpace::World
                             ? Matrix4x4::identity
                             : transform().localToWorldMatrix();
+    // The quads grow around their centres in world units, whatever the object's scale.
+    item.worldBounds = TransformBounds(item.localToWorld, mesh->bounds()); // the vertices are the centres
+    item.worldBounds.Expand(largestSize);
     item.block = HasPropertyBlock() ? &propertyBlock() : nullptr;
-    list.Add(item); // no culling: the quads grow around their centres on the GPU
+    list.Add(item);
 }
 
 } // namespace Engine

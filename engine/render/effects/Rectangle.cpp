@@ -41,4 +41,15 @@ void Rectangle::BuildGeometry(std::vector<Vector3>& vertices, std::vector<int>& 
     }
 }
 
+Component* Rectangle::CloneInto(GameObject& target, CloneMap&) const {
+    return CloneShape(target, *this);
+}
+
+void Rectangle::CopySettingsFrom(const Rectangle& other) {
+    extent = other.extent;
+    solid = other.solid;
+    border = other.border;
+    MarkGeometryChanged();
+}
+
 } // namespace Engine

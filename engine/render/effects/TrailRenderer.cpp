@@ -1,6 +1,7 @@
 #include "engine/render/effects/TrailRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/core/Exceptions.h"
@@ -17,11 +18,16 @@ namespace Engine {
 
 TrailRenderer::TrailRenderer() {
     Ref<TrailRenderer> self(this);
-    frameHook = FrameLoop::AddHook(FramePhase::PostLateUpdate, [self] {
-        if (TrailRenderer* trail = self.get()) {
-            trail->OnFrame();
-        }
-    });
+    // After the other late hooks (late tweens), so the point is where the object ends the frame.
+    constexpr int AfterOtherLateHooks = 1000;
+    frameHook = FrameLoop::AddHook(
+        FramePhase::PostLateUpdate,
+        [self] {
+            if (TrailRenderer* trail = self.get()) {
+                trail->OnFrame();
+            }
+        },
+        AfterOtherLateHooks);
 }
 
 TrailRenderer::~TrailRenderer() = default;
@@ -36,8 +42,8 @@ void TrailRenderer::Clear() {
 
 Vector3 TrailRenderer::GetPosition(int index) const {
     if (index < 0 || index >= positionCount()) {
-        throw IndexOutOfRangeException("TrailRenderer.GetPosition: index " + std::to_string(index) +
-                                       " outside [0, " + std::to_string(positionCount()) + ")");
+        throw IndexOutOfRangeException("TrailRenderer.GetPosition: index " + std::to_string(index) + " outside [0, " +
+                                       std::to_string(positionCount()) + ")");
     }
     return points[static_cast<size_t>(index)].position;
 }
@@ -120,6 +126,20 @@ Bounds TrailRenderer::localBounds() const {
     return box;
 }
 
+Component* TrailRenderer::CloneInto(GameObject& target, CloneMap&) const {
+    auto* copy = target.AddComponent<TrailRenderer>();
+    CopyRendererState(*copy);
+    copy->emittingFlag = emittingFlag;
+    copy->pointLifetime = pointLifetime;
+    copy->minDistance = minDistance;
+    copy->widthStart = widthStart;
+    copy->widthEnd = widthEnd;
+    copy->widthScale = widthScale;
+    copy->colorStart = colorStart;
+    copy->colorEnd = colorEnd;
+    return copy;
+}
+
 void TrailRenderer::Collect(DrawList& list) {
     const Mesh* built = BuildMesh();
     if (built->vertexCount() == 0) {
@@ -132,8 +152,10 @@ void TrailRenderer::Collect(DrawList& list) {
     DrawItem item;
     item.mesh = built;
     item.material = drawMaterial.get();
+    item.worldBounds = built->bounds(); // the points are in world space
+    item.worldBounds.Expand(std::max(std::fabs(widthStart), std::fabs(widthEnd)) * std::fabs(widthScale));
     item.block = HasPropertyBlock() ? &propertyBlock() : nullptr;
-    list.Add(item); // points are in world space; no culling
+    list.Add(item);
 }
 
 } // namespace Engine

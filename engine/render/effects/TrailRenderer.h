@@ -15,14 +15,14 @@ namespace Engine {
 class Material;
 class Mesh;
 
-// A ribbon behind a moving object. After all of a frame's movement (the PostLateUpdate phase), while
+// A ribbon behind a moving object. After all of a frame's movement (last in the PostLateUpdate phase), while
 // emitting and active, the object's world position becomes a new point when it is at least
 // minVertexDistance from the newest point (the first point is always taken). Points older than `time`
 // seconds (scaled time) are dropped each frame, emitting or not. The ribbon runs from the newest point
 // (start width and colour) to the oldest (end width and colour), widened sideways as seen from the
 // camera, and ends at the object's current position while it emits.
 class TrailRenderer final : public Renderer {
-public:
+  public:
     TrailRenderer();
     ~TrailRenderer() override;
 
@@ -59,8 +59,10 @@ public:
 
     [[nodiscard]] Bounds localBounds() const override;
     void Collect(DrawList& list) override;
+    // Copies the settings, not the points.
+    Component* CloneInto(GameObject& target, CloneMap& map) const override;
 
-private:
+  private:
     struct Point {
         Vector3 position;
         double birth = 0.0;

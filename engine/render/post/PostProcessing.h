@@ -32,7 +32,7 @@ struct PostTarget {
 
 // The post-processing chain of a camera. Main thread only.
 class PostProcessing {
-  public:
+public:
     // Draws `sceneColor` (the camera's HDR picture, RGBA16F, linear) through the chain into
     // `destination` (null: the back buffer) at the camera's viewport:
     //   fog -> depth of field -> bloom (with lens dirt) -> post exposure, colour filter, contrast,

@@ -21,7 +21,7 @@ namespace {
 
 // The effects drawn for real through the cameras' render path, read back from the 64x64 back buffer.
 class EffectsGl : public GlFixture {
-protected:
+  protected:
     void SetUp() override {
         GlFixture::SetUp();
         Lifecycle::ResetAll();
@@ -86,6 +86,16 @@ TEST_F(EffectsGl, ParticlesDrawAsCameraFacingQuadsWhereTheyAre) {
     RenderSystem::RenderFrame();
     EXPECT_EQ(PixelOf({0, 0, 0.8f}), Rgba(255, 0, 0)) << "drawn at its world position, facing the camera";
     EXPECT_EQ(PixelOf({0, 0, -0.8f}), Rgba(0, 0, 0));
+
+    Material tint(Shader::Find("Particles"));
+    tint.SetColor(Color(0, 1, 1, 1));
+    system->SetSharedMaterial(&tint);
+    RenderSystem::RenderFrame();
+    EXPECT_EQ(PixelOf({0, 0, 0.8f}), Rgba(0, 0, 0)) << "the material's colour tints the particle's (red × cyan)";
+    tint.SetColor(Color(1, 1, 0, 1));
+    RenderSystem::RenderFrame();
+    EXPECT_EQ(PixelOf({0, 0, 0.8f}), Rgba(255, 0, 0));
+
     system->Clear();
     RenderSystem::RenderFrame();
     EXPECT_EQ(PixelOf({0, 0, 0.8f}), Rgba(0, 0, 0));

@@ -1,11 +1,16 @@
 #include "engine/render/effects/ParticleSystem.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 
+#include <gtest/gtest.h>
+
 #include "engine/core/Exceptions.h"
+#include "engine/render/CameraMath.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/scene/Destroy.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Instantiate.h"
 #include "engine/scene/Transform.h"
 #include "tests/engine/runtime/RuntimeFixture.h"
 
@@ -13,7 +18,7 @@ namespace Engine {
 namespace {
 
 class ParticleSystemTest : public Tests::RuntimeTest {
-protected:
+  protected:
     // A system that emits only what a test asks for: long-lived, motionless particles.
     static ParticleSystem* MakeSystem(float rate, const char* name = "Particles") {
         GameObject* object = GameObject::Create(name);
@@ -37,8 +42,12 @@ TEST_F(ParticleSystemTest, EmitsRateTimesSimulatedTimeFromTheFirstFrame) {
         float rate, dt;
         int frames, expected;
     };
-    for (const Case c : {Case{10, 0.1f, 20, 20}, {10, 1.0f / 60.0f, 120, 20}, {25, 0.02f, 50, 25}, {0.5f, 0.25f, 16, 2},
-                         {3, 0.25f, 1, 0}, {3, 0.25f, 2, 1}}) {
+    for (const Case c : {Case{10, 0.1f, 20, 20},
+                         {10, 1.0f / 60.0f, 120, 20},
+                         {25, 0.02f, 50, 25},
+                         {0.5f, 0.25f, 16, 2},
+                         {3, 0.25f, 1, 0},
+                         {3, 0.25f, 2, 1}}) {
         SCOPED_TRACE(testing::Message() << c.rate << "/s, dt " << c.dt << " x" << c.frames);
         ResetRuntime();
         ParticleSystem* system = MakeSystem(c.rate);
@@ -204,8 +213,9 @@ TEST_F(ParticleSystemTest, WorldSpaceParticlesStayBehindLocalOnesFollowTheObject
         system->Emit(8);
         std::vector<Vector3> before;
         for (const Particle& p : system->GetParticles()) {
-            before.push_back(space == ParticleSystemSimulationSpace::World ? p.position
-                                                                           : system->transform().TransformPoint(p.position));
+            before.push_back(space == ParticleSystemSimulationSpace::World
+                                 ? p.position
+                                 : system->transform().TransformPoint(p.position));
         }
         system->transform().SetPosition({7, 0, 0});
         FrameLoop::Tick(0.1f);
@@ -293,6 +303,60 @@ TEST_F(ParticleSystemTest, ShapesStartParticlesInsideThemHeadingOutwards) {
             }
         }
     }
+}
+
+TEST_F(ParticleSystemTest, FramesGoOnSafelyAfterSystemsAreDestroyed) {
+    ParticleSystem* deferred = MakeSystem(10);
+    ParticleSystem* immediate = MakeSystem(10);
+    ParticleSystem* kept = MakeSystem(10);
+    Ticks(2, 0.125f);
+    Destroy(&deferred->gameObject());
+    DestroyImmediate(immediate);
+    Ticks(2, 0.125f); // the sanitizer build catches any use of the freed systems
+    EXPECT_EQ(kept->particleCount(), 5);
+}
+
+TEST_F(ParticleSystemTest, DrawsInOneCallAndIsCulledOutsideTheView) {
+    const auto device = RenderDevice::Boot(RenderBackend::Null);
+    RenderView view;
+    view.position = {0, 0, -5};
+    view.view = CameraMath::WorldToCameraMatrix(view.position, Quaternion::identity);
+    view.projection = Matrix4x4::Perspective(60, 1, 0.3f, 100);
+    view.viewportWidth = 8;
+    view.viewportHeight = 8;
+    struct Case {
+        Vector3 at;
+        int drawCalls, culled;
+    };
+    for (const Case c : {Case{{0, 0, 0}, 1, 0}, {{0, 0, -10}, 0, 1}, {{40, 0, 0}, 0, 1}, {{0, 0, -5.5f}, 1, 0}}) {
+        SCOPED_TRACE(c.at.z);
+        ResetRuntime();
+        ParticleSystem* system = MakeSystem(0);
+        system->main().startSize = 2.0f; // the one at z -5.5 reaches past the camera's near plane
+        system->shape().enabled = false;
+        system->transform().SetPosition(c.at);
+        FrameLoop::Tick(0.1f);
+        system->Emit(50);
+        DrawList list;
+        system->Collect(list);
+        list.Execute(view, LightingState{});
+        EXPECT_EQ(list.stats().drawCalls, c.drawCalls) << "fifty particles, one draw";
+        EXPECT_EQ(list.stats().culled, c.culled);
+    }
+}
+
+TEST_F(ParticleSystemTest, ACloneHasTheSettingsAndSeedButNotTheParticles) {
+    ParticleSystem* system = MakeSystem(10);
+    system->shape().shapeType = ParticleSystemShapeType::Sphere;
+    system->SetRandomSeed(42);
+    Ticks(4, 0.125f);
+    auto* clone = Instantiate(system->gameObject())->GetComponent<ParticleSystem>();
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->particleCount(), 0);
+    system->Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);
+    system->Play();
+    Ticks(4, 0.125f);
+    EXPECT_EQ(Positions(*clone), Positions(*system)) << "same settings and seed, same particles";
 }
 
 } // namespace

@@ -1,15 +1,16 @@
 #include "engine/render/effects/ShapeRenderer.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "engine/render/Mesh.h"
 #include "engine/render/effects/Disc.h"
 #include "engine/render/effects/Line.h"
 #include "engine/render/effects/Rectangle.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Instantiate.h"
 #include "tests/engine/runtime/RuntimeFixture.h"
 
 namespace Engine {
@@ -33,21 +34,24 @@ float AngleOf(Vector3 p) {
     return a < 0.0f ? a + 2.0f * Pi : a;
 }
 
-template <class T>
-T* MakeShape() {
+template <class T> T* MakeShape() {
     return GameObject::Create("Shape")->AddComponent<T>();
 }
 
-using Disc_ = Tests::RuntimeTest;
-using Line_ = Tests::RuntimeTest;
-using Rectangle_ = Tests::RuntimeTest;
+using DiscTest = Tests::RuntimeTest;
+using LineTest = Tests::RuntimeTest;
+using RectangleTest = Tests::RuntimeTest;
 
-TEST_F(Disc_, ArcEndLimitsTheRingAndTheFilledDisc) {
+TEST_F(DiscTest, ArcEndLimitsTheRingAndTheFilledDisc) {
     struct Case {
         float start, end, fraction;
     };
-    for (const Case c : {Case{0, Pi / 2, 0.25f}, {0, Pi, 0.5f}, {Pi / 2, Pi, 0.25f}, {0, 2 * Pi, 1.0f},
-                         {0, 6 * Pi, 1.0f}, {0, 0, 0.0f}}) {
+    for (const Case c : {Case{0, Pi / 2, 0.25f},
+                         {0, Pi, 0.5f},
+                         {Pi / 2, Pi, 0.25f},
+                         {0, 2 * Pi, 1.0f},
+                         {0, 6 * Pi, 1.0f},
+                         {0, 0, 0.0f}}) {
         for (const DiscType type : {DiscType::Disc, DiscType::Ring}) {
             SCOPED_TRACE(testing::Message() << c.start << ".." << c.end << " ring " << (type == DiscType::Ring));
             auto* disc = MakeShape<Disc>();
@@ -74,7 +78,7 @@ TEST_F(Disc_, ArcEndLimitsTheRingAndTheFilledDisc) {
     }
 }
 
-TEST_F(Disc_, RingBandIsCentredOnTheRadius) {
+TEST_F(DiscTest, RingBandIsCentredOnTheRadius) {
     struct Case {
         float radius, thickness, inner, outer;
     };
@@ -95,7 +99,7 @@ TEST_F(Disc_, RingBandIsCentredOnTheRadius) {
     }
 }
 
-TEST_F(Disc_, ChangingTheRadiusRebuildsTheMeshButColourDoesNot) {
+TEST_F(DiscTest, ChangingTheRadiusRebuildsTheMeshButColourDoesNot) {
     auto* disc = MakeShape<Disc>();
     disc->SetRadius(1.0f);
     const float before = Area(disc->mesh());
@@ -107,13 +111,15 @@ TEST_F(Disc_, ChangingTheRadiusRebuildsTheMeshButColourDoesNot) {
     EXPECT_NEAR(disc->bounds().size().x, 4.0f, 1e-4f) << "bounds follow the new geometry";
 }
 
-TEST_F(Line_, IsABandOfItsThicknessBetweenItsEnds) {
+TEST_F(LineTest, IsABandOfItsThicknessBetweenItsEnds) {
     struct Case {
         Vector3 start, end;
         float thickness, area;
     };
-    for (const Case c : {Case{{0, 0, 0}, {2, 0, 0}, 0.5f, 1.0f}, {{1, 1, 0}, {1, 4, 0}, 0.1f, 0.3f},
-                         {{0, 0, 0}, {0, 0, 3}, 0.2f, 0.6f}, {{1, 1, 1}, {1, 1, 1}, 0.2f, 0.0f}}) {
+    for (const Case c : {Case{{0, 0, 0}, {2, 0, 0}, 0.5f, 1.0f},
+                         {{1, 1, 0}, {1, 4, 0}, 0.1f, 0.3f},
+                         {{0, 0, 0}, {0, 0, 3}, 0.2f, 0.6f},
+                         {{1, 1, 1}, {1, 1, 1}, 0.2f, 0.0f}}) {
         SCOPED_TRACE(testing::Message() << c.end.x << "," << c.end.y << "," << c.end.z);
         auto* line = MakeShape<Line>();
         line->SetStart(c.start);
@@ -128,14 +134,16 @@ TEST_F(Line_, IsABandOfItsThicknessBetweenItsEnds) {
     }
 }
 
-TEST_F(Rectangle_, FilledOrBorderedInsideItsEdges) {
+TEST_F(RectangleTest, FilledOrBorderedInsideItsEdges) {
     struct Case {
         Vector2 size;
         bool filled;
         float thickness, area;
     };
-    for (const Case c : {Case{{2, 1}, true, 0.1f, 2.0f}, {{2, 1}, false, 0.1f, 2.0f - 1.8f * 0.8f},
-                         {{2, 1}, false, 0.6f, 2.0f}, {{0, 1}, true, 0.1f, 0.0f}}) {
+    for (const Case c : {Case{{2, 1}, true, 0.1f, 2.0f},
+                         {{2, 1}, false, 0.1f, 2.0f - 1.8f * 0.8f},
+                         {{2, 1}, false, 0.6f, 2.0f},
+                         {{0, 1}, true, 0.1f, 0.0f}}) {
         SCOPED_TRACE(testing::Message() << c.filled << " " << c.thickness);
         auto* rectangle = MakeShape<Rectangle>();
         rectangle->SetSize(c.size);
@@ -147,6 +155,19 @@ TEST_F(Rectangle_, FilledOrBorderedInsideItsEdges) {
             EXPECT_LE(std::fabs(v.y), c.size.y * 0.5f + 1e-5f);
         }
     }
+}
+
+TEST_F(DiscTest, ACloneDrawsTheSameShapeInTheSameColour) {
+    auto* disc = MakeShape<Disc>();
+    disc->SetType(DiscType::Ring);
+    disc->SetRadius(3.0f);
+    disc->SetArcEndRadians(Pi);
+    disc->SetColor(Color::cyan);
+    GameObject* copy = Instantiate(disc->gameObject());
+    auto* cloned = copy->GetComponent<Disc>();
+    ASSERT_NE(cloned, nullptr);
+    EXPECT_EQ(cloned->color(), Color::cyan);
+    EXPECT_EQ(cloned->mesh().vertices(), disc->mesh().vertices());
 }
 
 } // namespace

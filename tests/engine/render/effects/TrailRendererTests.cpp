@@ -12,7 +12,7 @@ namespace Engine {
 namespace {
 
 class TrailRendererTest : public Tests::RuntimeTest {
-protected:
+  protected:
     TrailRenderer* MakeTrail(float time = 1.0f, float minDistance = 0.1f) {
         auto* made = GameObject::Create("Trail")->AddComponent<TrailRenderer>();
         made->SetTime(time);
@@ -73,6 +73,21 @@ TEST_F(TrailRendererTest, ClearEmptiesTheTrailAndItRestartsFromTheObject) {
     MoveAndTick(*trail, 1.0f);
     ASSERT_EQ(trail->positionCount(), 1);
     EXPECT_FLOAT_EQ(trail->GetPosition(0).x, 6.0f);
+}
+
+TEST_F(TrailRendererTest, SamplesAfterLateMovementOfTheSameFrame) {
+    TrailRenderer* trail = MakeTrail(10.0f);
+    Ref<Transform> moved(&trail->transform());
+    float x = 0.0f;
+    const HookToken lateMover = FrameLoop::AddHook(FramePhase::PostLateUpdate, [moved, &x] {
+        if (Transform* t = moved.get()) {
+            t->SetPosition({x += 1.0f, 0, 0});
+        }
+    });
+    FrameLoop::Tick(0.1f);
+    FrameLoop::Tick(0.1f);
+    ASSERT_EQ(trail->positionCount(), 2);
+    EXPECT_FLOAT_EQ(trail->GetPosition(1).x, 2.0f);
 }
 
 TEST_F(TrailRendererTest, MeshRunsFromEndWidthAtTheOldestToStartWidthAtTheHead) {

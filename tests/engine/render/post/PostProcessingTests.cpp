@@ -55,7 +55,7 @@ using Pixels = std::function<Color(int x, int y)>;
 // Scene images are drawn by a plain copy shader from float pixels, the chain runs into an HDR
 // destination and the result is read back as floats.
 class PostProcessingTest : public GlFixture {
-  protected:
+protected:
     void SetUp() override {
         GlFixture::SetUp();
         ASSERT_NE(device, nullptr);
