@@ -28,6 +28,14 @@ void Report(LoadStatus* out, LoadStatus status) {
     }
 }
 
+// The atomic write of a whole file on the worker pool. The callable and the task are named locals, not
+// temporaries in the co_await: g++ 12 may destroy temporaries of a co_await expression twice.
+Task<void> WriteOnWorker(std::string path, std::vector<std::uint8_t> bytes) {
+    auto write = [path = std::move(path), bytes = std::move(bytes)] { Engine::AtomicFile::Write(path, bytes); };
+    Task<void> job = Engine::RunOnWorker(std::move(write));
+    return job;
+}
+
 void LogMissing(const std::string& path) {
     Debug::LogWarning("FileStore: no file at '" + path + "'; starting with an empty dictionary.");
 }
@@ -61,10 +69,7 @@ void FileStore::Save(std::string_view folder, std::string_view fileName, const V
 Task<void> FileStore::SaveAsync(std::string_view folder, std::string_view fileName, const Value& data) const {
     std::string path = GetPath(folder, fileName);
     std::vector<std::uint8_t> bytes = Engine::ValueCodec::Encode(data);
-    // Named locals, not temporaries, in the co_await: g++ 12 may destroy temporaries of a co_await
-    // expression twice.
-    auto write = [path = std::move(path), bytes = std::move(bytes)] { Engine::AtomicFile::Write(path, bytes); };
-    Task<void> job = Engine::RunOnWorker(std::move(write));
+    Task<void> job = WriteOnWorker(std::move(path), std::move(bytes));
     co_await job;
 }
 
@@ -148,8 +153,7 @@ Task<std::string> FileStore::SaveCameraImageAsync(std::string_view folder, std::
                                                   Engine::Camera* camera, int width, int height) const {
     std::string path = GetPath(folder, fileName);
     std::vector<std::uint8_t> bytes = CaptureOrThrow(camera, width, height);
-    auto write = [path, bytes = std::move(bytes)] { Engine::AtomicFile::Write(path, bytes); };
-    Task<void> job = Engine::RunOnWorker(std::move(write));
+    Task<void> job = WriteOnWorker(path, std::move(bytes));
     co_await job;
     co_return path;
 }
@@ -165,8 +169,7 @@ Task<std::string> FileStore::SaveImageAsync(std::string_view folder, std::string
                                             std::span<const std::uint8_t> bytes) const {
     std::string path = GetPath(folder, fileName);
     std::vector<std::uint8_t> copy(bytes.begin(), bytes.end());
-    auto write = [path, copy = std::move(copy)] { Engine::AtomicFile::Write(path, copy); };
-    Task<void> job = Engine::RunOnWorker(std::move(write));
+    Task<void> job = WriteOnWorker(path, std::move(copy));
     co_await job;
     co_return path;
 }
