@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build ccache pkg-config clang libclang-rt-dev
+    build-essential cmake ninja-build ccache pkg-config clang clang-format libclang-rt-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 libegl1 libgles2
     libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core

@@ -113,8 +113,8 @@ Engine::Coroutine CameraCapture::CaptureScreenRoutine(bool limitSize,
     texture->SetPixels32(pixels);
     texture->Apply();
     if (limitSize && IsTooLarge(texture->width(), texture->height())) {
-        const float factor = static_cast<float>(ScreenLongSideLimit) /
-                             static_cast<float>(std::max(texture->width(), texture->height()));
+        const float factor =
+            static_cast<float>(ScreenLongSideLimit) / static_cast<float>(std::max(texture->width(), texture->height()));
         Util::ScaleTexture(*texture, factor, Engine::FilterMode::Trilinear, false);
     }
     if (!callback) {

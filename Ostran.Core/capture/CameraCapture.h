@@ -37,15 +37,14 @@ public:
     // shrinks it so that its longer side is 1920 pixels when it is longer. Hands the texture to the
     // callback, which owns it from then on. Start it on a behaviour; an empty callback throws in the
     // second step (the coroutine runner logs it).
-    [[nodiscard]] static Engine::Coroutine CaptureScreenRoutine(
-        bool limitSize, std::function<void(std::shared_ptr<Engine::Texture2D>)> callback);
+    [[nodiscard]] static Engine::Coroutine
+    CaptureScreenRoutine(bool limitSize, std::function<void(std::shared_ptr<Engine::Texture2D>)> callback);
     // The size rule of the limited screen capture.
     [[nodiscard]] static bool IsTooLarge(int width, int height);
 
     // CaptureJpg with another encoding step, so a failing encoder can be tried.
-    [[nodiscard]] static std::optional<std::vector<std::uint8_t>> CaptureWith(Engine::Camera* camera, int width,
-                                                                              int height, bool toGamma,
-                                                                              const Encoder& encode);
+    [[nodiscard]] static std::optional<std::vector<std::uint8_t>>
+    CaptureWith(Engine::Camera* camera, int width, int height, bool toGamma, const Encoder& encode);
 };
 
 } // namespace Ostran::Core

@@ -22,8 +22,8 @@ void Validate(std::span<const KMeansPoint> data, int k) {
     for (const KMeansPoint& point : data) {
         if (point.size() != data[0].size()) {
             throw Engine::ArgumentException("Every point must have the dimension of the first (" +
-                                            std::to_string(data[0].size()) + "), not " +
-                                            std::to_string(point.size()) + ".");
+                                            std::to_string(data[0].size()) + "), not " + std::to_string(point.size()) +
+                                            ".");
         }
     }
 }
@@ -82,7 +82,8 @@ KMeansResult KMeansClustering::Cluster(std::span<const Engine::Bounds> boxes, in
 }
 
 std::vector<std::vector<double>> KMeansClustering::CreateMatrix(int rows, int columns) {
-    return std::vector<std::vector<double>>(static_cast<size_t>(rows), std::vector<double>(static_cast<size_t>(columns)));
+    return std::vector<std::vector<double>>(static_cast<size_t>(rows),
+                                            std::vector<double>(static_cast<size_t>(columns)));
 }
 
 std::vector<int> KMeansClustering::InitAssignments(int count, int k, int seed) {
@@ -95,8 +96,8 @@ std::vector<int> KMeansClustering::InitAssignments(int count, int k, int seed) {
 }
 
 double KMeansClustering::UpdateMeans(std::span<const KMeansPoint> data, std::span<const int> assignment,
-                                     std::vector<std::vector<double>>& means, std::vector<int>& representatives,
-                                     int k, std::vector<int>& sizes) {
+                                     std::vector<std::vector<double>>& means, std::vector<int>& representatives, int k,
+                                     std::vector<int>& sizes) {
     for (auto& mean : means) {
         std::fill(mean.begin(), mean.end(), 0.0);
     }
@@ -134,7 +135,8 @@ bool KMeansClustering::Assign(std::span<const KMeansPoint> data, std::vector<int
         int best = -1;
         double bestDistance = std::numeric_limits<double>::max();
         for (int j = 0; j < k; ++j) {
-            const double distance = Distance(data[i], data[static_cast<size_t>(representatives[static_cast<size_t>(j)])]);
+            const double distance =
+                Distance(data[i], data[static_cast<size_t>(representatives[static_cast<size_t>(j)])]);
             if (bestDistance > distance) {
                 best = j;
                 bestDistance = distance;

@@ -12,10 +12,10 @@ namespace Ostran::Core {
 using KMeansPoint = std::vector<double>;
 
 struct KMeansResult {
-    std::vector<int> representatives;        // per cluster, the index of its member nearest to its mean
-    std::vector<std::vector<int>> clusters;  // per cluster, its members' indices in increasing order
-    std::vector<std::vector<double>> means;  // per cluster, the mean of its members
-    double totalDistance = 0.0;              // sum of each point's distance to its cluster's mean
+    std::vector<int> representatives;       // per cluster, the index of its member nearest to its mean
+    std::vector<std::vector<int>> clusters; // per cluster, its members' indices in increasing order
+    std::vector<std::vector<double>> means; // per cluster, the mean of its members
+    double totalDistance = 0.0;             // sum of each point's distance to its cluster's mean
 };
 
 // Groups points into k clusters: a seeded random first assignment, then alternately each cluster's mean
@@ -32,8 +32,7 @@ public:
     [[nodiscard]] static KMeansResult Cluster(std::span<const Engine::Vector3> points, int k, int iterationCap,
                                               int seed);
     // Clusters the boxes' centres.
-    [[nodiscard]] static KMeansResult Cluster(std::span<const Engine::Bounds> boxes, int k, int iterationCap,
-                                              int seed);
+    [[nodiscard]] static KMeansResult Cluster(std::span<const Engine::Bounds> boxes, int k, int iterationCap, int seed);
 
     [[nodiscard]] static std::vector<std::vector<double>> CreateMatrix(int rows, int columns);
     // `count` cluster numbers in [0, k), drawn in order from a generator seeded with `seed`.

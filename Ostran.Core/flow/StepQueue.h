@@ -38,7 +38,7 @@ private:
 // stays current until the next one is taken, and one that never finishes blocks the queue for good.
 // Steps are shared with whoever made them, who may keep watching them.
 template <class T = QueuedStep>
-    requires std::is_base_of_v<QueuedStep, T>
+requires std::is_base_of_v<QueuedStep, T>
 class StepQueue {
 public:
     StepQueue() = default;
@@ -57,9 +57,7 @@ public:
         }
     }
 
-    void EnqueueAction(std::function<void()> action)
-        requires std::is_convertible_v<ActionStep*, T*>
-    {
+    void EnqueueAction(std::function<void()> action) requires std::is_convertible_v<ActionStep*, T*> {
         queue.push_back(std::make_shared<ActionStep>(std::move(action)));
     }
 

@@ -51,8 +51,7 @@ public:
     // A lazy view of the present elements, in order. The source must outlive the view.
     template <std::ranges::viewable_range Range>
     [[nodiscard]] static auto WhereNotNull(Range&& source) {
-        return std::forward<Range>(source) |
-               std::views::filter([](const auto& element) { return !IsNull(element); });
+        return std::forward<Range>(source) | std::views::filter([](const auto& element) { return !IsNull(element); });
     }
 
     // Moves the present elements to the front of `items` (the slots behind them keep their old contents)

@@ -79,8 +79,7 @@ ValueDictionary FileStore::Read(const std::string& fullPath, LoadStatus& status)
         LogMissing(fullPath);
         return {};
     }
-    const std::vector<std::uint8_t> bytes =
-        Engine::File::ReadAllBytes(fullPath, Engine::ValueCodecLimits{}.maxBytes);
+    const std::vector<std::uint8_t> bytes = Engine::File::ReadAllBytes(fullPath, Engine::ValueCodecLimits{}.maxBytes);
     if (bytes.empty()) {
         status = LoadStatus::Empty;
         return {};

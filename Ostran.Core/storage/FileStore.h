@@ -59,11 +59,10 @@ public:
                                                          LoadStatus* status = nullptr) const;
     // As LoadDictionary, but a damaged file logs one error and gives the empty dictionary; `status` tells
     // it apart from a new game. Complete when it returns.
-    [[nodiscard]] Engine::Task<Engine::ValueDictionary> LoadDictionaryAsync(std::string_view folder,
-                                                                          std::string_view fileName,
-                                                                          LoadStatus* status = nullptr) const;
+    [[nodiscard]] Engine::Task<Engine::ValueDictionary>
+    LoadDictionaryAsync(std::string_view folder, std::string_view fileName, LoadStatus* status = nullptr) const;
     [[nodiscard]] Engine::Task<Engine::ValueDictionary> LoadDictionaryAsync(const std::string& fullPath,
-                                                                          LoadStatus* status = nullptr) const;
+                                                                            LoadStatus* status = nullptr) const;
 
     // Renders the camera to a JPEG (CameraCapture::CaptureJpg) and writes it; returns the full path. When
     // the capture fails (it logs why) nothing is written and Engine::ArgumentNullException is thrown.

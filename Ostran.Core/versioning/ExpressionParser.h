@@ -40,7 +40,9 @@ public:
     static Ptr MakeNot(Ptr operand);
 
     [[nodiscard]] ExpressionKind Kind() const { return kind; }
-    [[nodiscard]] bool IsBoolean() const { return kind != ExpressionKind::Parameter && kind != ExpressionKind::Constant; }
+    [[nodiscard]] bool IsBoolean() const {
+        return kind != ExpressionKind::Parameter && kind != ExpressionKind::Constant;
+    }
     // Truth value of a boolean node for the version under test.
     [[nodiscard]] bool Evaluate(const SemanticVersion& version) const;
 

@@ -1,9 +1,8 @@
-#include <benchmark/benchmark.h>
-
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
 
 #include "Ostran.Core/storage/FileStore.h"
 #include "engine/core/Guid.h"

@@ -71,8 +71,7 @@ public:
 
     // A handler that can only be removed by its token (lambdas, bound callables).
     template <typename F>
-        requires(!std::is_pointer_v<std::decay_t<F>> && std::is_invocable_v<F&, Args&...>)
-    EventToken Add(F&& handler) {
+    requires(!std::is_pointer_v<std::decay_t<F>> && std::is_invocable_v<F&, Args&...>) EventToken Add(F&& handler) {
         return Append(Key{}, Handler(std::forward<F>(handler)));
     }
 
@@ -80,14 +79,14 @@ public:
 
     template <typename T>
     EventToken Add(T* object, void (T::*method)(Args...)) {
-        return Append(KeyOf(object, method), [object, method](Args... args) { (object->*method)(args...); },
-                      LivenessOf(object));
+        return Append(
+            KeyOf(object, method), [object, method](Args... args) { (object->*method)(args...); }, LivenessOf(object));
     }
 
     template <typename T>
     EventToken Add(const T* object, void (T::*method)(Args...) const) {
-        return Append(KeyOf(object, method), [object, method](Args... args) { (object->*method)(args...); },
-                      LivenessOf(object));
+        return Append(
+            KeyOf(object, method), [object, method](Args... args) { (object->*method)(args...); }, LivenessOf(object));
     }
 
     // Each returns whether a handler was removed.

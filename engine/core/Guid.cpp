@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <random>
-
 #include <sys/random.h>
 
 #include "engine/core/Exceptions.h"

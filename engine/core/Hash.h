@@ -56,15 +56,14 @@ struct StableHash<std::string> {
 };
 
 template <std::integral T>
-    requires(!std::same_as<T, bool>)
-struct StableHash<T> {
+requires(!std::same_as<T, bool>) struct StableHash<T> {
     [[nodiscard]] constexpr std::uint64_t operator()(T value) const {
         return static_cast<std::uint64_t>(static_cast<std::make_unsigned_t<T>>(value));
     }
 };
 
 template <typename T>
-    requires std::is_enum_v<T>
+requires std::is_enum_v<T>
 struct StableHash<T> {
     [[nodiscard]] constexpr std::uint64_t operator()(T value) const {
         return StableHash<std::underlying_type_t<T>>{}(static_cast<std::underlying_type_t<T>>(value));

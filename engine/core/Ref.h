@@ -26,8 +26,8 @@ public:
     Ref(T* object, std::shared_ptr<detail::Liveness> life) : pointer(object), liveness(std::move(life)) {}
 
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : pointer(other.UncheckedPointer()), liveness(other.LivenessBlock()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+        : pointer(other.UncheckedPointer()), liveness(other.LivenessBlock()) {}
 
     [[nodiscard]] T* get() const { return liveness && liveness->alive ? pointer : nullptr; }
     T* operator->() const { return get(); }

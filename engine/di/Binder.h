@@ -56,8 +56,7 @@ public:
     }
     // An existing object the container takes over and deletes when it is disposed.
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    FromBinder& FromInstance(std::unique_ptr<U> instance) {
+    requires std::is_convertible_v<U*, T*> FromBinder& FromInstance(std::unique_ptr<U> instance) {
         if (!instance) {
             throw ArgumentNullException("FromInstance: the instance bound to '" + TypeName<T>() + "' is null");
         }
@@ -186,8 +185,7 @@ protected:
     static GameObject* AliveOrThrow(const Ref<GameObject>& target, const char* form) {
         GameObject* object = target.get();
         if (object == nullptr) {
-            throw ResolveException(std::string(form) + ": the game object for '" + TypeName<T>() +
-                                   "' was destroyed");
+            throw ResolveException(std::string(form) + ": the game object for '" + TypeName<T>() + "' was destroyed");
         }
         return object;
     }

@@ -152,8 +152,7 @@ DiContainer::Match DiContainer::Find(std::type_index type, const std::string& na
     return {};
 }
 
-void* DiContainer::ResolveContract(std::type_index type, const std::string& name, std::string_view id,
-                                   bool optional) {
+void* DiContainer::ResolveContract(std::type_index type, const std::string& name, std::string_view id, bool optional) {
     Match match = Find(type, name, id);
     if (match.binding == nullptr) {
         if (optional) {
@@ -250,7 +249,8 @@ std::vector<std::pair<Interface*, int>> DiContainer::CollectLocal() {
     for (size_t i = 0; i < bindings.size(); ++i) {
         detail::Binding& binding = *bindings[i];
         if (const detail::Contract* contract = binding.Find(typeid(Interface))) {
-            result.emplace_back(static_cast<Interface*>(contract->cast(StartObject(binding))), ExecutionOrderOf(binding));
+            result.emplace_back(static_cast<Interface*>(contract->cast(StartObject(binding))),
+                                ExecutionOrderOf(binding));
         }
     }
     return result;

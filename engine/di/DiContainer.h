@@ -366,12 +366,12 @@ private:
     bool parentsNewObjects = false;
     std::vector<std::unique_ptr<detail::Binding>> bindings; // binding order
     std::unordered_map<std::type_index, int> executionOrders;
-    std::vector<detail::OwnedObject> owned;   // creation order
+    std::vector<detail::OwnedObject> owned; // creation order
     struct Disposable {
         IDisposable* object;
         std::shared_ptr<detail::Liveness> liveness;
     };
-    std::vector<Disposable> disposables;     // creation order
+    std::vector<Disposable> disposables; // creation order
     std::vector<std::function<void()>> startActions;
     TickableManager tickableManager;
     bool started = false;

@@ -123,8 +123,7 @@ MemoryPoolBase<T, Params>* PoolBaseOf(MemoryPoolBase<T, Params>*);
 //   };
 //   container.BindMemoryPool<Marker, MarkerPool>().WithInitialSize(64);
 template <class... ParamsThenT>
-class MemoryPool
-    : public detail::MemoryPoolBase<detail::LastOf<ParamsThenT...>, detail::DropLast<ParamsThenT...>> {};
+class MemoryPool : public detail::MemoryPoolBase<detail::LastOf<ParamsThenT...>, detail::DropLast<ParamsThenT...>> {};
 
 // A pool of components: items are inactive while pooled and active while spawned. Classes that
 // override OnCreated, OnSpawned or OnDespawned call these too.
@@ -197,8 +196,8 @@ private:
 
     // Items from the prefab, under the group object (made on first use) when there is one.
     static std::function<detail::PoolItem<T>(DiContainer&)> FromPrefab(Prefab prefab, std::string group) {
-        return [prefab = std::move(prefab), group = std::move(group), groupObject = Ref<GameObject>()](
-                   DiContainer& owner) mutable {
+        return [prefab = std::move(prefab), group = std::move(group),
+                groupObject = Ref<GameObject>()](DiContainer& owner) mutable {
             Transform* parent = nullptr;
             if (!group.empty()) {
                 if (!groupObject) {

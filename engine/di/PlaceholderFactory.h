@@ -51,8 +51,8 @@ void DiContainer::BindFactory() {
     static_assert(sizeof...(ParamsThenTThenFactory) >= 2, "BindFactory<Params..., T, Factory>()");
     using Factory = detail::LastOf<ParamsThenTThenFactory...>;
     using ParamsThenT = detail::DropLast<ParamsThenTThenFactory...>;
-    using Base = detail::FactoryBase<detail::Apply<detail::LastOf, ParamsThenT>,
-                                     detail::Apply<detail::DropLast, ParamsThenT>>;
+    using Base =
+        detail::FactoryBase<detail::Apply<detail::LastOf, ParamsThenT>, detail::Apply<detail::DropLast, ParamsThenT>>;
     static_assert(std::is_base_of_v<Base, Factory>,
                   "BindFactory<Params..., T, Factory>(): Factory must derive from PlaceholderFactory<Params..., T>");
     Bind<Factory>()

@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/di/DiContainer.h"
 #include "engine/core/Ref.h"
+#include "engine/di/DiContainer.h"
 #include "engine/di/Installer.h"
 #include "engine/di/detail/TickableHooks.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+
 #include <turbojpeg.h>
 
 #include "engine/core/Exceptions.h"
@@ -53,8 +54,8 @@ DecodedImage JpegCodec::Decode(std::span<const std::uint8_t> bytes, std::string_
     return decoded;
 }
 
-std::vector<std::uint8_t> JpegCodec::Encode(std::span<const std::uint8_t> pixels, int width, int height,
-                                            int channels, int quality) {
+std::vector<std::uint8_t> JpegCodec::Encode(std::span<const std::uint8_t> pixels, int width, int height, int channels,
+                                            int quality) {
     if (width <= 0 || height <= 0 || (channels != 3 && channels != 4) ||
         pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(channels)) {
         throw ArgumentException("JpegCodec::Encode: " + std::to_string(pixels.size()) + " bytes do not make a " +

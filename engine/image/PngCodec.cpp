@@ -1,7 +1,8 @@
 #include "engine/image/PngCodec.h"
 
-#include <png.h>
 #include <string>
+
+#include <png.h>
 
 #include "engine/core/Exceptions.h"
 
@@ -17,8 +18,7 @@ struct ImageGuard {
 
 } // namespace
 
-DecodedImage PngCodec::Decode(std::span<const std::uint8_t> bytes, std::string_view source,
-                              const ImageLimits& limits) {
+DecodedImage PngCodec::Decode(std::span<const std::uint8_t> bytes, std::string_view source, const ImageLimits& limits) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     ImageGuard guard{image};
@@ -42,8 +42,7 @@ DecodedImage PngCodec::Decode(std::span<const std::uint8_t> bytes, std::string_v
     return decoded;
 }
 
-std::vector<std::uint8_t> PngCodec::Encode(std::span<const std::uint8_t> pixels, int width, int height,
-                                           int channels) {
+std::vector<std::uint8_t> PngCodec::Encode(std::span<const std::uint8_t> pixels, int width, int height, int channels) {
     if (width <= 0 || height <= 0 || (channels != 1 && channels != 3 && channels != 4) ||
         pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(channels)) {
         throw ArgumentException("PngCodec::Encode: " + std::to_string(pixels.size()) + " bytes do not make a " +

@@ -61,7 +61,9 @@ public:
 
     // New size (and format); pixels are cleared. False for a size outside 1..MaxSize.
     bool Reinitialize(int width, int height);
-    bool Reinitialize(int width, int height, TextureFormat format) { return Reinitialize(width, height, format, hasMips); }
+    bool Reinitialize(int width, int height, TextureFormat format) {
+        return Reinitialize(width, height, format, hasMips);
+    }
     bool Reinitialize(int width, int height, TextureFormat format, bool hasMipMap);
 
     // Replaces size, format (RGBA32 for PNG, RGB24 for JPEG) and pixels with a decoded PNG or JPEG, and

@@ -71,11 +71,13 @@ void MoveAside(const std::string& path, const std::string& reason) {
         aside = path + ".corrupt-" + UtcStamp() + "-" + std::to_string(n);
     }
     if (std::rename(path.c_str(), aside.c_str()) == 0) {
-        Debug::LogWarning("Player preferences are damaged (" + reason + "); using defaults. The damaged file was "
-                          "kept as '" + aside + "'.");
+        Debug::LogWarning("Player preferences are damaged (" + reason +
+                          "); using defaults. The damaged file was "
+                          "kept as '" +
+                          aside + "'.");
     } else {
-        Debug::LogWarning("Player preferences are damaged (" + reason + "); using defaults. The damaged file '" +
-                          path + "' could not be moved aside and will be replaced on the next save.");
+        Debug::LogWarning("Player preferences are damaged (" + reason + "); using defaults. The damaged file '" + path +
+                          "' could not be moved aside and will be replaced on the next save.");
     }
 }
 
@@ -104,8 +106,7 @@ ValueDictionary& Loaded(PrefsState& state) {
     } catch (const FormatException& error) {
         MoveAside(path, error.what());
     } catch (const IOException& error) {
-        Debug::LogWarning("Player preferences could not be read (" + std::string(error.what()) +
-                          "); using defaults.");
+        Debug::LogWarning("Player preferences could not be read (" + std::string(error.what()) + "); using defaults.");
     }
     return state.values;
 }

@@ -20,8 +20,8 @@ bool SameBits(const T& a, const T& b) {
 
 std::string_view ToString(ValueKind kind) {
     static constexpr std::array<std::string_view, 17> Names = {
-        "null",       "bool",      "int32",   "int64",   "float",   "double",     "string", "bytes", "list",
-        "dictionary", "table",     "string set", "vector2", "vector3", "vector4", "quaternion", "color"};
+        "null",       "bool",  "int32",      "int64",   "float",   "double",  "string",     "bytes", "list",
+        "dictionary", "table", "string set", "vector2", "vector3", "vector4", "quaternion", "color"};
     const auto index = static_cast<size_t>(kind);
     return index < Names.size() ? Names[index] : "unknown";
 }

@@ -133,18 +133,16 @@ public:
     [[nodiscard]] SerializedVector2 AsVector2() const { return Get<SerializedVector2>(ValueKind::Vector2); }
     [[nodiscard]] SerializedVector3 AsVector3() const { return Get<SerializedVector3>(ValueKind::Vector3); }
     [[nodiscard]] SerializedVector4 AsVector4() const { return Get<SerializedVector4>(ValueKind::Vector4); }
-    [[nodiscard]] SerializedQuaternion AsQuaternion() const {
-        return Get<SerializedQuaternion>(ValueKind::Quaternion);
-    }
+    [[nodiscard]] SerializedQuaternion AsQuaternion() const { return Get<SerializedQuaternion>(ValueKind::Quaternion); }
     [[nodiscard]] SerializedColor AsColor() const { return Get<SerializedColor>(ValueKind::Color); }
 
     friend bool operator==(const Value& a, const Value& b);
 
 private:
-    using Storage = std::variant<std::monostate, bool, std::int32_t, std::int64_t, float, double, std::string,
-                                 ByteArray, ValueList, detail::Boxed<ValueDictionary>, detail::Boxed<ValueTable>,
-                                 detail::Boxed<StringSet>, SerializedVector2, SerializedVector3, SerializedVector4,
-                                 SerializedQuaternion, SerializedColor>;
+    using Storage =
+        std::variant<std::monostate, bool, std::int32_t, std::int64_t, float, double, std::string, ByteArray, ValueList,
+                     detail::Boxed<ValueDictionary>, detail::Boxed<ValueTable>, detail::Boxed<StringSet>,
+                     SerializedVector2, SerializedVector3, SerializedVector4, SerializedQuaternion, SerializedColor>;
 
     template <class T>
     [[nodiscard]] const T& Get(ValueKind wanted) const {

@@ -386,8 +386,7 @@ Value Reader::Read(int depth) {
 
 } // namespace
 
-Value ValueCodec::Decode(std::span<const std::uint8_t> bytes, std::string_view source,
-                         const ValueCodecLimits& limits) {
+Value ValueCodec::Decode(std::span<const std::uint8_t> bytes, std::string_view source, const ValueCodecLimits& limits) {
     const std::string name(source);
     if (bytes.size() > limits.maxBytes) {
         throw FormatException(name + ": " + std::to_string(bytes.size()) + " bytes, more than the limit of " +

@@ -1,8 +1,9 @@
 #include "engine/io/XmlRecord.h"
 
 #include <algorithm>
-#include <pugixml.hpp>
 #include <sstream>
+
+#include <pugixml.hpp>
 
 #include "engine/io/AtomicFile.h"
 #include "engine/io/File.h"

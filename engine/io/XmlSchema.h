@@ -38,7 +38,9 @@ class XmlSchema;
 // Fields keep the value the record had before reading (its default member initialisers) when their
 // element or attribute is missing; elements and attributes nobody described are ignored.
 template <class R>
-concept XmlDescribed = requires(XmlSchema<R>& schema) { R::Describe(schema); };
+concept XmlDescribed = requires(XmlSchema<R>& schema) {
+    R::Describe(schema);
+};
 
 // An enum is written by name once it declares its names, next to the enum, as a function found by
 // argument-dependent lookup:
@@ -52,7 +54,9 @@ struct XmlEnumName {
 };
 
 template <class E>
-concept XmlNamedEnum = std::is_enum_v<E> && requires(E e) { XmlEnumNames(e); };
+concept XmlNamedEnum = std::is_enum_v<E> && requires(E e) {
+    XmlEnumNames(e);
+};
 
 struct XmlReadOptions {
     bool runAfterRead = true; // call each record's AfterRead hook, innermost first
@@ -138,8 +142,7 @@ std::string FormatScalar(const T& value) {
                 return std::string(entry.name);
             }
         }
-        throw ArgumentException("Enum value " + std::to_string(static_cast<long long>(value)) +
-                                " has no XML name");
+        throw ArgumentException("Enum value " + std::to_string(static_cast<long long>(value)) + " has no XML name");
     } else {
         static_assert(sizeof(T) == 0, "no XML text form for this field type: give an enum its XmlEnumNames");
     }
@@ -188,15 +191,14 @@ public:
     template <class T>
     void Attribute(std::string name, T R::*member) {
         static_assert(!XmlDescribed<T>, "a nested record cannot be an attribute");
-        fields.push_back(
-            {[name, member](R& record, const XmlNode& node, const detail::XmlReadContext& context) {
-                 if (const auto text = node.Attribute(name)) {
-                     record.*member = detail::ParseScalar<T>(*text, context, node, "@" + name);
-                 }
-             },
-             [name, member](const R& record, XmlNode& node) {
-                 node.SetAttribute(name, detail::FormatScalar(record.*member));
-             }});
+        fields.push_back({[name, member](R& record, const XmlNode& node, const detail::XmlReadContext& context) {
+                              if (const auto text = node.Attribute(name)) {
+                                  record.*member = detail::ParseScalar<T>(*text, context, node, "@" + name);
+                              }
+                          },
+                          [name, member](const R& record, XmlNode& node) {
+                              node.SetAttribute(name, detail::FormatScalar(record.*member));
+                          }});
     }
 
     template <class T>

@@ -38,7 +38,7 @@ struct Keyframe {
 // tangent on either side makes the segment a step holding the left value. An empty curve is 0, a single
 // key is its value everywhere.
 class AnimationCurve {
-  public:
+public:
     AnimationCurve() = default;
     // Keys are sorted by time (stable for equal times).
     explicit AnimationCurve(std::vector<Keyframe> keys);
@@ -75,7 +75,7 @@ class AnimationCurve {
     [[nodiscard]] WrapMode postWrapMode() const { return postWrap; }
     void SetPostWrapMode(WrapMode mode) { postWrap = mode; }
 
-  private:
+private:
     [[nodiscard]] float EvaluateSegment(const Keyframe& left, const Keyframe& right, float time) const;
     [[nodiscard]] int IndexAtTime(float time) const; // -1 when no key has exactly that time
     void CheckIndex(int index) const;

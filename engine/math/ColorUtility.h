@@ -9,7 +9,7 @@ namespace Engine {
 
 // HTML colour text, as content files and the UI write colours.
 class ColorUtility {
-  public:
+public:
     // Accepts "#RGB", "#RRGGBB", "#RGBA", "#RRGGBBAA" (hex digits in either case; alpha defaults to
     // opaque) and the names red, cyan, blue, darkblue, lightblue, purple, yellow, lime, fuchsia, white,
     // silver, grey, black, orange, brown, maroon, green, olive, navy, teal, aqua and magenta (any case).

@@ -9,14 +9,16 @@ namespace Engine {
 
 namespace {
 
-template <typename Key> void CheckKeyCount(std::span<const Key> keys, const char* kind) {
+template <typename Key>
+void CheckKeyCount(std::span<const Key> keys, const char* kind) {
     if (keys.empty() || keys.size() > static_cast<std::size_t>(Gradient::MaxKeys)) {
         throw ArgumentException(std::string("A gradient needs 1 to ") + std::to_string(Gradient::MaxKeys) + " " + kind +
                                 " keys, got " + std::to_string(keys.size()) + ".");
     }
 }
 
-template <typename Key> std::vector<Key> SortedByTime(std::span<const Key> keys) {
+template <typename Key>
+std::vector<Key> SortedByTime(std::span<const Key> keys) {
     std::vector<Key> sorted(keys.begin(), keys.end());
     std::stable_sort(sorted.begin(), sorted.end(), [](const Key& x, const Key& y) { return x.time < y.time; });
     return sorted;

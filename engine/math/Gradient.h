@@ -31,7 +31,7 @@ enum class GradientMode {
 // Colour over t in [0, 1], from up to eight colour keys and up to eight alpha keys, evaluated apart.
 // A new gradient is opaque white (keys at 0 and 1).
 class Gradient {
-  public:
+public:
     static constexpr int MaxKeys = 8;
 
     Gradient();
@@ -51,7 +51,7 @@ class Gradient {
     // t is clamped to [0, 1]. Before the first key the first key's value holds, after the last the last's.
     [[nodiscard]] Color Evaluate(float t) const;
 
-  private:
+private:
     std::vector<GradientColorKey> colors;
     std::vector<GradientAlphaKey> alphas;
     GradientMode gradientMode = GradientMode::Blend;

@@ -9,7 +9,7 @@ namespace Engine {
 // Scalar helpers on 32-bit floats. Everything works on IEEE floats; nothing here
 // assumes -ffast-math (rounding ties and NaN handling depend on it).
 class Mathf {
-  public:
+public:
     static constexpr float PI = 3.14159274f;
     static constexpr float Infinity = std::numeric_limits<float>::infinity();
     static constexpr float NegativeInfinity = -std::numeric_limits<float>::infinity();
@@ -128,7 +128,7 @@ class Mathf {
     // The nearest power of two; ties go to the larger one (3 -> 4).
     [[nodiscard]] static constexpr int ClosestPowerOfTwo(int value);
 
-  private:
+private:
     [[nodiscard]] static int ToIntSaturated(float integral);
     [[noreturn]] static void ThrowAbsOverflow();
 };

@@ -8,7 +8,7 @@ namespace Engine {
 // entropy-seeded state at launch; seeded generation calls InitState right before its draws. Draw counts
 // are those of RandomGenerator. Code that needs a private stream keeps its own RandomGenerator.
 class Random {
-  public:
+public:
     using State = RandomGenerator::State;
 
     static void InitState(int seed) { Generator().InitState(seed); }

@@ -16,7 +16,7 @@ namespace Engine {
 // content (placement, scatter) depends on the exact sequence. Every function below states its draws.
 // Never route a draw through <random> distributions: their algorithms differ between libraries.
 class RandomGenerator {
-  public:
+public:
     struct State {
         std::uint32_t s0 = 0;
         std::uint32_t s1 = 0;
@@ -76,7 +76,7 @@ class RandomGenerator {
     Color ColorHSV(float hueMin, float hueMax, float saturationMin, float saturationMax, float valueMin, float valueMax,
                    float alphaMin, float alphaMax);
 
-  private:
+private:
     State current;
 };
 

@@ -20,7 +20,7 @@ struct Ray {
     // "Origin: (0.00, 0.00, 0.00), Dir: (0.00, 0.00, 1.00)"
     [[nodiscard]] std::string ToString() const;
 
-  private:
+private:
     Vector3 dir;
 };
 

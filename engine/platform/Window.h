@@ -37,7 +37,7 @@ struct WindowEvent {
 // The game window and its OpenGL 3.3 core context, current on the thread that created it (the main
 // thread). At most one window exists at a time; Window::current() is that window.
 class Window {
-  public:
+public:
     using EventHandler = std::function<void(const WindowEvent&)>;
     // Receives every raw SDL event before it is translated (input devices listen here).
     using RawEventListener = std::function<void(const SDL_Event&)>;
@@ -86,11 +86,11 @@ class Window {
     int AddRawEventListener(RawEventListener listener);
     void RemoveRawEventListener(int id);
 
-  protected:
+protected:
     Window();
     void DispatchRaw(const SDL_Event& event) const;
 
-  private:
+private:
     struct Listener {
         int id;
         RawEventListener callback;

@@ -249,33 +249,75 @@ std::vector<ShaderProperty> LitPlus(Extra... extra) {
 }
 
 void AddAll() {
-    Shader::Add({"Unlit/Color", SurfaceVertex, Fragment(UnlitColorBody, false), {Color("_Color", 1, 1, 1, 1)}, {},
-                 Opaque, 2000});
-    Shader::Add({"Unlit/Texture", SurfaceVertex, Fragment(UnlitTextureBody, false),
-                 {Color("_Color", 1, 1, 1, 1), Tex("_MainTex")}, {}, Opaque, 2000});
-    Shader::Add({"Unlit/Transparent", SurfaceVertex, Fragment(UnlitTextureBody, false),
-                 {Color("_Color", 1, 1, 1, 1), Tex("_MainTex")}, {}, Blended, 3000});
+    Shader::Add({"Unlit/Color",
+                 SurfaceVertex,
+                 Fragment(UnlitColorBody, false),
+                 {Color("_Color", 1, 1, 1, 1)},
+                 {},
+                 Opaque,
+                 2000});
+    Shader::Add({"Unlit/Texture",
+                 SurfaceVertex,
+                 Fragment(UnlitTextureBody, false),
+                 {Color("_Color", 1, 1, 1, 1), Tex("_MainTex")},
+                 {},
+                 Opaque,
+                 2000});
+    Shader::Add({"Unlit/Transparent",
+                 SurfaceVertex,
+                 Fragment(UnlitTextureBody, false),
+                 {Color("_Color", 1, 1, 1, 1), Tex("_MainTex")},
+                 {},
+                 Blended,
+                 3000});
     Shader::Add({"Lit", SurfaceVertex, Fragment(LitBody, true), LitProperties(), {}, Opaque, 2000});
     Shader::Add({"Lit/Transparent", SurfaceVertex, Fragment(LitBody, true), LitProperties(), {}, Blended, 3000});
-    Shader::Add({"Dissolve", SurfaceVertex, Fragment(DissolveBody, true),
+    Shader::Add({"Dissolve",
+                 SurfaceVertex,
+                 Fragment(DissolveBody, true),
                  LitPlus(Float("_Dissolve", 0), Color("_EdgeColor", 1, 0.6f, 0.2f, 1), Float("_EdgeWidth", 0.05f),
                          Float("_NoiseScale", 3)),
-                 {}, Opaque, 2450});
-    Shader::Add({"Reveal", SurfaceVertex, Fragment(RevealBody, true),
+                 {},
+                 Opaque,
+                 2450});
+    Shader::Add({"Reveal",
+                 SurfaceVertex,
+                 Fragment(RevealBody, true),
                  LitPlus(Float("_Reveal", 1), Float("_BoundsMin", 0), Float("_BoundsMax", 1), Float("_Margin", 0.1f),
                          Float("_Margin2", 0.05f), Float("_Random", 0), Float("_Axis", 0),
                          Color("_EdgeColor", 0.4f, 0.8f, 1, 1)),
-                 {}, Opaque, 2450});
-    Shader::Add({"Flash", SurfaceVertex, Fragment(FlashBody, false), {Color("_Color", 1, 1, 1, 0)}, {},
-                 AdditiveTwoSided, 3000});
-    Shader::Add({"Skybox/Procedural", SkyVertex, SkyFragment,
+                 {},
+                 Opaque,
+                 2450});
+    Shader::Add({"Flash",
+                 SurfaceVertex,
+                 Fragment(FlashBody, false),
+                 {Color("_Color", 1, 1, 1, 0)},
+                 {},
+                 AdditiveTwoSided,
+                 3000});
+    Shader::Add({"Skybox/Procedural",
+                 SkyVertex,
+                 SkyFragment,
                  {Color("_SkyTint", 0.32f, 0.52f, 0.85f, 1), Color("_HorizonColor", 0.78f, 0.84f, 0.9f, 1),
                   Color("_GroundColor", 0.36f, 0.34f, 0.32f, 1), Float("_Exposure", 1), Float("_SunSize", 1)},
-                 {}, {BlendMode::Opaque, CullMode::Off, true, false}, 1000});
-    Shader::Add({"Particles", SurfaceVertex, Fragment(UnlitTextureBody, false),
-                 {Color("_Color", 1, 1, 1, 1), Tex("_MainTex")}, {}, BlendedTwoSided, 3000});
-    Shader::Add({"Shapes", SurfaceVertex, Fragment(UnlitColorBody, false), {Color("_Color", 1, 1, 1, 1)}, {},
-                 BlendedTwoSided, 3000});
+                 {},
+                 {BlendMode::Opaque, CullMode::Off, true, false},
+                 1000});
+    Shader::Add({"Particles",
+                 SurfaceVertex,
+                 Fragment(UnlitTextureBody, false),
+                 {Color("_Color", 1, 1, 1, 1), Tex("_MainTex")},
+                 {},
+                 BlendedTwoSided,
+                 3000});
+    Shader::Add({"Shapes",
+                 SurfaceVertex,
+                 Fragment(UnlitColorBody, false),
+                 {Color("_Color", 1, 1, 1, 1)},
+                 {},
+                 BlendedTwoSided,
+                 3000});
     AddEffectShaders();
 }
 

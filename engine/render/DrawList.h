@@ -34,7 +34,7 @@ struct DrawListStats {
 // back-to-front from queue 2500 up), culled against the view and sent as instanced draws of equal mesh
 // and material. The vectors keep their capacity, so a steady scene allocates nothing per frame.
 class DrawList {
-  public:
+public:
     void Clear();
     void Add(const DrawItem& item) { items.push_back(item); }
     [[nodiscard]] int size() const { return static_cast<int>(items.size()); }
@@ -43,7 +43,7 @@ class DrawList {
     void Execute(const RenderView& view, const LightingState& lighting);
     [[nodiscard]] const DrawListStats& stats() const { return lastStats; }
 
-  private:
+private:
     struct Key {
         uint64_t primary; // queue, then shader/material/mesh identity or distance
         uint64_t secondary;

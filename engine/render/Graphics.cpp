@@ -12,7 +12,8 @@ namespace Engine {
 
 namespace {
 
-template <class T> std::vector<T> Read(int x, int y, int width, int height, GpuPixelType type) {
+template <class T>
+std::vector<T> Read(int x, int y, int width, int height, GpuPixelType type) {
     RenderDevice* device = RenderDevice::current();
     if (device == nullptr) {
         return {};

@@ -10,7 +10,7 @@ class Texture2D;
 
 // Direct drawing helpers on the current render device.
 class Graphics {
-  public:
+public:
     // Reads a rectangle of RenderTexture::active() (the back buffer when null) as RGBA, rows bottom-up.
     // Empty without a device. Throws ArgumentOutOfRangeException when the rectangle leaves the target.
     [[nodiscard]] static std::vector<uint8_t> ReadPixels(int x, int y, int width, int height);

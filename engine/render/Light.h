@@ -12,7 +12,7 @@ enum class LightType { Spot = 0, Directional = 1, Point = 2 };
 // A light the forward renderer applies: directional lights shine along the object's forward axis;
 // point lights fade to nothing at their range. Spot lights are lit like point lights.
 class Light final : public Behaviour {
-  public:
+public:
     Light();
     ~Light() override;
 
@@ -30,7 +30,7 @@ class Light final : public Behaviour {
 
     Component* CloneInto(GameObject& target, CloneMap& map) const override;
 
-  private:
+private:
     LightType lightType = LightType::Point;
     Color lightColor = Color::white;
     float lightIntensity = 1.0f;

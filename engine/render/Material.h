@@ -19,7 +19,7 @@ namespace Engine {
 // the shader does not declare are kept (a later shader may use them) and ignored when drawing.
 // Getters fall back to the shader's default, then to zero.
 class Material final : public Object {
-  public:
+public:
     // Throws ArgumentNullException for a null shader.
     explicit Material(Shader* shader);
     // A copy with the same shader, values, keywords and render queue, named like the source.
@@ -90,7 +90,7 @@ class Material final : public Object {
     [[nodiscard]] std::array<float, 4> RawValue(int id) const;
     void SetRawValue(int id, std::array<float, 4> value);
 
-  private:
+private:
     Ref<Shader> shaderRef;
     detail::PropertyStore store;
     std::vector<int> keywords; // sorted ids

@@ -14,7 +14,7 @@ namespace Engine {
 // Per-renderer overrides of material properties, applied at draw time without copying the material
 // (so renderers sharing a material keep sharing it). A renderer keeps its own copy of the block.
 class MaterialPropertyBlock {
-  public:
+public:
     void SetFloat(std::string_view name, float value) { SetFloat(Shader::PropertyToID(name), value); }
     void SetFloat(int id, float value) { store.Set(id, {value, 0, 0, 0}); }
     void SetColor(std::string_view name, Color value) { SetColor(Shader::PropertyToID(name), value); }
@@ -43,7 +43,7 @@ class MaterialPropertyBlock {
     [[nodiscard]] const detail::PropertyStore& values() const { return store; }
     detail::PropertyStore& mutableValues() { return store; }
 
-  private:
+private:
     detail::PropertyStore store;
 };
 

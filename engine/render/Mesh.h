@@ -31,7 +31,7 @@ struct CombineInstance {
 // sub-meshes. A triangle's front is the side from which its corners run clockwise (so that
 // Cross(b - a, c - a) points out of the front). Changes reach the GPU at the next draw.
 class Mesh final : public Object {
-  public:
+public:
     explicit Mesh(std::string name = "Mesh");
     ~Mesh() override;
 
@@ -74,7 +74,7 @@ class Mesh final : public Object {
     // The GPU mesh on the current device, uploaded when the mesh changed; 0 without a device.
     [[nodiscard]] uint32_t GpuMesh() const;
 
-  private:
+private:
     void CheckIndices(std::span<const int> indices) const;
     void MarkChanged() { gpuDirty = true; }
 

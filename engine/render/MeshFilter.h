@@ -10,7 +10,7 @@ namespace Engine {
 
 // Holds the mesh a MeshRenderer on the same object draws.
 class MeshFilter final : public Component {
-  public:
+public:
     [[nodiscard]] Mesh* sharedMesh() const { return meshRef.get(); }
     // References a mesh someone else keeps alive (a shared primitive, a content mesh).
     void SetSharedMesh(Mesh* mesh);
@@ -19,7 +19,7 @@ class MeshFilter final : public Component {
 
     Component* CloneInto(GameObject& target, CloneMap& map) const override;
 
-  private:
+private:
     Ref<Mesh> meshRef;
     std::shared_ptr<Mesh> kept; // shared between clones of this object, hence shared_ptr
 };

@@ -8,12 +8,12 @@ namespace Engine {
 // Draws the MeshFilter's mesh of its object: sub-mesh i with material i (sub-meshes without a
 // material are not drawn, extra materials are ignored).
 class MeshRenderer final : public Renderer {
-  public:
+public:
     [[nodiscard]] Bounds localBounds() const override;
     void Collect(DrawList& list) override;
     Component* CloneInto(GameObject& target, CloneMap& map) const override;
 
-  private:
+private:
     [[nodiscard]] Mesh* FindMesh() const;
     mutable Ref<MeshFilter> filter;
 };

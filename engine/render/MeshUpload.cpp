@@ -10,7 +10,8 @@ namespace {
 static_assert(sizeof(Vector3) == 3 * sizeof(float) && sizeof(Vector2) == 2 * sizeof(float) &&
               sizeof(Color) == 4 * sizeof(float));
 
-template <class T, size_t N> std::span<const float> Stream(const std::vector<T>& values, size_t vertexCount) {
+template <class T, size_t N>
+std::span<const float> Stream(const std::vector<T>& values, size_t vertexCount) {
     if (values.size() != vertexCount) {
         return {};
     }

@@ -13,7 +13,7 @@ enum class PrimitiveType { Sphere, Cylinder, Cube, Plane, Quad, Prism };
 // Cube 1x1x1; Plane 10x10 on XZ facing +Y (10x10 cells); Quad 1x1 on XY facing -Z; Sphere radius 0.5;
 // Cylinder radius 0.5, height 2 along Y; Prism a triangular prism, base radius 0.5, height 1 along Y.
 class Primitives {
-  public:
+public:
     [[nodiscard]] static std::unique_ptr<Mesh> Create(PrimitiveType type);
     // One mesh per type shared by everyone for the whole run; never modify it.
     [[nodiscard]] static Mesh* Shared(PrimitiveType type);

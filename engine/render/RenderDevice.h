@@ -13,7 +13,7 @@ namespace Engine {
 // Thrown when a GLSL stage fails to compile or a program fails to link; the message carries the
 // shader's name and the driver's log.
 class ShaderCompileException : public Exception {
-  public:
+public:
     using Exception::Exception;
 };
 
@@ -82,7 +82,7 @@ struct RenderStats {
 // Render target id 0 is the back buffer. One device exists at a time (RenderDevice::current()); every
 // call is main-thread only. Destroying the device frees everything it created.
 class RenderDevice {
-  public:
+public:
     // Creates the backend and makes it current. OpenGL needs an open Window (its context).
     [[nodiscard]] static std::unique_ptr<RenderDevice> Boot(RenderBackend backend);
     // The device in use, or null before Boot and after the device was destroyed.
@@ -151,11 +151,11 @@ class RenderDevice {
     [[nodiscard]] const RenderStats& stats() const { return frameStats; }
     void ResetStats() { frameStats = {}; }
 
-  protected:
+protected:
     RenderDevice();
     RenderStats frameStats;
 
-  private:
+private:
     uint64_t deviceGeneration;
 };
 

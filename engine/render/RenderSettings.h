@@ -8,7 +8,7 @@ class Material;
 
 // Scene-wide look: the sky, ambient light and distance fog (linear between start and end).
 class RenderSettings {
-  public:
+public:
     // Drawn by cameras that clear with CameraClearFlags::Skybox; null clears with their background.
     [[nodiscard]] static Material* skybox();
     static void SetSkybox(Material* material);

@@ -6,9 +6,9 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
-#include "engine/render/Renderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/post/PostProcessing.h"
@@ -143,9 +143,10 @@ void RenderSystem::RenderFrame() {
     const int screenHeight = device->backBufferHeight();
     RenderTexture* scaled = nullptr;
     if (state.renderScale != 1.0f && screenWidth > 0 && screenHeight > 0) {
-        scaled = RenderTexture::GetTemporary(std::max(1, static_cast<int>(std::lround(screenWidth * state.renderScale))),
-                                             std::max(1, static_cast<int>(std::lround(screenHeight * state.renderScale))),
-                                             24, RenderTextureFormat::ARGB32);
+        scaled =
+            RenderTexture::GetTemporary(std::max(1, static_cast<int>(std::lround(screenWidth * state.renderScale))),
+                                        std::max(1, static_cast<int>(std::lround(screenHeight * state.renderScale))),
+                                        24, RenderTextureFormat::ARGB32);
     }
     const uint32_t screenTarget = scaled != nullptr ? scaled->GpuTarget() : 0;
     device->BindRenderTarget(screenTarget);

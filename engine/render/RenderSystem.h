@@ -19,7 +19,7 @@ struct RenderHooks {
 // the lights and RenderSettings of the moment. Cameras drawing to the screen go through an internal
 // target of renderScale × the screen size when the scale is not 1.
 class RenderSystem {
-  public:
+public:
     // Hooks RenderFrame, the end-of-frame captures and (with swapBuffers) Window::Swap into the frame
     // loop. Keep the returned hooks alive for as long as the game should draw.
     [[nodiscard]] static RenderHooks Install(bool swapBuffers = true);

@@ -26,7 +26,7 @@ struct RenderTextureDescriptor {
 // An off-screen colour (and optional depth) target cameras render into. The GPU target is created on
 // first use (or by Create) on the current device and freed by Release or destruction.
 class RenderTexture final : public Texture {
-  public:
+public:
     // Throws ArgumentOutOfRangeException for a size below 1 or above 16384, or antiAliasing not 1/2/4/8.
     explicit RenderTexture(const RenderTextureDescriptor& descriptor);
     RenderTexture(int width, int height, int depthBufferBits,
@@ -67,7 +67,7 @@ class RenderTexture final : public Texture {
     [[nodiscard]] uint32_t GpuTarget();
     [[nodiscard]] uint32_t GpuTexture() override;
 
-  private:
+private:
     RenderTextureDescriptor desc;
     uint64_t deviceGeneration = 0;
     uint32_t target = 0;

@@ -19,7 +19,7 @@ class Material;
 // Shared materials are referenced; reading material()/materials() first replaces them by copies this
 // renderer owns (named "<name> (Instance)"), so changes stay on this renderer.
 class Renderer : public Component {
-  public:
+public:
     ~Renderer() override;
 
     [[nodiscard]] bool enabled() const { return enabledFlag; }
@@ -55,13 +55,13 @@ class Renderer : public Component {
     // Every renderer that exists (enabled or not), in creation order until one is destroyed.
     [[nodiscard]] static const std::vector<Renderer*>& all();
 
-  protected:
+protected:
     Renderer();
     void CopyRendererState(Renderer& copy) const;
     [[nodiscard]] const MaterialPropertyBlock& propertyBlock() const { return block; }
     [[nodiscard]] const std::vector<Ref<Material>>& materialSlots() const { return slots; }
 
-  private:
+private:
     Material* OwnCopy(size_t slot);
 
     std::vector<Ref<Material>> slots;

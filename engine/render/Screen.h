@@ -10,7 +10,7 @@ namespace Engine {
 // The display the game draws to: the open Window, or the render device's back buffer when running
 // without a window (null device, 1280x720 unless changed).
 class Screen {
-  public:
+public:
     // Back buffer size in pixels; 0 without window and device.
     [[nodiscard]] static int width();
     [[nodiscard]] static int height();

@@ -10,7 +10,7 @@ namespace Engine {
 // Copies of the finished frame. Requests made during a frame are served at its end, after every
 // camera drew and before the back buffer is presented.
 class ScreenCapture {
-  public:
+public:
     // Writes the frame as a PNG file at the end of this frame. Failures are logged with the path.
     static void CaptureScreenshot(const std::string& path);
     // Reads the back buffer now (call it after rendering, before the swap) into a new RGBA32 texture,

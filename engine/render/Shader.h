@@ -62,7 +62,7 @@ struct ShaderVariant {
 // A GPU program with declared properties. Built-in shaders are found by name; the game may add its own
 // with Add. Variants compile on first use on the current device.
 class Shader final : public Object {
-  public:
+public:
     // Throws ArgumentException for more than 32 keywords or an empty name.
     explicit Shader(ShaderDefinition definition);
     ~Shader() override;
@@ -90,7 +90,7 @@ class Shader final : public Object {
     // Like Variant but rethrows the compile error; for tools and tests.
     const ShaderVariant& CompileVariant(uint32_t keywordMask);
 
-  private:
+private:
     struct CachedVariant {
         uint32_t mask = 0;
         bool failed = false;

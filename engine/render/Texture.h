@@ -11,7 +11,7 @@ namespace Engine {
 // A texture that lives on the GPU only (render textures). CPU textures (Texture2D) are uploaded by
 // the renderer's texture cache instead.
 class Texture : public Object {
-  public:
+public:
     using Object::Object;
 
     [[nodiscard]] virtual int width() const = 0;
@@ -24,7 +24,7 @@ class Texture : public Object {
     // The texture on RenderDevice::current(), created or refreshed as needed; 0 without a device.
     [[nodiscard]] virtual uint32_t GpuTexture() = 0;
 
-  protected:
+protected:
     FilterMode filter = FilterMode::Bilinear;
     TextureWrapMode wrap = TextureWrapMode::Repeat;
 };

@@ -12,8 +12,8 @@
 #include "engine/image/Sprite.h"
 #include "engine/image/Texture2D.h"
 #include "engine/resources/ResourceRequest.h"
-#include "engine/scene/Prefab.h"
 #include "engine/resources/TextAsset.h"
+#include "engine/scene/Prefab.h"
 
 namespace Engine {
 

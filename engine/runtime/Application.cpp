@@ -4,9 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <system_error>
-
 #include <pwd.h>
+#include <system_error>
 #include <unistd.h>
 
 #include "engine/core/Debug.h"

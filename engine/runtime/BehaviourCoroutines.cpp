@@ -11,9 +11,8 @@ namespace {
 
 // Deactivating a game object or destroying a behaviour ends its coroutines; disabling it does not.
 void EndCoroutinesWithTheirObject() {
-    static const int token = Lifecycle::AddBehaviourListener([](Behaviour& behaviour, BehaviourEvent) {
-        CoroutineScheduler::Main().StopAll(&behaviour);
-    });
+    static const int token = Lifecycle::AddBehaviourListener(
+        [](Behaviour& behaviour, BehaviourEvent) { CoroutineScheduler::Main().StopAll(&behaviour); });
     static_cast<void>(token);
 }
 
@@ -24,9 +23,8 @@ CoroutineHandle Behaviour::StartCoroutine(Coroutine routine) {
         return {};
     }
     if (!gameObject().activeInHierarchy()) {
-        Debug::LogError("Coroutine couldn't be started because the game object '" + gameObject().name() +
-                            "' is inactive",
-                        this);
+        Debug::LogError(
+            "Coroutine couldn't be started because the game object '" + gameObject().name() + "' is inactive", this);
         return {};
     }
     EndCoroutinesWithTheirObject();

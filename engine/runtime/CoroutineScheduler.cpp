@@ -91,7 +91,8 @@ detail::SlotAwaiter Coroutine::promise_type::await_transform(WaitUntil wait) {
 
 detail::SlotAwaiter Coroutine::promise_type::await_transform(WaitWhile wait) {
     const bool ready = !wait.predicate();
-    return {slot, {detail::WaitKind::Condition, 0.0, [predicate = std::move(wait.predicate)] { return !predicate(); }},
+    return {slot,
+            {detail::WaitKind::Condition, 0.0, [predicate = std::move(wait.predicate)] { return !predicate(); }},
             ready};
 }
 

@@ -178,7 +178,8 @@ void FrameLoop::RunFrame() {
 
     const int target = Application::targetFrameRate();
     if (target > 0) {
-        const auto frameLength = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
+        const auto frameLength =
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
         std::this_thread::sleep_until(now + frameLength);
     }
 }

@@ -51,10 +51,8 @@ struct TaskPromiseBase {
 template <class T>
 struct TaskPromise : TaskPromiseBase<T> {
     template <class U = T>
-        requires std::is_convertible_v<U&&, T>
-    void return_value(U&& result) {
-        this->state->SetValue(std::forward<U>(result));
-    }
+    requires std::is_convertible_v<U&&, T>
+    void return_value(U&& result) { this->state->SetValue(std::forward<U>(result)); }
 };
 
 template <>
@@ -111,9 +109,7 @@ public:
         std::shared_ptr<detail::TaskState<T>> state;
 
         [[nodiscard]] bool await_ready() const { return state->IsCompleted(); }
-        [[nodiscard]] bool await_suspend(std::coroutine_handle<> awaiting) {
-            return state->SetContinuation(awaiting);
-        }
+        [[nodiscard]] bool await_suspend(std::coroutine_handle<> awaiting) { return state->SetContinuation(awaiting); }
         T await_resume() {
             state->RethrowIfFaulted();
             if constexpr (std::is_void_v<T>) {

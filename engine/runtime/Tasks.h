@@ -58,8 +58,7 @@ Task<void> Delay(float seconds);
 Task<void> WhenAll(std::vector<Task<void>> tasks);
 
 template <class T>
-    requires(!std::is_void_v<T>)
-Task<std::vector<T>> WhenAll(std::vector<Task<T>> tasks) {
+requires(!std::is_void_v<T>) Task<std::vector<T>> WhenAll(std::vector<Task<T>> tasks) {
     std::exception_ptr first;
     std::vector<T> results;
     results.reserve(tasks.size());
@@ -87,8 +86,7 @@ Task<void> Discard(Task<T> task) {
 
 // Waits for tasks of any result types; their results are dropped (await a task itself for its result).
 template <class... Ts>
-    requires(sizeof...(Ts) > 1)
-Task<void> WhenAll(Task<Ts>... tasks) {
+requires(sizeof...(Ts) > 1) Task<void> WhenAll(Task<Ts>... tasks) {
     std::vector<Task<void>> all;
     (all.push_back(detail::Discard(std::move(tasks))), ...);
     return WhenAll(std::move(all));

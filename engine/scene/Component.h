@@ -80,8 +80,8 @@ private:
     explicit Component(GameObject* owner);
 
     GameObject* owner;
-    bool destroying = false;     // OnDisable/OnDestroy are running or done
-    bool destroyQueued = false;  // Destroy was called; FlushDestroys will finish it
+    bool destroying = false;    // OnDisable/OnDestroy are running or done
+    bool destroyQueued = false; // Destroy was called; FlushDestroys will finish it
 };
 
 } // namespace Engine

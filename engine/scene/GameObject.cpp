@@ -137,8 +137,7 @@ void GameObject::SetActive(bool value) {
 
 void GameObject::SetLayer(int layer) {
     if (layer < 0 || layer >= LayerCount) {
-        throw ArgumentOutOfRangeException("Layer " + std::to_string(layer) + " of '" + name() +
-                                          "' is outside 0..31");
+        throw ArgumentOutOfRangeException("Layer " + std::to_string(layer) + " of '" + name() + "' is outside 0..31");
     }
     layerIndex = layer;
 }

@@ -147,9 +147,9 @@ private:
     bool activeSelfFlag = true;
     bool staticFlag = false;
     bool activeInHierarchyFlag = false;
-    bool staged = false;         // being built by Instantiate (or a prefab template): inactive in hierarchy
-    bool destroying = false;     // OnDisable/OnDestroy are running or done
-    bool destroyQueued = false;  // Destroy was called; FlushDestroys will finish it
+    bool staged = false;        // being built by Instantiate (or a prefab template): inactive in hierarchy
+    bool destroying = false;    // OnDisable/OnDestroy are running or done
+    bool destroyQueued = false; // Destroy was called; FlushDestroys will finish it
 };
 
 } // namespace Engine

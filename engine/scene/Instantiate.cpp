@@ -1,8 +1,7 @@
 #include "engine/scene/Instantiate.h"
 
-#include <cxxabi.h>
-
 #include <cstdlib>
+#include <cxxabi.h>
 #include <memory>
 #include <string>
 #include <typeinfo>

@@ -59,8 +59,7 @@ detail::SignalDeclaration* SignalBus::Find(std::type_index type) const {
     return nullptr;
 }
 
-detail::SignalDeclaration& SignalBus::Require(std::type_index type, const std::string& name,
-                                              const char* action) const {
+detail::SignalDeclaration& SignalBus::Require(std::type_index type, const std::string& name, const char* action) const {
     if (detail::SignalDeclaration* declaration = Find(type)) {
         return *declaration;
     }

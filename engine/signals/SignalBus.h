@@ -103,9 +103,8 @@ private:
     template <class T, class Handler>
     static std::function<void(const void*)> Erase(Handler handler) {
         if constexpr (std::is_invocable_v<Handler&, const T&>) {
-            return [handler = std::move(handler)](const void* signal) mutable {
-                handler(*static_cast<const T*>(signal));
-            };
+            return
+                [handler = std::move(handler)](const void* signal) mutable { handler(*static_cast<const T*>(signal)); };
         } else {
             static_assert(std::is_invocable_v<Handler&>, "a signal handler takes `const T&` or nothing");
             return [handler = std::move(handler)](const void*) mutable { handler(); };
@@ -115,8 +114,7 @@ private:
     detail::SignalDeclaration& Declare(std::type_index type, const std::string& name);
     [[nodiscard]] detail::SignalDeclaration* Find(std::type_index type) const;
     detail::SignalDeclaration& Require(std::type_index type, const std::string& name, const char* action) const;
-    SubscriptionToken AddSubscription(detail::SignalDeclaration& declaration,
-                                      std::function<void(const void*)> handler);
+    SubscriptionToken AddSubscription(detail::SignalDeclaration& declaration, std::function<void(const void*)> handler);
 
     SignalBus* parentBus;
     std::unordered_map<std::type_index, std::unique_ptr<detail::SignalDeclaration>> declarations;

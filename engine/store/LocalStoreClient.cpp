@@ -32,8 +32,11 @@ ValueDictionary ToValue(const LocalStoreClient::Screenshot& shot) {
 
 LocalStoreClient::Screenshot FromValue(const Value& value) {
     const ValueDictionary& entry = value.AsDictionary();
-    LocalStoreClient::Screenshot shot{entry.At("path").AsString(), entry.At("thumbnail").AsString(),
-                                      entry.At("width").AsInt32(), entry.At("height").AsInt32(), {}};
+    LocalStoreClient::Screenshot shot{entry.At("path").AsString(),
+                                      entry.At("thumbnail").AsString(),
+                                      entry.At("width").AsInt32(),
+                                      entry.At("height").AsInt32(),
+                                      {}};
     for (const Value& tag : entry.At("tags").AsList()) {
         shot.taggedUsers.push_back(static_cast<std::uint64_t>(tag.AsInt64()));
     }
@@ -135,9 +138,8 @@ bool LocalStoreClient::SetAchievement(std::string_view name) {
         return false;
     }
     if (achievements.emplace(name).second) {
-        pending.emplace_back([this, achievement = std::string(name)] {
-            achievementStored.Invoke(UserAchievementStored{achievement});
-        });
+        pending.emplace_back(
+            [this, achievement = std::string(name)] { achievementStored.Invoke(UserAchievementStored{achievement}); });
     }
     return true;
 }

@@ -11,11 +11,11 @@
 namespace Engine {
 
 struct LocalStoreOptions {
-    std::string folder;             // where the stand-in keeps its file; created on demand
-    std::uint64_t userId = 1;       // the signed-in user's id
+    std::string folder;       // where the stand-in keeps its file; created on demand
+    std::uint64_t userId = 1; // the signed-in user's id
     std::string personaName = "Player";
     std::string gameLanguage = "english";
-    bool available = true;          // false makes Init fail, like a store that is not running
+    bool available = true; // false makes Init fail, like a store that is not running
 };
 
 // A store that lives in one file of a local folder: statistics, achievements and the screenshot library

@@ -16,16 +16,17 @@ namespace {
 template <class T, class Get, class Set>
 Tween Shortcut(Transform& transform, Get get, Set set, const T& endValue, float duration) {
     const Ref<Transform> ref(&transform);
-    return TweenManager::To([ref, get]() -> T {
-                                const Transform* t = ref.get();
-                                return t != nullptr ? get(*t) : T{};
-                            },
-                            [ref, set](T value) {
-                                if (Transform* t = ref.get()) {
-                                    set(*t, value);
-                                }
-                            },
-                            endValue, duration)
+    return TweenManager::To(
+               [ref, get]() -> T {
+                   const Transform* t = ref.get();
+                   return t != nullptr ? get(*t) : T{};
+               },
+               [ref, set](T value) {
+                   if (Transform* t = ref.get()) {
+                       set(*t, value);
+                   }
+               },
+               endValue, duration)
         .SetTarget(&transform);
 }
 
@@ -35,8 +36,7 @@ Vector3 Snap(Vector3 v, bool snapping) {
 
 Tween MoveAxis(Transform& transform, int axis, float endValue, float duration, bool snapping, bool local) {
     return Shortcut<float>(
-        transform,
-        [axis, local](const Transform& t) { return (local ? t.localPosition() : t.position())[axis]; },
+        transform, [axis, local](const Transform& t) { return (local ? t.localPosition() : t.position())[axis]; },
         [axis, local, snapping](Transform& t, float value) {
             Vector3 position = local ? t.localPosition() : t.position();
             position[axis] = snapping ? std::nearbyint(value) : value;
@@ -187,14 +187,13 @@ Tween DOScaleZ(Transform& transform, float endValue, float duration) {
 
 Tween DOPunchScale(Transform& transform, Vector3 punch, float duration, int vibrato, float elasticity) {
     const Ref<Transform> ref(&transform);
-    return TweenManager::Punch(
-               [ref] { return ref ? ref->localScale() : Vector3::one; },
-               [ref](Vector3 v) {
-                   if (Transform* t = ref.get()) {
-                       t->SetLocalScale(v);
-                   }
-               },
-               punch, duration, vibrato, elasticity)
+    return TweenManager::Punch([ref] { return ref ? ref->localScale() : Vector3::one; },
+                               [ref](Vector3 v) {
+                                   if (Transform* t = ref.get()) {
+                                       t->SetLocalScale(v);
+                                   }
+                               },
+                               punch, duration, vibrato, elasticity)
         .SetTarget(&transform);
 }
 
@@ -207,14 +206,13 @@ Tween DOShakePosition(Transform& transform, float duration, float strength, int 
 Tween DOShakePosition(Transform& transform, float duration, Vector3 strength, int vibrato, float randomness,
                       bool snapping, bool fadeOut) {
     const Ref<Transform> ref(&transform);
-    return TweenManager::Shake(
-               [ref] { return ref ? ref->position() : Vector3::zero; },
-               [ref](Vector3 v) {
-                   if (Transform* t = ref.get()) {
-                       t->SetPosition(v);
-                   }
-               },
-               duration, strength, vibrato, randomness, snapping, fadeOut)
+    return TweenManager::Shake([ref] { return ref ? ref->position() : Vector3::zero; },
+                               [ref](Vector3 v) {
+                                   if (Transform* t = ref.get()) {
+                                       t->SetPosition(v);
+                                   }
+                               },
+                               duration, strength, vibrato, randomness, snapping, fadeOut)
         .SetTarget(&transform);
 }
 

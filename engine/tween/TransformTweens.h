@@ -46,7 +46,7 @@ Tween DOPunchScale(Transform& transform, Vector3 punch, float duration, int vibr
 // Shakes the world position (see TweenManager::Shake).
 Tween DOShakePosition(Transform& transform, float duration, float strength = 1.f, int vibrato = 10,
                       float randomness = 90.f, bool snapping = false, bool fadeOut = true);
-Tween DOShakePosition(Transform& transform, float duration, Vector3 strength, int vibrato = 10,
-                      float randomness = 90.f, bool snapping = false, bool fadeOut = true);
+Tween DOShakePosition(Transform& transform, float duration, Vector3 strength, int vibrato = 10, float randomness = 90.f,
+                      bool snapping = false, bool fadeOut = true);
 
 } // namespace Engine

@@ -1,11 +1,10 @@
-#include "engine/tween/Tween.h"
-
 #include <cmath>
 #include <coroutine>
 
 #include "engine/core/Debug.h"
 #include "engine/math/AnimationCurve.h"
 #include "engine/tween/Sequence.h"
+#include "engine/tween/Tween.h"
 #include "engine/tween/detail/TweenPool.h"
 
 namespace Engine {

@@ -28,8 +28,8 @@ public:
     TweenId(std::nullptr_t) {}
     // A null object leaves the id unset.
     template <class T>
-        requires std::is_class_v<T>
-    TweenId(const T* object) : value(object != nullptr ? Value(ObjectIdentity(object)) : Value()) {}
+    requires std::is_class_v<T> TweenId(const T* object)
+        : value(object != nullptr ? Value(ObjectIdentity(object)) : Value()) {}
 
     [[nodiscard]] bool IsSet() const { return !std::holds_alternative<std::monostate>(value); }
     [[nodiscard]] const void* Object() const {

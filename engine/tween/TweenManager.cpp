@@ -28,9 +28,8 @@ void EnsureFrameHooks() {
     normal = FrameLoop::AddHook(FramePhase::PostUpdate, [] {
         Pool().Update(UpdateType::Normal, Time::deltaTime(), Time::unscaledDeltaTime());
     });
-    late = FrameLoop::AddHook(FramePhase::PostLateUpdate, [] {
-        Pool().Update(UpdateType::Late, Time::deltaTime(), Time::unscaledDeltaTime());
-    });
+    late = FrameLoop::AddHook(FramePhase::PostLateUpdate,
+                              [] { Pool().Update(UpdateType::Late, Time::deltaTime(), Time::unscaledDeltaTime()); });
     fixed = FrameLoop::AddHook(FramePhase::FixedUpdate, [] {
         Pool().Update(UpdateType::Fixed, Time::fixedDeltaTime(), Time::fixedDeltaTime());
     });

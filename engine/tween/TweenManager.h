@@ -25,9 +25,9 @@ public:
     static Tween To(Getter&& getter, Setter&& setter, const std::decay_t<std::invoke_result_t<Getter&>>& endValue,
                     float duration) {
         using T = std::decay_t<std::invoke_result_t<Getter&>>;
-        auto plugin = std::make_unique<detail::ValuePlugin<T>>(std::function<T()>(std::forward<Getter>(getter)),
-                                                               std::function<void(T)>(std::forward<Setter>(setter)),
-                                                               endValue);
+        auto plugin =
+            std::make_unique<detail::ValuePlugin<T>>(std::function<T()>(std::forward<Getter>(getter)),
+                                                     std::function<void(T)>(std::forward<Setter>(setter)), endValue);
         return Create(std::move(plugin), duration);
     }
 

@@ -1,12 +1,11 @@
 // The file store's load of a damaged save: arbitrary file contents give a dictionary, or a clean error
 // and the Damaged status, never a crash.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 #include "Ostran.Core/storage/FileStore.h"
 #include "engine/core/Debug.h"

@@ -1,10 +1,10 @@
-#include "engine/core/OrderedMap.h"
-
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
 
 #include <benchmark/benchmark.h>
+
+#include "engine/core/OrderedMap.h"
 
 using namespace Engine;
 

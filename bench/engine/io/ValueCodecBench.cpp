@@ -1,8 +1,8 @@
-#include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
+
+#include <benchmark/benchmark.h>
 
 #include "engine/io/ValueCodec.h"
 

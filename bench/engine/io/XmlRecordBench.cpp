@@ -1,9 +1,9 @@
-#include <benchmark/benchmark.h>
-
 #include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "engine/io/File.h"
 #include "engine/io/XmlRecord.h"

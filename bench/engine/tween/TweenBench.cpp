@@ -1,9 +1,9 @@
 #include <chrono>
 #include <cstdint>
+#include <tweeny/tweeny.h>
 #include <vector>
 
 #include <benchmark/benchmark.h>
-#include <tweeny/tweeny.h>
 
 #include "engine/tween/TweenManager.h"
 

@@ -70,9 +70,9 @@ struct Binding {
     Scope scope = Scope::Transient;
     bool nonLazy = false;
     std::function<Created(DiContainer&)> provider; // empty when the binding says nothing about creation
-    void* single = nullptr;                         // the object of a Single binding once created
-    std::shared_ptr<Liveness> singleLiveness;       // set when that object is an engine object
-    bool building = false;                          // true while its object is being created (cycles)
+    void* single = nullptr;                        // the object of a Single binding once created
+    std::shared_ptr<Liveness> singleLiveness;      // set when that object is an engine object
+    bool building = false;                         // true while its object is being created (cycles)
     void* startObject = nullptr; // the object Start made or drove first; transient bindings reuse it there
 
     [[nodiscard]] const Contract* Find(std::type_index type) const {

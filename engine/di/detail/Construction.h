@@ -50,14 +50,16 @@ struct Dependency<Id<T, Name>> {
 };
 
 template <class T>
-concept HasDependencies = requires { typename T::Dependencies; };
+concept HasDependencies = requires {
+    typename T::Dependencies;
+};
 
 template <class T, class List, class... Extra>
 struct ConstructibleFrom : std::false_type {};
 
 template <class T, class... D, class... Extra>
-struct ConstructibleFrom<T, Deps<D...>, Extra...>
-    : std::is_constructible<T, typename Dependency<D>::Arg..., Extra...> {};
+struct ConstructibleFrom<T, Deps<D...>, Extra...> : std::is_constructible<T, typename Dependency<D>::Arg..., Extra...> {
+};
 
 // True when the container can build T from its Dependencies followed by Extra. Components are never
 // built this way: they are added to game objects.
@@ -89,8 +91,7 @@ std::unique_ptr<T> Build(Container& container, Extra&&... extra) {
                   "the container cannot build T: declare `using Dependencies = Engine::Deps<...>;` matching a "
                   "constructor (dependencies first, then the extra arguments), or bind it FromMethod");
     if constexpr (HasDependencies<T>) {
-        return BuildWith<T>(container, static_cast<typename T::Dependencies*>(nullptr),
-                            std::forward<Extra>(extra)...);
+        return BuildWith<T>(container, static_cast<typename T::Dependencies*>(nullptr), std::forward<Extra>(extra)...);
     } else {
         return std::make_unique<T>(std::forward<Extra>(extra)...);
     }

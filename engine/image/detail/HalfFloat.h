@@ -12,8 +12,8 @@ namespace Engine::detail {
     const auto sign = static_cast<std::uint16_t>((bits >> 16) & 0x8000u);
     const std::uint32_t magnitude = bits & 0x7fffffffu;
     if (magnitude >= 0x7f800000u) {
-        return static_cast<std::uint16_t>(sign | (magnitude > 0x7f800000u ? 0x7e00u | ((magnitude >> 13) & 0x3ffu)
-                                                                           : 0x7c00u));
+        return static_cast<std::uint16_t>(sign |
+                                          (magnitude > 0x7f800000u ? 0x7e00u | ((magnitude >> 13) & 0x3ffu) : 0x7c00u));
     }
     if (magnitude >= 0x477ff000u) { // 65520 and beyond round past the largest half
         return static_cast<std::uint16_t>(sign | 0x7c00u);

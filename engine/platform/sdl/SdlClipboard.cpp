@@ -1,8 +1,8 @@
-#include "engine/platform/Clipboard.h"
-
 #include <mutex>
 
 #include <SDL.h>
+
+#include "engine/platform/Clipboard.h"
 
 namespace Engine {
 

@@ -75,7 +75,7 @@ Uint32 WindowFlags(const WindowOptions& options) {
 }
 
 class SdlWindow final : public Window {
-  public:
+public:
     explicit SdlWindow(const WindowOptions& options) : mode(options.fullScreenMode) {
         EnsureVideo(options.offscreen);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -195,7 +195,7 @@ class SdlWindow final : public Window {
         return {m.w, m.h, m.refresh_rate};
     }
 
-  private:
+private:
     [[nodiscard]] std::pair<int, int> DrawableSize() const {
         int w = 0;
         int h = 0;

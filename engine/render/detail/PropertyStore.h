@@ -20,7 +20,7 @@ struct StoredProperty {
 // Property values by id, kept sorted so lookups are a binary search and copies are one vector copy.
 // version() changes with every write, for caches that depend on the values.
 class PropertyStore {
-  public:
+public:
     void Set(int id, std::array<float, 4> value) {
         StoredProperty& p = Slot(id);
         p.isTexture = false;
@@ -46,7 +46,7 @@ class PropertyStore {
     [[nodiscard]] const std::vector<StoredProperty>& all() const { return items; }
     [[nodiscard]] uint64_t version() const { return changes; }
 
-  private:
+private:
     StoredProperty& Slot(int id) {
         auto it =
             std::lower_bound(items.begin(), items.end(), id, [](const StoredProperty& p, int v) { return p.id < v; });

@@ -17,7 +17,7 @@ class Material;
 // `material` is the material as assigned, shared like a MeshRenderer's sharedMaterial: give the
 // projector its own copy (`SetMaterial(new copy)`) before changing it alone.
 class DecalProjector final : public Renderer {
-  public:
+public:
     [[nodiscard]] Material* material() const { return sharedMaterial(); }
     void SetMaterial(Material* value) { SetSharedMaterial(value); }
     [[nodiscard]] Vector3 size() const { return boxSize; }
@@ -32,7 +32,7 @@ class DecalProjector final : public Renderer {
     void Collect(DrawList& list) override;
     Component* CloneInto(GameObject& target, CloneMap& map) const override;
 
-  private:
+private:
     Vector3 boxSize = Vector3::one;
     Vector3 boxPivot = Vector3(0.0f, 0.0f, 0.5f);
 };

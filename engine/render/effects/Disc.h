@@ -12,7 +12,7 @@ enum class DiscType { Disc, Ring };
 // negative sweep runs clockwise) and is whole from 2π on. A ring's band of `thickness` is centred on the
 // radius (its inner edge stops at the centre).
 class Disc final : public ShapeRenderer {
-  public:
+public:
     static constexpr int SegmentsPerTurn = 64;
 
     [[nodiscard]] DiscType type() const { return discType; }
@@ -28,10 +28,10 @@ class Disc final : public ShapeRenderer {
 
     Component* CloneInto(GameObject& target, CloneMap& map) const override;
 
-  protected:
+protected:
     void BuildGeometry(std::vector<Vector3>& vertices, std::vector<int>& triangles) const override;
 
-  private:
+private:
     friend class ShapeRenderer;
     void CopySettingsFrom(const Disc& other);
 

@@ -7,7 +7,7 @@ namespace Engine {
 // A straight band of `thickness` from `start` to `end` (local points), flat in the local XY plane
 // (a line along local z turns its width along x). A zero-length line draws nothing.
 class Line final : public ShapeRenderer {
-  public:
+public:
     [[nodiscard]] Vector3 start() const { return from; }
     void SetStart(Vector3 value);
     [[nodiscard]] Vector3 end() const { return to; }
@@ -17,10 +17,10 @@ class Line final : public ShapeRenderer {
 
     Component* CloneInto(GameObject& target, CloneMap& map) const override;
 
-  protected:
+protected:
     void BuildGeometry(std::vector<Vector3>& vertices, std::vector<int>& triangles) const override;
 
-  private:
+private:
     friend class ShapeRenderer;
     void CopySettingsFrom(const Line& other);
 

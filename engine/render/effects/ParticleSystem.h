@@ -15,11 +15,11 @@ class Material;
 class Mesh;
 
 // CPU particles drawn as camera-facing quads in one draw per system. The system simulates in the Update
-// phase of each frame (after the behaviours' Update and the other Update hooks) with the scaled Time::deltaTime while its object is
-// active; it does not need the component to be enabled, only drawing does. Its random draws come from
-// its own generator, seeded with `randomSeed` whenever it starts from the stopped state, so a seed
-// always replays the same particles. With playOnAwake the system starts in the first frame its object is
-// active, and that frame's step already emits (so 10/s over twenty 0.1 s frames gives 20 particles).
+// phase of each frame (after the behaviours' Update and the other Update hooks) with the scaled Time::deltaTime while
+// its object is active; it does not need the component to be enabled, only drawing does. Its random draws come from its
+// own generator, seeded with `randomSeed` whenever it starts from the stopped state, so a seed always replays the same
+// particles. With playOnAwake the system starts in the first frame its object is active, and that frame's step already
+// emits (so 10/s over twenty 0.1 s frames gives 20 particles).
 //
 // Stepping: living particles age and move first, then new ones are born at the end of the step with
 // their full lifetime. Emission over time carries fractions from step to step, so rate × simulated time
@@ -29,7 +29,7 @@ class Mesh;
 // The material's "_Color" and "_MainTex" are used; the draw itself uses the billboard shader. The quads
 // of one system are drawn in the order of the particles (no sorting by distance within a system).
 class ParticleSystem final : public Renderer {
-  public:
+public:
     ParticleSystem();
     ~ParticleSystem() override;
 
@@ -77,7 +77,7 @@ class ParticleSystem final : public Renderer {
     // Copies the settings and the seed; the copy starts stopped (and plays on awake if set).
     Component* CloneInto(GameObject& target, CloneMap& map) const override;
 
-  private:
+private:
     enum class State { Stopped, Playing, Stopping };
 
     void ForEachSystem(bool withChildren, void (ParticleSystem::*action)());

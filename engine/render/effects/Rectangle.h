@@ -8,7 +8,7 @@ namespace Engine {
 // A rectangle of `size` centred on the object's origin in its local XY plane: filled, or a border of
 // `thickness` drawn inside its edges (a border thicker than half the size fills it).
 class Rectangle final : public ShapeRenderer {
-  public:
+public:
     [[nodiscard]] Vector2 size() const { return extent; }
     void SetSize(Vector2 value);
     [[nodiscard]] bool filled() const { return solid; }
@@ -18,10 +18,10 @@ class Rectangle final : public ShapeRenderer {
 
     Component* CloneInto(GameObject& target, CloneMap& map) const override;
 
-  protected:
+protected:
     void BuildGeometry(std::vector<Vector3>& vertices, std::vector<int>& triangles) const override;
 
-  private:
+private:
     friend class ShapeRenderer;
     void CopySettingsFrom(const Rectangle& other);
 

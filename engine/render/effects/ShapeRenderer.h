@@ -17,7 +17,7 @@ class Mesh;
 // from both sides, drawn in one colour with the "Shapes" shader. Changing the colour touches only the
 // shape's own material; changing the geometry rebuilds the mesh at the next draw (or mesh() call).
 class ShapeRenderer : public Renderer {
-  public:
+public:
     ~ShapeRenderer() override;
 
     [[nodiscard]] Color color() const { return shapeColor; }
@@ -29,12 +29,13 @@ class ShapeRenderer : public Renderer {
     [[nodiscard]] Bounds localBounds() const override;
     void Collect(DrawList& list) override;
 
-  protected:
+protected:
     ShapeRenderer();
     void MarkGeometryChanged() { geometryDirty = true; }
     // The clone's half of CloneInto shared by the shapes: a new T on target with this shape's renderer
     // state, colour and (by T's copy assignment of its settings) geometry settings.
-    template <class T> T* CloneShape(GameObject& target, const T& self) const {
+    template <class T>
+    T* CloneShape(GameObject& target, const T& self) const {
         auto* copy = target.AddComponent<T>();
         CopyRendererState(*copy);
         copy->SetColor(shapeColor);
@@ -44,7 +45,7 @@ class ShapeRenderer : public Renderer {
     // Fills the triangles of the shape in local space (any winding: both sides are drawn).
     virtual void BuildGeometry(std::vector<Vector3>& vertices, std::vector<int>& triangles) const = 0;
 
-  private:
+private:
     Color shapeColor = Color(1, 1, 1, 1);
     std::unique_ptr<Mesh> geometry;
     std::unique_ptr<Material> drawMaterial;

@@ -22,7 +22,7 @@ class Mesh;
 // (start width and colour) to the oldest (end width and colour), widened sideways as seen from the
 // camera, and ends at the object's current position while it emits.
 class TrailRenderer final : public Renderer {
-  public:
+public:
     TrailRenderer();
     ~TrailRenderer() override;
 
@@ -62,7 +62,7 @@ class TrailRenderer final : public Renderer {
     // Copies the settings, not the points.
     Component* CloneInto(GameObject& target, CloneMap& map) const override;
 
-  private:
+private:
     struct Point {
         Vector3 position;
         double birth = 0.0;

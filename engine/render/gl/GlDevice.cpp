@@ -15,7 +15,7 @@ namespace Engine::detail {
 namespace {
 
 class GlDevice final : public RenderDevice {
-  public:
+public:
     GlDevice() {
         if (Window::current() == nullptr) {
             throw InvalidOperationException("OpenGL device: no window is open; create a Window first");
@@ -286,7 +286,7 @@ class GlDevice final : public RenderDevice {
         }
     }
 
-  private:
+private:
     // Uploads bind on a unit no material uses, so the textures a draw has bound stay bound.
     static void UseScratchUnit() { glActiveTexture(GL_TEXTURE0 + 31); }
 

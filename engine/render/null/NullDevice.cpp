@@ -18,7 +18,7 @@ struct CpuTarget {
 };
 
 class NullDevice final : public RenderDevice {
-  public:
+public:
     NullDevice() { targets[0] = MakeTarget({1280, 720}); }
 
     [[nodiscard]] RenderBackend backend() const override { return RenderBackend::Null; }
@@ -149,7 +149,7 @@ class NullDevice final : public RenderDevice {
         targets[0] = MakeTarget({std::max(1, width), std::max(1, height)});
     }
 
-  private:
+private:
     static CpuTarget MakeTarget(const GpuTargetDesc& desc) {
         CpuTarget target;
         target.desc = desc;

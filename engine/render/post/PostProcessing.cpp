@@ -208,7 +208,8 @@ RenderTexture* PostProcessing::LinearizeDepth(RenderTexture& scene, const PostCa
     if (rawDepth == 0 || context == nullptr) {
         return nullptr;
     }
-    RenderTexture* depth = RenderTexture::GetTemporary(scene.width(), scene.height(), 0, RenderTextureFormat::DefaultHDR);
+    RenderTexture* depth =
+        RenderTexture::GetTemporary(scene.width(), scene.height(), 0, RenderTextureFormat::DefaultHDR);
     const bool orthographic = camera.projection.m33 == 1.0f;
     context->Use(PostPass::LinearDepth);
     context->SetTexture("uRawDepth", 0, rawDepth);

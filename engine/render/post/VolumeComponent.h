@@ -55,9 +55,7 @@ public:
         return *const_cast<Derived*>(Self())->Parameters().at(static_cast<size_t>(i));
     }
     using VolumeComponent::parameter;
-    [[nodiscard]] std::unique_ptr<VolumeComponent> Clone() const override {
-        return std::make_unique<Derived>(*Self());
-    }
+    [[nodiscard]] std::unique_ptr<VolumeComponent> Clone() const override { return std::make_unique<Derived>(*Self()); }
     [[nodiscard]] std::unique_ptr<VolumeComponent> CreateDefault() const override {
         return std::make_unique<Derived>();
     }

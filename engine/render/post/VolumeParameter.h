@@ -43,9 +43,9 @@ private:
 namespace detail {
 
 template <class T>
-inline constexpr bool IsLerpedParameter = std::is_same_v<T, float> || std::is_same_v<T, Color> ||
-                                          std::is_same_v<T, Vector2> || std::is_same_v<T, Vector3> ||
-                                          std::is_same_v<T, Vector4>;
+inline constexpr bool IsLerpedParameter =
+    std::is_same_v<T, float> || std::is_same_v<T, Color> || std::is_same_v<T, Vector2> || std::is_same_v<T, Vector3> ||
+    std::is_same_v<T, Vector4>;
 
 template <class T>
 inline constexpr bool IsRangedParameter = std::is_same_v<T, float> || std::is_same_v<T, int>;
@@ -73,8 +73,7 @@ public:
     VolumeParameter() = default;
     explicit VolumeParameter(T value, bool overrideState = false)
         : VolumeParameterBase(overrideState), current(std::move(value)) {}
-    VolumeParameter(T value, T minimum, T maximum, bool overrideState = false)
-        requires detail::IsRangedParameter<T>
+    VolumeParameter(T value, T minimum, T maximum, bool overrideState = false) requires detail::IsRangedParameter<T>
         : VolumeParameterBase(overrideState), current(value), lowest(minimum), highest(maximum) {
         current = Clamped(current);
     }
@@ -87,16 +86,8 @@ public:
         SetValue(std::move(value));
     }
 
-    [[nodiscard]] T min() const
-        requires detail::IsRangedParameter<T>
-    {
-        return lowest;
-    }
-    [[nodiscard]] T max() const
-        requires detail::IsRangedParameter<T>
-    {
-        return highest;
-    }
+    [[nodiscard]] T min() const requires detail::IsRangedParameter<T> { return lowest; }
+    [[nodiscard]] T max() const requires detail::IsRangedParameter<T> { return highest; }
 
     void BlendTowards(const VolumeParameterBase& target, float weight) override {
         const auto& other = static_cast<const VolumeParameter&>(target);

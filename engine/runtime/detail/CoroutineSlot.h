@@ -12,7 +12,7 @@ namespace Engine::detail {
 struct CoroutineSlot {
     std::uint32_t index = 0;
     std::uint32_t generation = 1;
-    Coroutine::Handle root;      // null while the slot is free
+    Coroutine::Handle root;       // null while the slot is free
     std::coroutine_handle<> leaf; // the innermost frame of the chain, the one to resume
     CoroutineWait wait;
     int suspendFrame = 0;

@@ -269,8 +269,7 @@ void SceneInternals::QueueDestroy(Object& object) {
 
 void SceneInternals::DestroyComponentNow(Component& component) {
     if (dynamic_cast<Transform*>(&component) != nullptr) {
-        Debug::LogError("Cannot destroy the Transform of '" + component.name() +
-                            "'; destroy its game object instead",
+        Debug::LogError("Cannot destroy the Transform of '" + component.name() + "'; destroy its game object instead",
                         &component);
         return;
     }

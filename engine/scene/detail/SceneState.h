@@ -15,7 +15,7 @@ namespace Engine::detail {
 // Everything the scene layer keeps between calls. Destroyed at exit without callbacks.
 struct SceneState {
     std::array<BehaviourList, PhaseCount> lists{BehaviourList(Phase::Start), BehaviourList(Phase::FixedUpdate),
-                                                 BehaviourList(Phase::Update), BehaviourList(Phase::LateUpdate)};
+                                                BehaviourList(Phase::Update), BehaviourList(Phase::LateUpdate)};
     std::vector<Ref<Object>> destroyQueue;
     int batchDepth = 0;
     std::vector<Ref<Behaviour>> batch;

@@ -100,7 +100,7 @@ public:
 
 private:
     struct LoopPosition {
-        int loop = 0;          // completed loops before this position
+        int loop = 0;         // completed loops before this position
         float position = 0.f; // time inside the loop, already mirrored for Yoyo
     };
 

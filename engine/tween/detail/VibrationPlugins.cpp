@@ -41,8 +41,8 @@ Vector3 PunchPlugin::Offset(float position) const {
 
 ShakePlugin::ShakePlugin(std::function<Vector3()> getter, std::function<void(Vector3)> setter, Vector3 strength,
                          int shakes, float randomness, bool snapping, bool fadeOut)
-    : VibrationPlugin(std::move(getter), std::move(setter), snapping), strength(strength),
-      shakes(std::max(1, shakes)), randomness(std::clamp(randomness, 0.f, 180.f)), fadeOut(fadeOut) {}
+    : VibrationPlugin(std::move(getter), std::move(setter), snapping), strength(strength), shakes(std::max(1, shakes)),
+      randomness(std::clamp(randomness, 0.f, 180.f)), fadeOut(fadeOut) {}
 
 void ShakePlugin::Prepare() {
     keys.assign(static_cast<std::size_t>(shakes) + 2, Vector3::zero); // rest, the shakes, rest

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
+
+#include <gtest/gtest.h>
 
 #include "Ostran.Core/capture/CameraCapture.h"
 #include "Ostran.Core/extensions/Util.h"

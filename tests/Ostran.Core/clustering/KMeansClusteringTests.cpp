@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "Ostran.Core/clustering/KMeansClustering.h"
 #include "engine/core/Exceptions.h"
@@ -106,4 +106,3 @@ TEST(KMeansClustering, BoxesClusterByTheirCentres) {
 
 } // namespace
 } // namespace Ostran::Core
-

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "Ostran.Core/clustering/KMeansDemos.h"
 #include "engine/math/Random.h"

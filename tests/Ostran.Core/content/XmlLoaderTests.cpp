@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "Ostran.Core/content/PluginSettings.h"
 #include "Ostran.Core/content/XmlLoader.h"
@@ -62,7 +62,7 @@ TEST_F(XmlLoaderTest, ResourceOutcomes) {
         size_t errors;
     };
     const Case cases[] = {
-        {"Content/missing", false, 0},  {"Content/empty", false, 0}, {"Content/wrong", false, 1},
+        {"Content/missing", false, 0},    {"Content/empty", false, 0}, {"Content/wrong", false, 1},
         {"Content/bad-number", false, 1}, {"Content/good", true, 0},
     };
     for (const Case& c : cases) {

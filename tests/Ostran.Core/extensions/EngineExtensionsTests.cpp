@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <optional>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "Ostran.Core/extensions/EngineExtensions.h"
 #include "Ostran.Core/extensions/RectTransformExtensions.h"
@@ -101,9 +101,9 @@ TEST(ScreenEdgeDetector, BandsAlongTheEdges) {
         Vector2 expected;
     };
     const Case cases[] = {
-        {{400, 300}, false, {0, 0}},  {{20, 300}, false, {0, 0}},   {{19, 300}, false, {-1, 0}},
-        {{0, 300}, true, {0, 0}},     {{-5, 300}, false, {-1, 0}},  {{-5, 300}, true, {0, 0}},
-        {{790, 595}, false, {1, 1}},  {{5, 5}, true, {-1, -1}},     {{800, 300}, true, {0, 0}},
+        {{400, 300}, false, {0, 0}}, {{20, 300}, false, {0, 0}},  {{19, 300}, false, {-1, 0}},
+        {{0, 300}, true, {0, 0}},    {{-5, 300}, false, {-1, 0}}, {{-5, 300}, true, {0, 0}},
+        {{790, 595}, false, {1, 1}}, {{5, 5}, true, {-1, -1}},    {{800, 300}, true, {0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pointer.ToString());

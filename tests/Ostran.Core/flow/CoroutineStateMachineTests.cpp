@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "Ostran.Core/flow/CoroutineStateMachine.h"
 #include "engine/core/Debug.h"

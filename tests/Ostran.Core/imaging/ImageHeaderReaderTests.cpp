@@ -1,10 +1,9 @@
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <turbojpeg.h>
 
 #include "Ostran.Core/imaging/ImageHeaderReader.h"
@@ -57,8 +56,8 @@ Bytes Png(uint32_t width, uint32_t height) {
 }
 
 // SOI, an optional segment of the given marker and size, then a frame header of the given kind.
-Bytes Jpeg(uint8_t frameMarker, uint16_t width, uint16_t height, uint8_t extraMarker = 0xE0,
-           uint16_t extraLength = 16, size_t fillBytes = 0) {
+Bytes Jpeg(uint8_t frameMarker, uint16_t width, uint16_t height, uint8_t extraMarker = 0xE0, uint16_t extraLength = 16,
+           size_t fillBytes = 0) {
     Bytes out{0xFF, 0xD8};
     if (extraLength > 0) {
         Append(out, {0xFF, extraMarker});

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "Ostran.Core/platform/SteamBootstrap.h"
 #include "engine/core/Debug.h"
@@ -53,9 +53,7 @@ protected:
         SteamBootstrap::ResetStatics();
         Engine::StoreClient::Set(nullptr);
     }
-    void Install(bool available) {
-        Engine::StoreClient::Set(std::make_unique<CountingClient>(counts, available));
-    }
+    void Install(bool available) { Engine::StoreClient::Set(std::make_unique<CountingClient>(counts, available)); }
 
     std::shared_ptr<CountingClient::Counts> counts = std::make_shared<CountingClient::Counts>();
 };

@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include <array>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "Ostran.Core/random/CollectionExtensions.h"
 #include "Ostran.Core/random/RandomUtility.h"

@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "Ostran.Core/storage/FileStore.h"
 #include "engine/core/Debug.h"
@@ -78,10 +78,8 @@ TEST_F(FileStoreTest, PathRules) {
         std::string expected;
     };
     const Case cases[] = {
-        {"saves/", "one.k7", root + "/saves/one.k7"},
-        {"x", "y", root + "/xy"},
-        {"", "profile.k7", root + "/profile.k7"},
-        {"/tmp/elsewhere/", "z", "/tmp/elsewhere/z"},
+        {"saves/", "one.k7", root + "/saves/one.k7"}, {"x", "y", root + "/xy"},
+        {"", "profile.k7", root + "/profile.k7"},     {"/tmp/elsewhere/", "z", "/tmp/elsewhere/z"},
         {"saves/../", "up.k7", root + "/up.k7"},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "Ostran.Core/versioning/ExpressionParser.h"
 #include "engine/core/Exceptions.h"
@@ -46,16 +46,8 @@ TEST(ExpressionParser, RejectsMalformedConditionsWithDefinedErrors) {
         bool argumentError; // otherwise an invalid-operation error
     };
     const Case cases[] = {
-        {"", true},
-        {"   ", true},
-        {">=1.0.0 # 2", true},
-        {"==1.x.0", true},
-        {"1.0.0", true},
-        {"! ==1.0.0", false},
-        {">=1.0.0 &&", false},
-        {">=1.0.0)", false},
-        {"(>=1.0.0", false},
-        {"&& ==1.0.0", false},
+        {"", true},           {"   ", true},         {">=1.0.0 # 2", true}, {"==1.x.0", true},   {"1.0.0", true},
+        {"! ==1.0.0", false}, {">=1.0.0 &&", false}, {">=1.0.0)", false},   {"(>=1.0.0", false}, {"&& ==1.0.0", false},
     };
     ExpressionParser parser;
     for (const Case& c : cases) {

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <optional>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "Ostran.Core/versioning/SemanticVersion.h"
 #include "engine/core/Exceptions.h"
@@ -51,9 +51,9 @@ TEST(SemanticVersion, WildcardsMatchAnyValueOfTheirPart) {
         int expected;
     };
     const Case cases[] = {
-        {"1.*", "1.0.0", 0},       {"1.*", "1.9.9", 0},         {"1.*", "2.0.0", -1},
-        {"*", "7.3.1", 0},         {"*", "0.0.0", 0},           {"1.2.*", "1.2.3-beta", 1},
-        {"1.2.3-*", "1.2.3-alpha", 0}, {"1.2.3-*", "1.2.3", -1}, {"1.2.*", "1.3.0", -1},
+        {"1.*", "1.0.0", 0},    {"1.*", "1.9.9", 0},        {"1.*", "2.0.0", -1},          {"*", "7.3.1", 0},
+        {"*", "0.0.0", 0},      {"1.2.*", "1.2.3-beta", 1}, {"1.2.3-*", "1.2.3-alpha", 0}, {"1.2.3-*", "1.2.3", -1},
+        {"1.2.*", "1.3.0", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
@@ -81,11 +81,25 @@ TEST(SemanticVersion, TryParseRefusesInvalidTextsWithoutThrowing) {
         bool valid;
     };
     const Case cases[] = {
-        {"1.2.3", true},         {"1.2.3-beta.1+exp.7", true}, {"1.*", true},  {"1.2.*", true},
-        {"*", true},             {"1.2.3-*", true},            {"1", false},   {"1.2", false},
-        {"1.*.3", false},        {"1.2.*-beta", false},        {"", false},    {" ", false},
-        {"99999999999.0.0", false}, {"1.2.3-", false},          {"1.2.3-a..b", false},
-        {"1.2.3+", false},       {"v1.2.3", false},            {"1.2.3 ", false}, {"-1.0.0", false},
+        {"1.2.3", true},
+        {"1.2.3-beta.1+exp.7", true},
+        {"1.*", true},
+        {"1.2.*", true},
+        {"*", true},
+        {"1.2.3-*", true},
+        {"1", false},
+        {"1.2", false},
+        {"1.*.3", false},
+        {"1.2.*-beta", false},
+        {"", false},
+        {" ", false},
+        {"99999999999.0.0", false},
+        {"1.2.3-", false},
+        {"1.2.3-a..b", false},
+        {"1.2.3+", false},
+        {"v1.2.3", false},
+        {"1.2.3 ", false},
+        {"-1.0.0", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

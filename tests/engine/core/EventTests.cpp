@@ -1,5 +1,3 @@
-#include "engine/core/Event.h"
-
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -7,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Event.h"
 #include "engine/core/PersistentEvent.h"
 
 using namespace Engine;
@@ -96,14 +95,22 @@ TEST_F(EventTest, ChangesDuringRaise) {
         std::vector<std::string> secondRaise;
     };
     const std::vector<Case> cases = {
-        {"handler removes itself", [](Event<int>& e, std::vector<EventToken>& t, EventTest*) { e.Remove(t[1]); },
-         {"h0", "h1", "h2"}, {"h0", "h2"}},
-        {"handler removes a later one", [](Event<int>& e, std::vector<EventToken>& t, EventTest*) { e.Remove(t[2]); },
-         {"h0", "h1"}, {"h0", "h1"}},
-        {"handler removes an earlier one", [](Event<int>& e, std::vector<EventToken>& t, EventTest*) { e.Remove(t[0]); },
-         {"h0", "h1", "h2"}, {"h1", "h2"}},
-        {"handler adds one", [](Event<int>& e, std::vector<EventToken>&, EventTest* self) { self->AddNamed(e, "new"); },
-         {"h0", "h1", "h2"}, {"h0", "h1", "h2", "new"}},
+        {"handler removes itself",
+         [](Event<int>& e, std::vector<EventToken>& t, EventTest*) { e.Remove(t[1]); },
+         {"h0", "h1", "h2"},
+         {"h0", "h2"}},
+        {"handler removes a later one",
+         [](Event<int>& e, std::vector<EventToken>& t, EventTest*) { e.Remove(t[2]); },
+         {"h0", "h1"},
+         {"h0", "h1"}},
+        {"handler removes an earlier one",
+         [](Event<int>& e, std::vector<EventToken>& t, EventTest*) { e.Remove(t[0]); },
+         {"h0", "h1", "h2"},
+         {"h1", "h2"}},
+        {"handler adds one",
+         [](Event<int>& e, std::vector<EventToken>&, EventTest* self) { self->AddNamed(e, "new"); },
+         {"h0", "h1", "h2"},
+         {"h0", "h1", "h2", "new"}},
         {"handler clears", [](Event<int>& e, std::vector<EventToken>&, EventTest*) { e.Clear(); }, {"h0", "h1"}, {}},
     };
     for (const Case& c : cases) {

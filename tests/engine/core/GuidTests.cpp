@@ -1,5 +1,3 @@
-#include "engine/core/Guid.h"
-
 #include <algorithm>
 #include <array>
 #include <set>
@@ -9,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Exceptions.h"
+#include "engine/core/Guid.h"
 #include "engine/core/OrderedMap.h"
 
 using namespace Engine;
@@ -26,7 +25,8 @@ TEST(Guid, StoresTheMixedEndianLayoutAndHashesAsXorOfWords) {
         {"f81d4fae-7dec-11d0-a765-00a0c91e6bf6",
          {0xae, 0x4f, 0x1d, 0xf8, 0xec, 0x7d, 0xd0, 0x11, 0xa7, 0x65, 0x00, 0xa0, 0xc9, 0x1e, 0x6b, 0xf6},
          -1079621332},
-        {"ffffffff-0000-0000-0000-000000000001", {0xff, 0xff, 0xff, 0xff, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1},
+        {"ffffffff-0000-0000-0000-000000000001",
+         {0xff, 0xff, 0xff, 0xff, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1},
          -16777217},
         {"00000000-0000-0000-0000-000000000000", {}, 0},
     };
@@ -55,13 +55,13 @@ TEST(Guid, RejectsMalformedText) {
         "",
         valid.substr(1),
         valid + "0",
-        "f81d4fae7dec11d0a76500a0c91e6bf6",      // no dashes
-        "f81d4fae-7dec-11d0-a76500a0-c91e6bf6",  // dash in the wrong place
-        "g81d4fae-7dec-11d0-a765-00a0c91e6bf6",  // not hex
-        "{" + valid,                             // unbalanced braces
-        "(" + valid + ")",                       // other brackets
-        " " + valid,                             // whitespace
-        "+81d4fae-7dec-11d0-a765-00a0c91e6bf6",  // sign
+        "f81d4fae7dec11d0a76500a0c91e6bf6",                     // no dashes
+        "f81d4fae-7dec-11d0-a76500a0-c91e6bf6",                 // dash in the wrong place
+        "g81d4fae-7dec-11d0-a765-00a0c91e6bf6",                 // not hex
+        "{" + valid,                                            // unbalanced braces
+        "(" + valid + ")",                                      // other brackets
+        " " + valid,                                            // whitespace
+        "+81d4fae-7dec-11d0-a765-00a0c91e6bf6",                 // sign
         std::string(valid).replace(9, 1, std::string(1, '\0')), // embedded NUL
     };
     for (const std::string& text : bad) {

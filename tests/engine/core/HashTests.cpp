@@ -1,9 +1,9 @@
-#include "engine/core/Hash.h"
-
 #include <cstdint>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "engine/core/Hash.h"
 
 using namespace Engine;
 

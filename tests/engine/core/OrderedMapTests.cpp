@@ -1,5 +1,3 @@
-#include "engine/core/OrderedMap.h"
-
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -9,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/OrderedMap.h"
 #include "engine/core/OrderedSet.h"
 
 using namespace Engine;

@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/di/DiContainer.h"
 #include "engine/di/ResolveException.h"
@@ -125,10 +125,10 @@ TEST_F(DiContainerObjectsTest, ComponentBindingFormsInjectBeforeAwakeAndShareThe
         {"FromNewComponentOnNewGameObject",
          [](DiContainer& c) { c.Bind<IHud>().To<Panel>().FromNewComponentOnNewGameObject().AsSingle(); }, "Panel",
          true},
-        {"FromComponentOn",
-         [](DiContainer& c) { c.Bind<IHud>().FromComponentOn(GameObject::Find("Deep")).AsSingle(); }, "Deep", false},
-        {"FromComponentInHierarchy", [](DiContainer& c) { c.Bind<IHud>().To<Badge>().FromComponentInHierarchy().AsSingle(); },
-         "Existing", false},
+        {"FromComponentOn", [](DiContainer& c) { c.Bind<IHud>().FromComponentOn(GameObject::Find("Deep")).AsSingle(); },
+         "Deep", false},
+        {"FromComponentInHierarchy",
+         [](DiContainer& c) { c.Bind<IHud>().To<Badge>().FromComponentInHierarchy().AsSingle(); }, "Existing", false},
         {"FromComponentInNewPrefab",
          [](DiContainer& c) { c.Bind<IHud>().To<Panel>().FromComponentInNewPrefab(PanelPrefab()).AsSingle(); },
          "Window(Clone)", true},

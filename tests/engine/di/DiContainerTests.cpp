@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Debug.h"
 #include "engine/di/DiContainer.h"
@@ -93,8 +93,8 @@ TEST(DiContainer, BindingFormsResolveAsDeclared) {
         {"To without scope is transient", [](DiContainer& c) { c.Bind<IValue>().To<Fixed>(); }, false, 42},
         {"To with Dependencies", [](DiContainer& c) { c.Bind<IValue>().To<FromConfig>().AsSingle(); }, true, 105},
         {"FromInstance reference", [](DiContainer& c) { c.Bind<IValue>().FromInstance(sharedInstance); }, true, 7},
-        {"FromInstance unique_ptr",
-         [](DiContainer& c) { c.Bind<IValue>().FromInstance(std::make_unique<Fixed>(8)); }, true, 8},
+        {"FromInstance unique_ptr", [](DiContainer& c) { c.Bind<IValue>().FromInstance(std::make_unique<Fixed>(8)); },
+         true, 8},
         {"FromMethod owned single",
          [](DiContainer& c) {
              c.Bind<IValue>().FromMethod([](DiContainer&) { return std::make_unique<Fixed>(9); }).AsSingle();
@@ -106,8 +106,8 @@ TEST(DiContainer, BindingFormsResolveAsDeclared) {
          true, 7},
         {"To FromNew AsSingle", [](DiContainer& c) { c.Bind<IValue>().To<Fixed>().FromNew().AsSingle(); }, true, 42},
         {"BindInterfacesTo", [](DiContainer& c) { c.BindInterfacesTo<FromConfig, IValue>().AsSingle(); }, true, 105},
-        {"BindInterfacesAndSelfTo",
-         [](DiContainer& c) { c.BindInterfacesAndSelfTo<FromConfig, IValue>().AsSingle(); }, true, 105},
+        {"BindInterfacesAndSelfTo", [](DiContainer& c) { c.BindInterfacesAndSelfTo<FromConfig, IValue>().AsSingle(); },
+         true, 105},
         {"Bind two contracts To", [](DiContainer& c) { c.Bind<IName, IValue>().To<Both>().AsSingle(); }, true, 1},
     };
     for (const Case& test : cases) {
@@ -248,8 +248,8 @@ TEST(DiContainer, OnlyObjectsBoundAsInitializableAreInitialized) {
     Journal journal;
     DiContainer container;
     container.BindInstance(journal);
-    container.Bind<A>().AsSingle().NonLazy();                                   // itself only
-    container.Bind<Engine::IInitializable, Service>().To<B>().AsSingle();      // explicit contracts
+    container.Bind<A>().AsSingle().NonLazy();                             // itself only
+    container.Bind<Engine::IInitializable, Service>().To<B>().AsSingle(); // explicit contracts
     container.BindExecutionOrder<Service>(5);
     container.Start();
     const std::vector<std::string> expected = {"create A", "create B", "init B"};
@@ -332,8 +332,8 @@ TEST(DiContainer, TickablesRunSortedByExecutionOrder) {
     container.tickables().Tick();
     container.tickables().LateTick();
     container.tickables().FixedTick();
-    const std::vector<std::string> expected = {"tick early",  "tick late",  "late early",
-                                               "late late",   "fixed early", "fixed late"};
+    const std::vector<std::string> expected = {"tick early", "tick late",   "late early",
+                                               "late late",  "fixed early", "fixed late"};
     EXPECT_EQ(journal.lines, expected);
     container.Dispose();
     journal.lines.clear();
@@ -391,8 +391,9 @@ TEST(DiContainer, MissingBindingNamesTheTypeAndTheChainThatAskedForIt) {
     EXPECT_EQ(ResolveError([&] { container.Instantiate<Bar>(); }),
               "Unable to resolve 'DiTest::IFoo' while building DiTest::Bar. "
               "Bind it in an installer of this container or of a parent.");
-    EXPECT_EQ(ResolveError([&] { container.ResolveId<IFoo>("x"); }),
-              "Unable to resolve 'DiTest::IFoo' with id 'x'. Bind it in an installer of this container or of a parent.");
+    EXPECT_EQ(
+        ResolveError([&] { container.ResolveId<IFoo>("x"); }),
+        "Unable to resolve 'DiTest::IFoo' with id 'x'. Bind it in an installer of this container or of a parent.");
     // The failed attempt left nothing half-built behind: binding IFoo now makes it work.
     struct Foo : IFoo {};
     container.Bind<IFoo>().To<Foo>().AsSingle();

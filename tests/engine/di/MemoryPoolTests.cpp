@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/di/DiContainer.h"
 #include "engine/di/MemoryPool.h"
@@ -70,8 +70,8 @@ TEST_F(MemoryPoolTest, SpawnReinitializesReusesAndGrows) {
     EXPECT_EQ(again, b) << "a despawned item is reused before a new one is made";
     EXPECT_EQ(again->target, 40);
     EXPECT_EQ(pool.NumTotal(), 3);
-    const std::vector<std::string> expected = {"created 1", "created 2", "reinit 2 with 10", "reinit 1 with 20",
-                                               "created 3", "reinit 3 with 30", "despawned 1", "reinit 1 with 40"};
+    const std::vector<std::string> expected = {"created 1", "created 2",        "reinit 2 with 10", "reinit 1 with 20",
+                                               "created 3", "reinit 3 with 30", "despawned 1",      "reinit 1 with 40"};
     EXPECT_EQ(pool.calls, expected);
 }
 

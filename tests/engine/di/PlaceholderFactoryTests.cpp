@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "engine/di/DiContainer.h"
 #include "engine/di/PlaceholderFactory.h"

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Debug.h"
 #include "engine/di/ProjectContext.h"
@@ -31,10 +31,10 @@ struct ToastText {
 // A scene service: logs Initialize, Tick and Dispose, and listens to toasts while the scene lives.
 struct Service : IInitializable, ITickable, IDisposable {
     using Dependencies = Deps<Journal, SignalBus>;
-    Service(Journal& journal, SignalBus& bus, std::string name)
-        : journal(journal), bus(bus), name(std::move(name)) {}
+    Service(Journal& journal, SignalBus& bus, std::string name) : journal(journal), bus(bus), name(std::move(name)) {}
     void Initialize() override {
-        bus.Subscribe<ToastText>([this](const ToastText& toast) { journal.lines.push_back(name + " hears " + toast.text); });
+        bus.Subscribe<ToastText>(
+            [this](const ToastText& toast) { journal.lines.push_back(name + " hears " + toast.text); });
     }
     void Tick() override { journal.lines.push_back("tick " + name); }
     void Dispose() override { journal.lines.push_back("dispose " + name); }

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <bit>
 #include <cmath>
+
+#include <gtest/gtest.h>
 #include <png.h>
 
 #include "engine/core/Debug.h"
@@ -35,8 +35,8 @@ void FillGradient(Texture2D& texture) {
 TEST(Texture2D, PngRoundTripIsExactAndRowZeroIsTheBottom) {
     Texture2D texture(37, 21);
     FillGradient(texture);
-    texture.SetPixel(0, 0, {1.f, 0.f, 0.f, 1.f});   // bottom-left
-    texture.SetPixel(0, 20, {0.f, 0.f, 1.f, 1.f});  // top-left
+    texture.SetPixel(0, 0, {1.f, 0.f, 0.f, 1.f});  // bottom-left
+    texture.SetPixel(0, 20, {0.f, 0.f, 1.f, 1.f}); // top-left
     const Bytes png = texture.EncodeToPNG();
 
     // Read the file with libpng directly: its first row in memory is the top of the picture.
@@ -61,7 +61,7 @@ TEST(Texture2D, PngKeepsChannelLayoutPerFormat) {
                                        TextureFormat::RGBAHalf, TextureFormat::RGBAFloat}) {
         SCOPED_TRACE(static_cast<int>(format));
         Texture2D texture(9, 7, format);
-    FillGradient(texture);
+        FillGradient(texture);
         const DecodedImage decoded = PngCodec::Decode(texture.EncodeToPNG(), "test");
         Texture2D back(9, 7);
         back.LoadRawTextureData(decoded.pixels);
@@ -213,13 +213,12 @@ TEST(Texture2D, PixelsReadBackPerFormat) {
         Color expected;
         float tolerance;
     };
-    for (const Case& c : {Case{TextureFormat::RGBA32, color, 0.5f / 255.f},
-                          Case{TextureFormat::ARGB32, color, 0.5f / 255.f},
-                          Case{TextureFormat::RGB24, {0.2f, 0.4f, 0.6f, 1.f}, 0.5f / 255.f},
-                          Case{TextureFormat::R8, {0.2f, 0.f, 0.f, 1.f}, 0.5f / 255.f},
-                          Case{TextureFormat::Alpha8, {1.f, 1.f, 1.f, 0.8f}, 0.5f / 255.f},
-                          Case{TextureFormat::RGBAHalf, color, 0.001f},
-                          Case{TextureFormat::RGBAFloat, color, 0.f}}) {
+    for (const Case& c :
+         {Case{TextureFormat::RGBA32, color, 0.5f / 255.f}, Case{TextureFormat::ARGB32, color, 0.5f / 255.f},
+          Case{TextureFormat::RGB24, {0.2f, 0.4f, 0.6f, 1.f}, 0.5f / 255.f},
+          Case{TextureFormat::R8, {0.2f, 0.f, 0.f, 1.f}, 0.5f / 255.f},
+          Case{TextureFormat::Alpha8, {1.f, 1.f, 1.f, 0.8f}, 0.5f / 255.f},
+          Case{TextureFormat::RGBAHalf, color, 0.001f}, Case{TextureFormat::RGBAFloat, color, 0.f}}) {
         SCOPED_TRACE(static_cast<int>(c.format));
         Texture2D texture(4, 3, c.format);
         EXPECT_EQ(texture.GetRawTextureData().size(), 12u * static_cast<size_t>(Texture2D::BytesPerPixel(c.format)));
@@ -241,11 +240,11 @@ TEST(Texture2D, HalfFloatsRoundToNearestEven) {
         float in;
         std::uint16_t half;
     };
-    for (const Case& c : {Case{1.f, 0x3c00}, Case{-2.f, 0xc000}, Case{65504.f, 0x7bff}, Case{65519.f, 0x7bff},
-                          Case{65520.f, 0x7c00}, Case{std::ldexp(1.f, -24), 0x0001}, Case{std::ldexp(1.f, -25), 0x0000},
-                          Case{std::ldexp(3.f, -25), 0x0002}, Case{1.f + std::ldexp(1.f, -11), 0x3c00},
-                          Case{1.f + std::ldexp(3.f, -11), 0x3c02}, Case{-0.f, 0x8000},
-                          Case{std::ldexp(1.f, -14), 0x0400}}) {
+    for (const Case& c :
+         {Case{1.f, 0x3c00}, Case{-2.f, 0xc000}, Case{65504.f, 0x7bff}, Case{65519.f, 0x7bff}, Case{65520.f, 0x7c00},
+          Case{std::ldexp(1.f, -24), 0x0001}, Case{std::ldexp(1.f, -25), 0x0000}, Case{std::ldexp(3.f, -25), 0x0002},
+          Case{1.f + std::ldexp(1.f, -11), 0x3c00}, Case{1.f + std::ldexp(3.f, -11), 0x3c02}, Case{-0.f, 0x8000},
+          Case{std::ldexp(1.f, -14), 0x0400}}) {
         SCOPED_TRACE(c.in);
         EXPECT_EQ(detail::FloatToHalf(c.in), c.half);
     }
@@ -267,11 +266,11 @@ TEST(Texture2D, GetPixelOutsideFollowsTheWrapMode) {
         int x;
         int expected;
     };
-    for (const Case& c : {Case{TextureWrapMode::Repeat, -1, 3}, Case{TextureWrapMode::Repeat, 5, 1},
-                          Case{TextureWrapMode::Clamp, -3, 0}, Case{TextureWrapMode::Clamp, 7, 3},
-                          Case{TextureWrapMode::Mirror, 4, 3}, Case{TextureWrapMode::Mirror, -1, 0},
-                          Case{TextureWrapMode::Mirror, 9, 1}, Case{TextureWrapMode::MirrorOnce, -2, 1},
-                          Case{TextureWrapMode::MirrorOnce, -9, 3}}) {
+    for (const Case& c :
+         {Case{TextureWrapMode::Repeat, -1, 3}, Case{TextureWrapMode::Repeat, 5, 1},
+          Case{TextureWrapMode::Clamp, -3, 0}, Case{TextureWrapMode::Clamp, 7, 3}, Case{TextureWrapMode::Mirror, 4, 3},
+          Case{TextureWrapMode::Mirror, -1, 0}, Case{TextureWrapMode::Mirror, 9, 1},
+          Case{TextureWrapMode::MirrorOnce, -2, 1}, Case{TextureWrapMode::MirrorOnce, -9, 3}}) {
         SCOPED_TRACE(c.x);
         texture.SetWrapMode(c.mode);
         EXPECT_EQ(texture.GetPixel(c.x, 0).r, texture.GetPixel(c.expected, 0).r);

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <filesystem>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Exceptions.h"
 #include "engine/io/AtomicFile.h"

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <filesystem>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Exceptions.h"
 #include "engine/io/Directory.h"
@@ -26,8 +26,8 @@ TEST(Path, TextHelpers) {
         std::string_view path, name, stem, extension, directory;
     };
     for (const Case& c : {Case{"dir/file.tar.gz", "file.tar.gz", "file.tar", ".gz", "dir"},
-                         Case{"/file", "file", "file", "", "/"}, Case{"dir.d/file", "file", "file", "", "dir.d"},
-                         Case{"name.", "name.", "name", "", ""}, Case{"a/b/", "", "", "", "a/b"}}) {
+                          Case{"/file", "file", "file", "", "/"}, Case{"dir.d/file", "file", "file", "", "dir.d"},
+                          Case{"name.", "name.", "name", "", ""}, Case{"a/b/", "", "", "", "a/b"}}) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(Path::GetFileName(c.path), c.name);
         EXPECT_EQ(Path::GetFileNameWithoutExtension(c.path), c.stem);

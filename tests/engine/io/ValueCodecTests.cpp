@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <bit>
 #include <cmath>
 #include <limits>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Exceptions.h"
 #include "engine/io/ValueCodec.h"
@@ -152,13 +152,13 @@ TEST(ValueCodec, GarbageNeverCrashes) {
 
 TEST(ValueCodec, DeclaredSizesBeyondTheDataAreRejectedWithoutAllocating) {
     const Bytes cases[] = {
-        WithHeader({0xdd, 0xff, 0xff, 0xff, 0xff}),             // list of 4 billion
-        WithHeader({0xdf, 0xff, 0xff, 0xff, 0xff, 0xc0, 0xc0}), // dictionary of 4 billion
-        WithHeader({0xdb, 0xff, 0xff, 0xff, 0xff, 'a'}),        // string of 4 GB
-        WithHeader({0xc6, 0xff, 0xff, 0xff, 0xff, 0}),          // bytes of 4 GB
-        WithHeader({0xc9, 0xff, 0xff, 0xff, 0xff, 0x11, 0x80}), // table payload of 4 GB
+        WithHeader({0xdd, 0xff, 0xff, 0xff, 0xff}),                         // list of 4 billion
+        WithHeader({0xdf, 0xff, 0xff, 0xff, 0xff, 0xc0, 0xc0}),             // dictionary of 4 billion
+        WithHeader({0xdb, 0xff, 0xff, 0xff, 0xff, 'a'}),                    // string of 4 GB
+        WithHeader({0xc6, 0xff, 0xff, 0xff, 0xff, 0}),                      // bytes of 4 GB
+        WithHeader({0xc9, 0xff, 0xff, 0xff, 0xff, 0x11, 0x80}),             // table payload of 4 GB
         WithHeader({0xc9, 0, 0, 0, 5, 0x10, 0xdd, 0xff, 0xff, 0xff, 0xff}), // set claiming 4 billion
-        WithHeader({0xc7, 11, 0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),       // short vector3 record
+        WithHeader({0xc7, 11, 0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),      // short vector3 record
     };
     for (const Bytes& bytes : cases) {
         EXPECT_THROW((void)ValueCodec::Decode(bytes), FormatException);

@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Exceptions.h"
 #include "engine/io/Value.h"
@@ -50,8 +51,8 @@ TEST(ValueDictionary, KeepsInsertionOrderAndReplacesInPlaceAtEverySize) {
         EXPECT_FALSE(dictionary.Remove(std::to_string(count)));
         EXPECT_EQ(dictionary.size(), static_cast<size_t>(count - 1));
         for (int i = 1; i < count; ++i) {
-            EXPECT_EQ(dictionary.At(std::to_string(count - i)).kind(), i == count - 1 ? ValueKind::String
-                                                                                        : ValueKind::Int32);
+            EXPECT_EQ(dictionary.At(std::to_string(count - i)).kind(),
+                      i == count - 1 ? ValueKind::String : ValueKind::Int32);
         }
         EXPECT_THROW((void)dictionary.At("missing"), KeyNotFoundException);
     }

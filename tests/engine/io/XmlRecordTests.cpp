@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include <array>
 #include <clocale>
 #include <cmath>
 #include <locale>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Exceptions.h"
 #include "engine/io/XmlRecord.h"
@@ -149,8 +149,7 @@ TEST(XmlRecord, MissingFieldsKeepDefaultsAndUnknownOnesAreIgnored) {
     EXPECT_TRUE(read.tags.empty());
 
     // A present but empty wrapper empties the list; empty text is an empty string.
-    const Building emptied =
-        XmlRecord::Read<Building>("<Building><weights/><description/></Building>", "b.xml");
+    const Building emptied = XmlRecord::Read<Building>("<Building><weights/><description/></Building>", "b.xml");
     EXPECT_TRUE(emptied.weights.empty());
     EXPECT_EQ(emptied.description, "");
 }

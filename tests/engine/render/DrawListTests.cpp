@@ -12,7 +12,7 @@ namespace Engine {
 namespace {
 
 class DrawListGl : public GlFixture {
-  protected:
+protected:
     // A 64x64 perspective view from `position` looking at `target`.
     RenderView Look(Vector3 position, Vector3 target) {
         const Quaternion rotation = Quaternion::LookRotation(target - position);

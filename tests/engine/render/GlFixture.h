@@ -13,7 +13,7 @@ namespace Engine {
 // A hidden window with a real GL 3.3 core context and the GL device. A machine that cannot give one
 // fails the test: rendering is checked for real, never skipped.
 class GlFixture : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { Open(64, 64); }
     // Offscreen windows cannot grow their back buffer, so a test that needs a bigger one reopens.
     void Open(int width, int height) {

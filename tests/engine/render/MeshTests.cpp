@@ -1,8 +1,7 @@
-#include "engine/render/Mesh.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/core/Exceptions.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/Primitives.h"
 
 namespace Engine {

@@ -21,7 +21,7 @@ namespace Engine {
 namespace {
 
 class RenderSystemGl : public GlFixture {
-  protected:
+protected:
     void SetUp() override {
         GlFixture::SetUp();
         Lifecycle::ResetAll();
@@ -149,7 +149,7 @@ TEST_F(RenderSystemGl, InstalledHooksDrawEachFrameAndCaptureAtItsEnd) {
 }
 
 class RenderComponents : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { Lifecycle::ResetAll(); }
     void TearDown() override { Lifecycle::ResetAll(); }
 };

@@ -9,7 +9,7 @@ namespace Engine {
 namespace {
 
 class RenderTexturePool : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { device = RenderDevice::Boot(RenderBackend::Null); }
     void TearDown() override {
         RenderTexture::ClearTemporaryPool();

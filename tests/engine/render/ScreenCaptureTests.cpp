@@ -36,7 +36,7 @@ DecodedPng ReadPng(const std::string& path) {
 }
 
 class ScreenCaptureGl : public GlFixture {
-  protected:
+protected:
     void SetUp() override {
         GlFixture::SetUp();
         directory =

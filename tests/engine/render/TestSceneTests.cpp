@@ -15,7 +15,7 @@ namespace Engine {
 namespace {
 
 class TestSceneGl : public GlFixture {
-  protected:
+protected:
     void SetUp() override {
         GlFixture::SetUp();
         Lifecycle::ResetAll();

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Debug.h"
 #include "engine/io/Directory.h"
@@ -70,8 +70,8 @@ TEST_F(ResourcesTest, LoadsByPathWithoutExtensionAndSharesTheResult) {
 }
 
 TEST_F(ResourcesTest, MissingOrDamagedGivesNullAndLogsAnError) {
-    for (const char* path : {"Texts/missing", "Texts/hello.txt", "Texts/readme", "../assets/Resources/Texts/hello",
-                             "Images/broken"}) {
+    for (const char* path :
+         {"Texts/missing", "Texts/hello.txt", "Texts/readme", "../assets/Resources/Texts/hello", "Images/broken"}) {
         SCOPED_TRACE(path);
         LogCapture capture;
         EXPECT_EQ(Resources::Load<TextAsset>(path), nullptr);
@@ -141,8 +141,7 @@ TEST(StreamingAssets, ListsRelativePathsRecursivelySorted) {
     File::WriteAllText(root + "/music/theme.ogg", "");
     File::WriteAllText(root + "/music/extra/a.ogg", "");
     StreamingAssets::SetRoot(root);
-    EXPECT_EQ(StreamingAssets::List(),
-              (std::vector<std::string>{"b.txt", "music/extra/a.ogg", "music/theme.ogg"}));
+    EXPECT_EQ(StreamingAssets::List(), (std::vector<std::string>{"b.txt", "music/extra/a.ogg", "music/theme.ogg"}));
     StreamingAssets::SetRoot(folder / "missing");
     EXPECT_TRUE(StreamingAssets::List().empty());
 }

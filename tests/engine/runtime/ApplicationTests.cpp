@@ -1,13 +1,11 @@
-#include "engine/runtime/Application.h"
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
-#include <unistd.h>
-
+#include "engine/runtime/Application.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
@@ -131,10 +129,8 @@ TEST_F(ApplicationTest, SystemLanguageComesFromTheLocaleVariablesInPriorityOrder
                          Case{"", "pt_BR", "de_DE", SystemLanguage::Portuguese},
                          Case{"", "", "zh_TW.UTF-8", SystemLanguage::ChineseTraditional},
                          Case{"", "", "zh_CN.GB2312", SystemLanguage::ChineseSimplified},
-                         Case{"", "", "nb_NO", SystemLanguage::Norwegian},
-                         Case{"", "", "C", SystemLanguage::English},
-                         Case{"", "", "xx_YY", SystemLanguage::Unknown},
-                         Case{"", "", "", SystemLanguage::Unknown}}) {
+                         Case{"", "", "nb_NO", SystemLanguage::Norwegian}, Case{"", "", "C", SystemLanguage::English},
+                         Case{"", "", "xx_YY", SystemLanguage::Unknown}, Case{"", "", "", SystemLanguage::Unknown}}) {
         SCOPED_TRACE(std::string(c.lcAll) + "|" + c.lcMessages + "|" + c.lang);
         setenv("LC_ALL", c.lcAll, 1);
         setenv("LC_MESSAGES", c.lcMessages, 1);

@@ -1,5 +1,3 @@
-#include "engine/runtime/Coroutine.h"
-
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -7,6 +5,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Object.h"
+#include "engine/runtime/Coroutine.h"
 #include "engine/runtime/CoroutineScheduler.h"
 #include "engine/runtime/Time.h"
 #include "tests/engine/runtime/RuntimeFixture.h"
@@ -116,7 +115,8 @@ TEST_F(CoroutineTest, ConditionWaitsGoOnAtOnceWhenAlreadyMetElseWhenMet) {
 
 TEST_F(CoroutineTest, EndOfFrameWaitResumesAfterRenderingOfTheSameFrame) {
     std::vector<std::string> log;
-    HookToken render = FrameLoop::AddHook(FramePhase::Render, [&] { log.push_back("render " + std::to_string(Time::frameCount())); });
+    HookToken render =
+        FrameLoop::AddHook(FramePhase::Render, [&] { log.push_back("render " + std::to_string(Time::frameCount())); });
     HookToken end = FrameLoop::AddHook(FramePhase::EndOfFrame, [&] { log.push_back("end hooks"); });
     auto routine = [](std::vector<std::string>& out) -> Coroutine {
         co_await NextFrame{};
@@ -161,8 +161,8 @@ TEST_F(CoroutineTest, NestedCoroutineRunsToItsEndBeforeTheOuterGoesOn) {
     const CoroutineHandle handle = Scheduler().Start(outer(log));
     EXPECT_EQ(log, (std::vector<std::string>{"outer before", "inner 0"}));
     Ticks(2);
-    EXPECT_EQ(log, (std::vector<std::string>{"outer before", "inner 0", "inner 1", "inner 2", "outer after 2",
-                                             "outer end"}));
+    EXPECT_EQ(
+        log, (std::vector<std::string>{"outer before", "inner 0", "inner 1", "inner 2", "outer after 2", "outer end"}));
     EXPECT_FALSE(Scheduler().IsRunning(handle));
 }
 

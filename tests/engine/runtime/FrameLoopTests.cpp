@@ -1,5 +1,3 @@
-#include "engine/runtime/FrameLoop.h"
-
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -7,6 +5,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/runtime/Coroutine.h"
+#include "engine/runtime/FrameLoop.h"
 #include "engine/runtime/Time.h"
 #include "tests/engine/runtime/RuntimeFixture.h"
 
@@ -31,10 +30,10 @@ TEST_F(FrameLoopTest, PhasesCoroutinesAndQueueRunInFrameOrder) {
     std::vector<std::string> log;
     std::vector<HookToken> hooks;
     const std::vector<std::pair<FramePhase, std::string>> phases{
-        {FramePhase::Present, "Present"},         {FramePhase::EndOfFrame, "EndOfFrame"},
-        {FramePhase::Render, "Render"},           {FramePhase::PostLateUpdate, "PostLateUpdate"},
-        {FramePhase::LateUpdate, "LateUpdate"},   {FramePhase::PostUpdate, "PostUpdate"},
-        {FramePhase::Update, "Update"},           {FramePhase::FixedUpdate, "FixedUpdate"},
+        {FramePhase::Present, "Present"},       {FramePhase::EndOfFrame, "EndOfFrame"},
+        {FramePhase::Render, "Render"},         {FramePhase::PostLateUpdate, "PostLateUpdate"},
+        {FramePhase::LateUpdate, "LateUpdate"}, {FramePhase::PostUpdate, "PostUpdate"},
+        {FramePhase::Update, "Update"},         {FramePhase::FixedUpdate, "FixedUpdate"},
         {FramePhase::PollInput, "PollInput"},
     };
     for (const auto& [phase, name] : phases) {
@@ -46,9 +45,12 @@ TEST_F(FrameLoopTest, PhasesCoroutinesAndQueueRunInFrameOrder) {
 
     FrameLoop::Tick(Time::fixedDeltaTime());
 
-    const std::vector<std::string> expected{"PollInput",  "main-thread queue", "FixedUpdate", "Update",
-                                            "coroutine",  "PostUpdate",        "LateUpdate",  "PostLateUpdate",
-                                            "Render",     "end-of-frame coroutine", "EndOfFrame", "Present"};
+    const std::vector<std::string> expected{"PollInput",   "main-thread queue",
+                                            "FixedUpdate", "Update",
+                                            "coroutine",   "PostUpdate",
+                                            "LateUpdate",  "PostLateUpdate",
+                                            "Render",      "end-of-frame coroutine",
+                                            "EndOfFrame",  "Present"};
     EXPECT_EQ(log, expected);
 }
 
@@ -60,7 +62,8 @@ TEST_F(FrameLoopTest, HooksRunByOrderThenByInsertion) {
         const char* name;
     };
     for (const Hook hook : {Hook{5, "5a"}, Hook{-1, "-1"}, Hook{5, "5b"}, Hook{0, "0"}, Hook{-20, "-20"}}) {
-        hooks.push_back(FrameLoop::AddHook(FramePhase::Update, [&log, hook] { log.push_back(hook.name); }, hook.order));
+        hooks.push_back(FrameLoop::AddHook(
+            FramePhase::Update, [&log, hook] { log.push_back(hook.name); }, hook.order));
     }
     FrameLoop::Tick(0.1f);
     EXPECT_EQ(log, (std::vector<std::string>{"-20", "-1", "0", "5a", "5b"}));

@@ -1,11 +1,10 @@
-#include "engine/runtime/SceneManager.h"
-
 #include <string>
 #include <vector>
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/Ref.h"
 #include "engine/runtime/Coroutine.h"
+#include "engine/runtime/SceneManager.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"

@@ -1,5 +1,3 @@
-#include "engine/runtime/Task.h"
-
 #include <chrono>
 #include <future>
 #include <stdexcept>
@@ -9,6 +7,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
+#include "engine/runtime/Task.h"
 #include "engine/runtime/Tasks.h"
 #include "engine/runtime/Time.h"
 #include "engine/runtime/WorkerPool.h"
@@ -193,17 +192,13 @@ TEST_F(TaskTest, DroppedAndAbandonedTasksFreeTheirFrames) {
         co_await DelayFrame(1);
         done = true;
     };
-    {
-        Task<void> dropped = work(ran);
-    }
+    { Task<void> dropped = work(ran); }
     Ticks(1);
     EXPECT_TRUE(ran);
 
     // A chain still waiting at shutdown: clearing the queue frees every frame of it (LeakSanitizer
     // would report the rest).
-    Task<void> chain = []() -> Task<void> {
-        co_await []() -> Task<void> { co_await Yield(); }();
-    }();
+    Task<void> chain = []() -> Task<void> { co_await []() -> Task<void> { co_await Yield(); }(); }();
     EXPECT_EQ(MainThread::pendingCount(), 1);
     MainThread::Clear();
     EXPECT_FALSE(chain.IsCompleted());
@@ -211,9 +206,7 @@ TEST_F(TaskTest, DroppedAndAbandonedTasksFreeTheirFrames) {
 
 TEST_F(TaskTest, CoroutinesCanAwaitTasks) {
     int got = 0;
-    auto routine = [](int& out) -> Coroutine {
-        out = co_await RunOnWorker([] { return 11; });
-    };
+    auto routine = [](int& out) -> Coroutine { out = co_await RunOnWorker([] { return 11; }); };
     CoroutineScheduler::Main().Start(routine(got));
     DrainUntil([&] {
         FrameLoop::Tick(0.01f);

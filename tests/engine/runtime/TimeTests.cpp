@@ -1,10 +1,9 @@
-#include "engine/runtime/Time.h"
-
 #include <cmath>
 #include <limits>
 #include <vector>
 
 #include "engine/core/Exceptions.h"
+#include "engine/runtime/Time.h"
 #include "tests/engine/runtime/RuntimeFixture.h"
 
 namespace Engine::Tests {
@@ -78,8 +77,7 @@ TEST_F(TimeTest, FixedStepsPerFrameFollowAccumulatedScaledTime) {
         {"a long frame is capped by the maximum delta", 1.0f, {1.0f}, {16}},
         {"paused time makes no steps", 0.0f, {0.1f, 0.1f}, {0, 0}},
         {"double speed doubles the steps", 2.0f, {0.1f}, {10}},
-        {"the backlog beyond the step cap is dropped", 100.0f, {1.0f, 0.0f},
-         {Time::MaxFixedStepsPerFrame, 0}},
+        {"the backlog beyond the step cap is dropped", 100.0f, {1.0f, 0.0f}, {Time::MaxFixedStepsPerFrame, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

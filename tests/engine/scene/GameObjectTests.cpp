@@ -1,5 +1,3 @@
-#include "engine/scene/GameObject.h"
-
 #include <string>
 #include <vector>
 
@@ -8,6 +6,7 @@
 #include "engine/core/Exceptions.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/Destroy.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/SceneRegistry.h"
 #include "engine/scene/Transform.h"

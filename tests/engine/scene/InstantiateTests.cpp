@@ -1,5 +1,3 @@
-#include "engine/scene/Instantiate.h"
-
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -11,6 +9,7 @@
 #include "engine/scene/CloneMap.h"
 #include "engine/scene/Destroy.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Instantiate.h"
 #include "engine/scene/Prefab.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneRegistry.h"
@@ -109,8 +108,8 @@ TEST_F(InstantiateTest, PrefabPlacementUnderAParent) {
     ExpectNear(local->transform().position(), {10, 0, 0});
     EXPECT_EQ(local->transform().parent(), &parent);
 
-    GameObject* placed = Instantiate(prefab, {.parent = &parent, .position = Vector3{1, 2, 3},
-                                              .rotation = Quaternion::Euler(0, 0, 0)});
+    GameObject* placed =
+        Instantiate(prefab, {.parent = &parent, .position = Vector3{1, 2, 3}, .rotation = Quaternion::Euler(0, 0, 0)});
     ExpectNear(placed->transform().position(), {1, 2, 3});
     ExpectNear(placed->transform().forward(), {0, 0, 1});
     ExpectNear(placed->transform().Find("Turret")->position(), {1, 3, 3});

@@ -1,5 +1,3 @@
-#include "engine/scene/Lifecycle.h"
-
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -12,6 +10,7 @@
 #include "engine/scene/Destroy.h"
 #include "engine/scene/ExecutionOrder.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Lifecycle.h"
 #include "tests/engine/scene/SceneTest.h"
 
 namespace Engine::testing {
@@ -84,8 +83,8 @@ TEST_F(LifecycleTest, BehaviourMadeDuringStartStartsInTheSameFrame) {
     events.clear();
     Lifecycle::RunStart();
     Lifecycle::RunUpdate();
-    EXPECT_EQ(events, (Events{"maker.Start", "made.Awake", "made.OnEnable", "made.Start", "maker.Update",
-                              "made.Update"}));
+    EXPECT_EQ(events,
+              (Events{"maker.Start", "made.Awake", "made.OnEnable", "made.Start", "maker.Update", "made.Update"}));
 }
 
 struct Early : Recorder {
@@ -176,10 +175,9 @@ TEST_F(LifecycleTest, QueuedParentAndChildAreEachDestroyedOnce) {
         Destroy(childFirst ? child : parent);
         Destroy(childFirst ? parent : child);
         Lifecycle::FlushDestroys();
-        const Events expected = childFirst ? Events{"child.OnDisable", "child.OnDestroy", "parent.OnDisable",
-                                                    "parent.OnDestroy"}
-                                           : Events{"parent.OnDisable", "child.OnDisable", "parent.OnDestroy",
-                                                    "child.OnDestroy"};
+        const Events expected =
+            childFirst ? Events{"child.OnDisable", "child.OnDestroy", "parent.OnDisable", "parent.OnDestroy"}
+                       : Events{"parent.OnDisable", "child.OnDisable", "parent.OnDestroy", "child.OnDestroy"};
         EXPECT_EQ(events, expected);
     }
 }
@@ -214,9 +212,13 @@ TEST_F(LifecycleTest, DestroyingDuringUpdateIsSafe) {
         Events expected;
     };
     const std::vector<Case> cases{
-        {"deferred self", false, true,
+        {"deferred self",
+         false,
+         true,
          {"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate", "a.OnDisable", "a.OnDestroy"}},
-        {"deferred other", false, false,
+        {"deferred other",
+         false,
+         false,
          {"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate", "b.OnDisable", "b.OnDestroy"}},
         {"immediate self", true, true, {"a.Update", "a.OnDisable", "a.OnDestroy", "b.Update", "b.LateUpdate"}},
         {"immediate other", true, false, {"a.Update", "b.OnDisable", "b.OnDestroy", "a.LateUpdate"}},

@@ -1,5 +1,3 @@
-#include "engine/scene/SceneRegistry.h"
-
 #include <string>
 #include <vector>
 
@@ -10,6 +8,7 @@
 #include "engine/core/Ref.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneRegistry.h"
 #include "tests/engine/scene/SceneTest.h"
 
 namespace Engine::testing {

@@ -1,5 +1,3 @@
-#include "engine/scene/Transform.h"
-
 #include <string>
 #include <vector>
 
@@ -9,6 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneRegistry.h"
+#include "engine/scene/Transform.h"
 #include "tests/engine/scene/SceneTest.h"
 
 namespace Engine::testing {
@@ -59,7 +58,7 @@ TEST_F(TransformTest, SiblingIndexOperations) {
         std::vector<std::string> order;
     };
     const std::vector<Case> cases{
-        {"a", 2, {"b", "c", "a", "d"}},  {"d", 0, {"d", "b", "c", "a"}},   {"b", 99, {"d", "c", "a", "b"}},
+        {"a", 2, {"b", "c", "a", "d"}},  {"d", 0, {"d", "b", "c", "a"}}, {"b", 99, {"d", "c", "a", "b"}},
         {"a", -5, {"a", "d", "c", "b"}}, {"c", 1, {"a", "c", "d", "b"}},
     };
     for (const Case& c : cases) {

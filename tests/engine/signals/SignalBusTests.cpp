@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
@@ -25,7 +25,8 @@ TEST(SignalBus, FiringWithoutSubscriberWarnsOnlyForRequiredSignals) {
         bool subscribed;
         bool warns;
     };
-    for (const Case test : {Case{false, false, true}, {true, false, false}, {false, true, false}, {true, true, false}}) {
+    for (const Case test :
+         {Case{false, false, true}, {true, false, false}, {false, true, false}, {true, true, false}}) {
         SCOPED_TRACE(testing::Message() << "optional " << test.optional << " subscribed " << test.subscribed);
         SignalBus bus;
         auto declaration = bus.DeclareSignal<SaveCompleted>();
@@ -40,8 +41,8 @@ TEST(SignalBus, FiringWithoutSubscriberWarnsOnlyForRequiredSignals) {
         bus.Fire(SaveCompleted{"slot"});
         EXPECT_EQ(capture.Count(LogType::Warning), test.warns ? 1u : 0u);
         if (test.warns) {
-            EXPECT_TRUE(
-                capture.Contains(LogType::Warning, "Fired signal 'SignalTest::SaveCompleted' but no subscriptions found"));
+            EXPECT_TRUE(capture.Contains(LogType::Warning,
+                                         "Fired signal 'SignalTest::SaveCompleted' but no subscriptions found"));
         }
         EXPECT_EQ(calls, test.subscribed ? 1 : 0);
     }

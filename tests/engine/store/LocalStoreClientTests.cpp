@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Debug.h"
 #include "engine/store/LocalStoreClient.h"
@@ -26,9 +26,8 @@ protected:
     // Brings a client up and waits for its statistics, as the game does.
     static bool Receive(LocalStoreClient& client) {
         bool ok = false;
-        client.UserStatsReceivedEvent().Add([&](const UserStatsReceived& received) {
-            ok = received.result == StoreResult::Ok;
-        });
+        client.UserStatsReceivedEvent().Add(
+            [&](const UserStatsReceived& received) { ok = received.result == StoreResult::Ok; });
         client.RequestCurrentStats();
         client.RunCallbacks();
         return ok;

@@ -1,8 +1,8 @@
-#include "engine/tween/Ease.h"
-
 #include <array>
 
 #include <gtest/gtest.h>
+
+#include "engine/tween/Ease.h"
 
 namespace Engine {
 namespace {
@@ -70,9 +70,17 @@ TEST(Easing, CodesMatchStoredNumbers) {
         Ease ease;
         int code;
     };
-    for (const Case c : {Case{Ease::Unset, 0}, {Ease::Linear, 1}, {Ease::OutQuad, 6}, {Ease::OutCirc, 21},
-                         {Ease::InElastic, 23}, {Ease::InBack, 26}, {Ease::OutBounce, 30}, {Ease::Flash, 32},
-                         {Ease::InOutFlash, 35}, {Ease::INTERNAL_Zero, 36}, {Ease::INTERNAL_Custom, 37}}) {
+    for (const Case c : {Case{Ease::Unset, 0},
+                         {Ease::Linear, 1},
+                         {Ease::OutQuad, 6},
+                         {Ease::OutCirc, 21},
+                         {Ease::InElastic, 23},
+                         {Ease::InBack, 26},
+                         {Ease::OutBounce, 30},
+                         {Ease::Flash, 32},
+                         {Ease::InOutFlash, 35},
+                         {Ease::INTERNAL_Zero, 36},
+                         {Ease::INTERNAL_Custom, 37}}) {
         EXPECT_EQ(static_cast<int>(c.ease), c.code);
     }
 }
@@ -84,13 +92,13 @@ TEST(Easing, ParametersShapeBackElasticAndFlash) {
     };
     for (const Case c : {
              Case{Ease::InBack, 0.5f, 0.f, 0.f, 0.125f},     // no overshoot: a plain cubic
-             {Ease::OutBack, 0.5f, 3.f, 0.f, 1.25f},          // a bigger overshoot
-             {Ease::InElastic, 0.5f, 0.5f, 0.2f, -0.03125f},  // amplitude below 1 acts as 1
-             {Ease::Flash, 1.f, 3.f, 0.f, 1.f},               // an odd count ends on the end value
-             {Ease::Flash, 0.5f, 3.f, 0.f, 0.5f},             // half way through the second flash
-             {Ease::Flash, 0.25f, 3.f, 1.f, 0.5f},            // power 1: early flashes come fast
-             {Ease::Flash, 0.5f, 3.f, -1.f, 0.75f},           // power -1: early flashes come slowly
-             {Ease::Flash, 1.f, 0.2f, 0.f, 1.f},              // at least one flash
+             {Ease::OutBack, 0.5f, 3.f, 0.f, 1.25f},         // a bigger overshoot
+             {Ease::InElastic, 0.5f, 0.5f, 0.2f, -0.03125f}, // amplitude below 1 acts as 1
+             {Ease::Flash, 1.f, 3.f, 0.f, 1.f},              // an odd count ends on the end value
+             {Ease::Flash, 0.5f, 3.f, 0.f, 0.5f},            // half way through the second flash
+             {Ease::Flash, 0.25f, 3.f, 1.f, 0.5f},           // power 1: early flashes come fast
+             {Ease::Flash, 0.5f, 3.f, -1.f, 0.75f},          // power -1: early flashes come slowly
+             {Ease::Flash, 1.f, 0.2f, 0.f, 1.f},             // at least one flash
          }) {
         SCOPED_TRACE(testing::Message() << "ease " << static_cast<int>(c.ease) << " t " << c.t);
         EXPECT_NEAR(Easing::Evaluate(c.ease, c.t, 1.f, c.overshoot, c.period), c.expected, 1e-6f);

@@ -1,5 +1,3 @@
-#include "engine/tween/Sequence.h"
-
 #include <array>
 #include <string>
 #include <vector>
@@ -10,6 +8,7 @@
 #include "engine/core/Exceptions.h"
 #include "engine/core/Object.h"
 #include "engine/math/RandomGenerator.h"
+#include "engine/tween/Sequence.h"
 #include "engine/tween/TweenManager.h"
 
 namespace Engine {
@@ -106,7 +105,7 @@ TEST_F(SequenceTest, DefaultSequenceEaseIsLinear) {
 }
 
 TEST_F(SequenceTest, SequenceUpdateSettingsDriveItsChildren) {
-    TweenManager::Sequence().Append(Slot(0, 1.f).SetUpdate(true));             // scaled sequence
+    TweenManager::Sequence().Append(Slot(0, 1.f).SetUpdate(true)); // scaled sequence
     TweenManager::Sequence().Append(Slot(1, 1.f).SetUpdate(UpdateType::Late)).SetUpdate(true);
     TweenManager::Update(UpdateType::Normal, 0.f, 0.5f); // time scale 0
     EXPECT_FLOAT_EQ(slots[0], 0.f);
@@ -209,9 +208,9 @@ TEST_F(SequenceTest, InvalidNestingThrows) {
     Tween tween = Slot(0, 1.f);
     outer.Append(inner);
     inner.Append(tween);
-    EXPECT_THROW(outer.Append(tween), InvalidOperationException);   // already nested
-    EXPECT_THROW(inner.Append(outer), InvalidOperationException);   // a cycle
-    EXPECT_THROW(outer.Append(outer), InvalidOperationException);   // itself
+    EXPECT_THROW(outer.Append(tween), InvalidOperationException); // already nested
+    EXPECT_THROW(inner.Append(outer), InvalidOperationException); // a cycle
+    EXPECT_THROW(outer.Append(outer), InvalidOperationException); // itself
     Tween running = Slot(1, 1.f);
     Step(0.1f);
     EXPECT_THROW(outer.Append(Slot(2, 1.f)), InvalidOperationException); // outer started
@@ -262,7 +261,9 @@ TEST_F(SequenceTest, RandomOperationsKeepThePoolConsistent) {
     LogCapture log; // controls on nested tweens warn
     RandomGenerator random(7);
     std::vector<Tween> handles;
-    auto pick = [&]() -> Tween { return handles[static_cast<std::size_t>(random.Range(0, static_cast<int>(handles.size())))]; };
+    auto pick = [&]() -> Tween {
+        return handles[static_cast<std::size_t>(random.Range(0, static_cast<int>(handles.size())))];
+    };
     for (int step = 0; step < 3000; ++step) {
         switch (random.Range(0, 9)) {
         case 0:

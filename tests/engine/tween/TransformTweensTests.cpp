@@ -1,5 +1,3 @@
-#include "engine/tween/TransformTweens.h"
-
 #include <cmath>
 #include <functional>
 
@@ -9,6 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/Transform.h"
+#include "engine/tween/TransformTweens.h"
 #include "engine/tween/TweenManager.h"
 
 namespace Engine {
@@ -51,15 +50,30 @@ TEST_F(TransformTweensTest, MovesAndScalesHalfWay) {
     const auto local = [](const Transform& t) { return t.localPosition(); };
     const auto scale = [](const Transform& t) { return t.localScale(); };
     const Case cases[] = {
-        {"DOMove", [](Transform& t) { return DOMove(t, {4.f, 2.f, 0.f}, 1.f); }, position, {2.f, 1.f, 0.f}},
+        {"DOMove",
+         [](Transform& t) {
+             return DOMove(t, {4.f, 2.f, 0.f}, 1.f);
+         },
+         position,
+         {2.f, 1.f, 0.f}},
         {"DOMoveX", [](Transform& t) { return DOMoveX(t, 4.f, 1.f); }, position, {2.f, 0.f, 0.f}},
         {"DOMoveY", [](Transform& t) { return DOMoveY(t, 4.f, 1.f); }, position, {0.f, 2.f, 0.f}},
         {"DOMoveZ", [](Transform& t) { return DOMoveZ(t, 4.f, 1.f); }, position, {0.f, 0.f, 2.f}},
-        {"DOLocalMove", [](Transform& t) { return DOLocalMove(t, {0.f, 0.f, -2.f}, 1.f); }, local, {0.f, 0.f, -1.f}},
+        {"DOLocalMove",
+         [](Transform& t) {
+             return DOLocalMove(t, {0.f, 0.f, -2.f}, 1.f);
+         },
+         local,
+         {0.f, 0.f, -1.f}},
         {"DOLocalMoveX", [](Transform& t) { return DOLocalMoveX(t, -4.f, 1.f); }, local, {-2.f, 0.f, 0.f}},
         {"DOLocalMoveY", [](Transform& t) { return DOLocalMoveY(t, -4.f, 1.f); }, local, {0.f, -2.f, 0.f}},
         {"DOLocalMoveZ", [](Transform& t) { return DOLocalMoveZ(t, -4.f, 1.f); }, local, {0.f, 0.f, -2.f}},
-        {"DOScale", [](Transform& t) { return DOScale(t, {3.f, 1.f, 0.f}, 1.f); }, scale, {2.f, 1.f, 0.5f}},
+        {"DOScale",
+         [](Transform& t) {
+             return DOScale(t, {3.f, 1.f, 0.f}, 1.f);
+         },
+         scale,
+         {2.f, 1.f, 0.5f}},
         {"DOScale uniform", [](Transform& t) { return DOScale(t, 0.f, 1.f); }, scale, {0.5f, 0.5f, 0.5f}},
         {"DOScaleX", [](Transform& t) { return DOScaleX(t, 3.f, 1.f); }, scale, {2.f, 1.f, 1.f}},
         {"DOScaleY", [](Transform& t) { return DOScaleY(t, 3.f, 1.f); }, scale, {1.f, 2.f, 1.f}},
@@ -102,13 +116,25 @@ TEST_F(TransformTweensTest, RotateModes) {
     const Quaternion pitched = Quaternion::Euler(90.f, 0.f, 0.f);
     const Case cases[] = {
         // The short way round: 270 degrees of yaw is reached by turning back 90.
-        {RotateMode::Fast, {0.f, 270.f, 0.f}, Quaternion::identity, Quaternion::Euler(0.f, -45.f, 0.f),
+        {RotateMode::Fast,
+         {0.f, 270.f, 0.f},
+         Quaternion::identity,
+         Quaternion::Euler(0.f, -45.f, 0.f),
          Quaternion::Euler(0.f, 270.f, 0.f)},
-        {RotateMode::FastBeyond360, {0.f, 270.f, 0.f}, Quaternion::identity, Quaternion::Euler(0.f, 135.f, 0.f),
+        {RotateMode::FastBeyond360,
+         {0.f, 270.f, 0.f},
+         Quaternion::identity,
+         Quaternion::Euler(0.f, 135.f, 0.f),
          Quaternion::Euler(0.f, 270.f, 0.f)},
-        {RotateMode::LocalAxisAdd, {0.f, 90.f, 0.f}, pitched, pitched * Quaternion::Euler(0.f, 45.f, 0.f),
+        {RotateMode::LocalAxisAdd,
+         {0.f, 90.f, 0.f},
+         pitched,
+         pitched * Quaternion::Euler(0.f, 45.f, 0.f),
          pitched * Quaternion::Euler(0.f, 90.f, 0.f)},
-        {RotateMode::WorldAxisAdd, {0.f, 90.f, 0.f}, pitched, Quaternion::Euler(0.f, 45.f, 0.f) * pitched,
+        {RotateMode::WorldAxisAdd,
+         {0.f, 90.f, 0.f},
+         pitched,
+         Quaternion::Euler(0.f, 45.f, 0.f) * pitched,
          Quaternion::Euler(0.f, 90.f, 0.f) * pitched},
         // Two whole turns end where they began.
         {RotateMode::LocalAxisAdd, {0.f, 720.f, 0.f}, pitched, pitched, pitched},

@@ -1,5 +1,3 @@
-#include "engine/tween/TweenManager.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/runtime/Coroutine.h"
@@ -8,6 +6,7 @@
 #include "engine/runtime/MainThread.h"
 #include "engine/runtime/Task.h"
 #include "engine/runtime/Time.h"
+#include "engine/tween/TweenManager.h"
 
 namespace Engine {
 namespace {

@@ -1,5 +1,3 @@
-#include "engine/tween/Tween.h"
-
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -16,6 +14,7 @@
 #include "engine/math/Random.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
+#include "engine/tween/Tween.h"
 #include "engine/tween/TweenManager.h"
 
 namespace Engine {
@@ -184,8 +183,7 @@ TEST_F(TweenTest, VectorColourAndRotationValues) {
     Vector3 point{0.f, 2.f, 0.f};
     Color colour{0.f, 0.f, 0.f, 1.f};
     Quaternion rotation = Quaternion::identity;
-    TweenManager::To([&] { return flat; }, [&](Vector2 v) { flat = v; }, Vector2{3.f, -1.f}, 1.f)
-        .SetEase(Ease::Linear);
+    TweenManager::To([&] { return flat; }, [&](Vector2 v) { flat = v; }, Vector2{3.f, -1.f}, 1.f).SetEase(Ease::Linear);
     TweenManager::To([&] { return point; }, [&](Vector3 v) { point = v; }, Vector3{4.f, 0.f, 0.f}, 1.f)
         .SetEase(Ease::Linear)
         .SetRelative();
@@ -205,7 +203,8 @@ TEST_F(TweenTest, VectorColourAndRotationValues) {
 
 TEST_F(TweenTest, CurveEase) {
     // Rises to 1 by half time, then holds.
-    const AnimationCurve curve{Keyframe{0.f, 0.f, 2.f, 2.f}, Keyframe{0.5f, 1.f, 2.f, 0.f}, Keyframe{1.f, 1.f, 0.f, 0.f}};
+    const AnimationCurve curve{Keyframe{0.f, 0.f, 2.f, 2.f}, Keyframe{0.5f, 1.f, 2.f, 0.f},
+                               Keyframe{1.f, 1.f, 0.f, 0.f}};
     ValueTo(10.f, 2.f).SetEase(curve);
     Step(1.f);
     EXPECT_NEAR(value, 10.f, 1e-4f);
@@ -220,8 +219,8 @@ TEST_F(TweenTest, PunchSwingsOutAndBackToTheStart) {
     struct Case {
         float dt, y;
     };
-    for (const Case c : {Case{0.125f, 1.f + 0.875f}, {0.25f, 1.f - 0.5f * 0.625f}, {0.25f, 1.f + 0.375f},
-                         {0.375f, 1.f}}) {
+    for (const Case c :
+         {Case{0.125f, 1.f + 0.875f}, {0.25f, 1.f - 0.5f * 0.625f}, {0.25f, 1.f + 0.375f}, {0.375f, 1.f}}) {
         Step(c.dt);
         EXPECT_NEAR(scale.y, c.y, 1e-5f);
         EXPECT_EQ(scale.x, 1.f);
@@ -233,14 +232,16 @@ TEST_F(TweenTest, ShakeStaysWithinStrengthAndEndsAtTheStart) {
     Vector3 position{5.f, 5.f, 5.f};
     const Vector3 strength{1.f, 2.f, 0.f};
     float largest = 0.f;
-    TweenManager::Shake([&] { return position; }, [&](Vector3 v) {
-        position = v;
-        const Vector3 offset = v - Vector3{5.f, 5.f, 5.f};
-        EXPECT_LE(std::abs(offset.x), strength.x + 1e-5f);
-        EXPECT_LE(std::abs(offset.y), strength.y + 1e-5f);
-        EXPECT_EQ(offset.z, 0.f);
-        largest = std::max(largest, offset.magnitude());
-    }, 1.f, strength, 10);
+    TweenManager::Shake([&] { return position; },
+                        [&](Vector3 v) {
+                            position = v;
+                            const Vector3 offset = v - Vector3{5.f, 5.f, 5.f};
+                            EXPECT_LE(std::abs(offset.x), strength.x + 1e-5f);
+                            EXPECT_LE(std::abs(offset.y), strength.y + 1e-5f);
+                            EXPECT_EQ(offset.z, 0.f);
+                            largest = std::max(largest, offset.magnitude());
+                        },
+                        1.f, strength, 10);
     Step(0.01f, 99);
     Step(0.1f); // float steps may fall short of exactly 1 s
     EXPECT_GT(largest, 0.1f);
@@ -249,11 +250,13 @@ TEST_F(TweenTest, ShakeStaysWithinStrengthAndEndsAtTheStart) {
 
 TEST_F(TweenTest, ShakeSnapsToWholeNumbers) {
     Vector3 position{0.f, 0.f, 0.f};
-    TweenManager::Shake([&] { return position; }, [&](Vector3 v) {
-        position = v;
-        EXPECT_EQ(v.x, std::nearbyint(v.x));
-        EXPECT_EQ(v.y, std::nearbyint(v.y));
-    }, 1.f, 3.f, 10, 90.f, true);
+    TweenManager::Shake([&] { return position; },
+                        [&](Vector3 v) {
+                            position = v;
+                            EXPECT_EQ(v.x, std::nearbyint(v.x));
+                            EXPECT_EQ(v.y, std::nearbyint(v.y));
+                        },
+                        1.f, 3.f, 10, 90.f, true);
     Step(0.05f, 20);
 }
 
@@ -321,20 +324,44 @@ TEST_F(TweenTest, WhichCallbacksFire) {
     const Case cases[] = {
         {"kill before start", true, 0.f, [](const Tween& t) { t.Kill(); }, {"Kill"}, 0.f, false},
         {"kill mid-run", true, 0.5f, [](const Tween& t) { t.Kill(); }, {"Kill"}, 5.f, false},
-        {"kill completing", true, 0.5f, [](const Tween& t) { t.Kill(true); },
-         {"Update", "StepComplete", "Complete", "Kill"}, 10.f, false},
-        {"kill completing before start", true, 0.f, [](const Tween& t) { t.Kill(true); },
-         {"Start", "Play", "Update", "StepComplete", "Complete", "Kill"}, 10.f, false},
-        {"complete with auto-kill", true, 0.5f, [](const Tween& t) { t.Complete(); },
-         {"Update", "StepComplete", "Complete", "Kill"}, 10.f, false},
-        {"complete without auto-kill", false, 0.5f, [](const Tween& t) { t.Complete(); },
-         {"Update", "StepComplete", "Complete"}, 10.f, true},
-        {"kill after completing without auto-kill", false, 0.5f,
+        {"kill completing",
+         true,
+         0.5f,
+         [](const Tween& t) { t.Kill(true); },
+         {"Update", "StepComplete", "Complete", "Kill"},
+         10.f,
+         false},
+        {"kill completing before start",
+         true,
+         0.f,
+         [](const Tween& t) { t.Kill(true); },
+         {"Start", "Play", "Update", "StepComplete", "Complete", "Kill"},
+         10.f,
+         false},
+        {"complete with auto-kill",
+         true,
+         0.5f,
+         [](const Tween& t) { t.Complete(); },
+         {"Update", "StepComplete", "Complete", "Kill"},
+         10.f,
+         false},
+        {"complete without auto-kill",
+         false,
+         0.5f,
+         [](const Tween& t) { t.Complete(); },
+         {"Update", "StepComplete", "Complete"},
+         10.f,
+         true},
+        {"kill after completing without auto-kill",
+         false,
+         0.5f,
          [](const Tween& t) {
              t.Complete();
              t.Kill(true);
          },
-         {"Update", "StepComplete", "Complete", "Kill"}, 10.f, false},
+         {"Update", "StepComplete", "Complete", "Kill"},
+         10.f,
+         false},
         {"rewind", true, 0.5f, [](const Tween& t) { t.Rewind(); }, {"Update", "Rewind"}, 0.f, true},
     };
     for (const Case& c : cases) {
@@ -434,10 +461,12 @@ TEST_F(TweenTest, CallbacksMayKillAndCreateTweensDuringTheUpdate) {
         ta.Kill(); // itself, from its own callback
         TweenManager::To([&] { return c; }, [&](float v) { c = v; }, 1.f, 1.f).SetEase(Ease::Linear);
     });
-    tb = TweenManager::To([&] { return b; }, [&](float v) {
-        b = v;
-        ++bWrites;
-    }, 1.f, 1.f);
+    tb = TweenManager::To([&] { return b; },
+                          [&](float v) {
+                              b = v;
+                              ++bWrites;
+                          },
+                          1.f, 1.f);
     Step(0.5f);
     EXPECT_FALSE(ta.IsActive());
     EXPECT_FALSE(tb.IsActive());
@@ -474,10 +503,14 @@ TEST_F(TweenTest, DestroyedTargetIsDroppedWithoutTouchingIt) {
     auto probe = std::make_unique<Probe>();
     int writes = 0;
     bool killed = false;
-    Tween tween = TweenManager::To([&] { return value; }, [&](float v) {
-        value = v;
-        ++writes;
-    }, 10.f, 1.f).SetTarget(probe.get()).OnKill([&] { killed = true; });
+    Tween tween = TweenManager::To([&] { return value; },
+                                   [&](float v) {
+                                       value = v;
+                                       ++writes;
+                                   },
+                                   10.f, 1.f)
+                      .SetTarget(probe.get())
+                      .OnKill([&] { killed = true; });
     Step(0.25f);
     EXPECT_EQ(writes, 1);
     probe->Destroy();
@@ -501,9 +534,8 @@ TEST_F(TweenTest, ThrowingSetterIsLoggedAndDropsOnlyThatTween) {
 TEST_F(TweenTest, ThrowingCallbackIsLoggedAndTheTweenStillEnds) {
     LogCapture log;
     int kills = 0;
-    Tween tween = ValueTo(10.f, 1.f).OnComplete([] { throw std::runtime_error("handler broke"); }).OnKill([&] {
-        ++kills;
-    });
+    Tween tween =
+        ValueTo(10.f, 1.f).OnComplete([] { throw std::runtime_error("handler broke"); }).OnKill([&] { ++kills; });
     Step(1.f);
     EXPECT_TRUE(log.Contains(LogType::Exception, "handler broke"));
     EXPECT_FLOAT_EQ(value, 10.f);

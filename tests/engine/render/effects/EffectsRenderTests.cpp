@@ -21,7 +21,7 @@ namespace {
 
 // The effects drawn for real through the cameras' render path, read back from the 64x64 back buffer.
 class EffectsGl : public GlFixture {
-  protected:
+protected:
     void SetUp() override {
         GlFixture::SetUp();
         Lifecycle::ResetAll();

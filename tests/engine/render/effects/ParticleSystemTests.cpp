@@ -1,5 +1,3 @@
-#include "engine/render/effects/ParticleSystem.h"
-
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -8,6 +6,7 @@
 #include "engine/render/CameraMath.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderDevice.h"
+#include "engine/render/effects/ParticleSystem.h"
 #include "engine/scene/Destroy.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Instantiate.h"
@@ -18,7 +17,7 @@ namespace Engine {
 namespace {
 
 class ParticleSystemTest : public Tests::RuntimeTest {
-  protected:
+protected:
     // A system that emits only what a test asks for: long-lived, motionless particles.
     static ParticleSystem* MakeSystem(float rate, const char* name = "Particles") {
         GameObject* object = GameObject::Create(name);

@@ -1,5 +1,3 @@
-#include "engine/render/effects/ShapeRenderer.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -9,6 +7,7 @@
 #include "engine/render/effects/Disc.h"
 #include "engine/render/effects/Line.h"
 #include "engine/render/effects/Rectangle.h"
+#include "engine/render/effects/ShapeRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Instantiate.h"
 #include "tests/engine/runtime/RuntimeFixture.h"
@@ -34,7 +33,8 @@ float AngleOf(Vector3 p) {
     return a < 0.0f ? a + 2.0f * Pi : a;
 }
 
-template <class T> T* MakeShape() {
+template <class T>
+T* MakeShape() {
     return GameObject::Create("Shape")->AddComponent<T>();
 }
 

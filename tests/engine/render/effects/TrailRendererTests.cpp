@@ -1,9 +1,8 @@
-#include "engine/render/effects/TrailRenderer.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/core/Exceptions.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/effects/TrailRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "tests/engine/runtime/RuntimeFixture.h"
@@ -12,7 +11,7 @@ namespace Engine {
 namespace {
 
 class TrailRendererTest : public Tests::RuntimeTest {
-  protected:
+protected:
     TrailRenderer* MakeTrail(float time = 1.0f, float minDistance = 0.1f) {
         auto* made = GameObject::Create("Trail")->AddComponent<TrailRenderer>();
         made->SetTime(time);

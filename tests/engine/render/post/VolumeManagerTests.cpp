@@ -1,14 +1,13 @@
-#include "engine/render/post/VolumeManager.h"
+#include <memory>
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 #include "engine/render/post/Bloom.h"
 #include "engine/render/post/ColorAdjustments.h"
 #include "engine/render/post/ColorLookup.h"
 #include "engine/render/post/Fog.h"
 #include "engine/render/post/Volume.h"
+#include "engine/render/post/VolumeManager.h"
 #include "engine/render/post/VolumeStack.h"
 #include "engine/scene/Destroy.h"
 #include "engine/scene/GameObject.h"
@@ -70,8 +69,12 @@ TEST_F(VolumeManagerTest, EachVolumeLerpsFromWhatLowerOnesGaveByItsClampedWeight
         float lowWeight, highWeight, expected;
     };
     // low: exposure 4 at priority 0; high: exposure 8 at priority 1. Default 0.
-    for (const Case c : {Case{1.0f, 0.5f, 6.0f}, {0.25f, 0.0f, 1.0f}, {0.5f, 0.5f, 5.0f}, {0.0f, 0.25f, 2.0f},
-                         {2.0f, -1.0f, 4.0f}, {0.0f, 0.0f, 0.0f}}) {
+    for (const Case c : {Case{1.0f, 0.5f, 6.0f},
+                         {0.25f, 0.0f, 1.0f},
+                         {0.5f, 0.5f, 5.0f},
+                         {0.0f, 0.25f, 2.0f},
+                         {2.0f, -1.0f, 4.0f},
+                         {0.0f, 0.0f, 0.0f}}) {
         SCOPED_TRACE(::testing::Message() << c.lowWeight << " " << c.highWeight);
         Lifecycle::ResetAll();
         ExposureVolume(0.0f, c.lowWeight, 4.0f);

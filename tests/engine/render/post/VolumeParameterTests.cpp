@@ -1,9 +1,8 @@
-#include "engine/render/post/VolumeParameter.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/render/post/DepthOfField.h"
 #include "engine/render/post/Tonemapping.h"
+#include "engine/render/post/VolumeParameter.h"
 
 namespace Engine::testing {
 namespace {

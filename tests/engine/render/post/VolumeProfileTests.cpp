@@ -1,11 +1,10 @@
-#include "engine/render/post/VolumeProfile.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/core/Exceptions.h"
 #include "engine/render/post/Bloom.h"
 #include "engine/render/post/ColorLookup.h"
 #include "engine/render/post/Fog.h"
+#include "engine/render/post/VolumeProfile.h"
 
 namespace Engine::testing {
 namespace {
