@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/detail/ColliderBody.h"
+
+namespace Engine::detail {
+
+// The engine side of a collider, for the collision worlds and the queries.
+struct ColliderAccess {
+    [[nodiscard]] static ColliderBody& Body(Collider& collider) { return *collider.body; }
+    // Enabled, alive and on an object active in the hierarchy.
+    [[nodiscard]] static bool IsQueryable(const Collider& collider) { return collider.IsQueryable(); }
+    static void Sync(Collider& collider) { collider.SyncBody(); }
+
+    [[nodiscard]] static Collider& Of(const btCollisionObject& object) {
+        return *static_cast<Collider*>(object.getUserPointer());
+    }
+};
+
+} // namespace Engine::detail
