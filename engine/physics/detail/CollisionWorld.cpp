@@ -321,8 +321,14 @@ bool QueryFilter::Accepts(const Collider& collider) const {
 }
 
 CollisionWorld::CollisionWorld(btCollisionDispatcher& dispatcher, btCollisionConfiguration& configuration)
-    : broadphase(std::make_unique<btDbvtBroadphase>()),
-      world(std::make_unique<btCollisionWorld>(&dispatcher, broadphase.get(), &configuration)) {}
+    : world(nullptr) {
+    auto tree = std::make_unique<btDbvtBroadphase>();
+    // Queries walk the trees themselves; nothing here needs Bullet's overlapping pairs, so adding or
+    // moving an object skips the pair search that would otherwise run at once.
+    tree->m_deferedcollide = true;
+    broadphase = std::move(tree);
+    world = std::make_unique<btCollisionWorld>(&dispatcher, broadphase.get(), &configuration);
+}
 
 CollisionWorld::~CollisionWorld() = default;
 

@@ -31,16 +31,19 @@ PhysicsWorlds::PhysicsWorlds()
 PhysicsWorlds::~PhysicsWorlds() = default;
 
 void PhysicsWorlds::OnPoseChanged(Transform& transform) {
-    const GameObject& object = transform.gameObject();
-    for (std::size_t i = 0; i < object.componentCount(); ++i) {
-        if (auto* collider = dynamic_cast<Collider*>(&object.GetComponentAtIndex(i))) {
-            Instance().Queue(*collider);
-        }
+    PhysicsWorlds& worlds = Instance();
+    const auto found = worlds.collidersOf.find(&transform);
+    if (found == worlds.collidersOf.end()) {
+        return;
+    }
+    for (Collider* collider : found->second) {
+        worlds.Queue(*collider);
     }
 }
 
 void PhysicsWorlds::Register(Collider& collider) {
     PoseWatch::AddWatcher(collider.transform());
+    collidersOf[&collider.transform()].push_back(&collider);
     Queue(collider);
 }
 
@@ -53,6 +56,13 @@ void PhysicsWorlds::Unregister(Collider& collider) {
     PlaceBody(body, 0);
     triggers->Remove(collider);
     PoseWatch::RemoveWatcher(collider.transform());
+    const auto found = collidersOf.find(&collider.transform());
+    if (found != collidersOf.end()) {
+        std::erase(found->second, &collider);
+        if (found->second.empty()) {
+            collidersOf.erase(found);
+        }
+    }
 }
 
 void PhysicsWorlds::Queue(Collider& collider) {

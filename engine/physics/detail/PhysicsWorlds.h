@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class btCollisionConfiguration;
@@ -56,6 +57,8 @@ private:
     std::unique_ptr<btCollisionConfiguration> configuration;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::map<int, std::unique_ptr<CollisionWorld>> worldsByScene;
+    // The colliders of each watched transform, so a move finds them without scanning components.
+    std::unordered_map<const Transform*, std::vector<Collider*>> collidersOf;
     std::vector<Collider*> queue; // null where a queued collider died
     std::unique_ptr<TriggerTracker> triggers;
     std::uint32_t stamp = 0;
