@@ -1,3 +1,4 @@
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -5,6 +6,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -121,6 +123,33 @@ TEST(AtomicFile, KilledSaveKeepsOldFileAndTheNextSaveClearsItsTemporary) {
 
     AtomicFile::Write(path, std::string_view("new"));
     EXPECT_EQ(File::ReadAllText(path), "new");
+    EXPECT_EQ(Directory::GetFiles(folder.path()), std::vector<std::string>{path});
+}
+
+TEST(AtomicFile, ConcurrentSavesOfOneFileNeverRemoveEachOthersTemporary) {
+    TempFolder folder;
+    const std::string path = folder / "shared.dat";
+    constexpr int Threads = 4;
+    constexpr int SavesEach = 100;
+    std::atomic<int> failures{0};
+    std::vector<std::thread> savers;
+    for (int t = 0; t < Threads; ++t) {
+        savers.emplace_back([&, t] {
+            for (int i = 0; i < SavesEach; ++i) {
+                try {
+                    AtomicFile::Write(path, std::string_view(t % 2 == 0 ? "even" : "odd"));
+                } catch (const IOException&) {
+                    ++failures;
+                }
+            }
+        });
+    }
+    for (std::thread& saver : savers) {
+        saver.join();
+    }
+    EXPECT_EQ(failures.load(), 0);
+    const std::string last = File::ReadAllText(path);
+    EXPECT_TRUE(last == "even" || last == "odd") << last;
     EXPECT_EQ(Directory::GetFiles(folder.path()), std::vector<std::string>{path});
 }
 
