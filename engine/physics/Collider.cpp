@@ -12,7 +12,9 @@
 namespace Engine {
 
 Collider::Collider(ColliderSettings& settings) : common(settings), body(std::make_unique<detail::ColliderBody>()) {
-    body->object.setUserPointer(this);
+    body->collider = this;
+    body->owner = &gameObject();
+    body->object.setUserPointer(body.get());
     detail::PhysicsWorlds::Instance().Register(*this);
 }
 
@@ -22,6 +24,7 @@ Collider::~Collider() {
 
 void Collider::SetEnabled(bool value) {
     common.enabled = value;
+    body->enabled = value;
 }
 
 void Collider::SetIsTrigger(bool value) {
@@ -29,6 +32,7 @@ void Collider::SetIsTrigger(bool value) {
         return;
     }
     common.isTrigger = value;
+    body->isTrigger = value;
     detail::PhysicsWorlds::Instance().SetTrigger(*this, value);
 }
 
@@ -55,6 +59,8 @@ Bounds Collider::bounds() const {
 
 void Collider::SettingsChanged() {
     body->shapeStale = true;
+    body->enabled = common.enabled;
+    body->isTrigger = common.isTrigger;
     auto& worlds = detail::PhysicsWorlds::Instance();
     worlds.SetTrigger(*this, common.isTrigger);
     worlds.Queue(*this);
@@ -86,8 +92,6 @@ void Collider::SyncBody() {
     body->object.setWorldTransform(btTransform(detail::ToBullet(rotation), detail::ToBullet(origin)));
     const int sceneId = gameObject().scene()->GetInstanceID();
     if (reshaped || body->world == nullptr || body->sceneId != sceneId) {
-        worlds.PlaceBody(*body, 0);
-        body->object.setCollisionShape(body->shape.shape.get());
         worlds.PlaceBody(*body, sceneId);
     }
     body->world->UpdateBounds(*body);

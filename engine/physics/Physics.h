@@ -31,6 +31,7 @@ enum class QueryTriggerInteraction {
 // - several hits come in order of distance, then of the colliders' instance ids; overlaps in order of
 //   instance id. The fixed-array forms write at most results.size() of them and return how many they
 //   wrote: colliders beyond the array are not seen.
+// Main thread only.
 class Physics {
 public:
     static constexpr int IgnoreRaycastLayer = 1 << 2;

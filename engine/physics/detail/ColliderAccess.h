@@ -12,9 +12,10 @@ struct ColliderAccess {
     [[nodiscard]] static bool IsQueryable(const Collider& collider) { return collider.IsQueryable(); }
     static void Sync(Collider& collider) { collider.SyncBody(); }
 
-    [[nodiscard]] static Collider& Of(const btCollisionObject& object) {
-        return *static_cast<Collider*>(object.getUserPointer());
+    [[nodiscard]] static ColliderBody& BodyOf(const btCollisionObject& object) {
+        return *static_cast<ColliderBody*>(object.getUserPointer());
     }
+    [[nodiscard]] static Collider& Of(const btCollisionObject& object) { return *BodyOf(object).collider; }
 };
 
 } // namespace Engine::detail

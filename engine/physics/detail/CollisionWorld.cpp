@@ -22,8 +22,12 @@ namespace {
 // Contacts closer than this count as touching: Bullet reports points up to its contact threshold apart.
 constexpr btScalar TouchDistance = 1e-5f;
 
+ColliderBody& BodyOf(const btBroadphaseProxy* proxy) {
+    return ColliderAccess::BodyOf(*static_cast<const btCollisionObject*>(proxy->m_clientObject));
+}
+
 Collider& ColliderOf(const btBroadphaseProxy* proxy) {
-    return ColliderAccess::Of(*static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    return *BodyOf(proxy).collider;
 }
 
 // Ray against an oriented box; false when the ray starts inside it or misses within `length`.
@@ -155,11 +159,12 @@ public:
 
     // Boxes and spheres are answered here, exactly; meshes and hulls go on to Bullet's narrow phase.
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        Collider& collider = ColliderOf(proxy);
-        if (!query.filter.Accepts(collider)) {
+        const ColliderBody& body = BodyOf(proxy);
+        if (!query.filter.Accepts(body)) {
             return false;
         }
-        const auto& object = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        Collider& collider = *body.collider;
+        const btCollisionObject& object = body.object;
         const btCollisionShape& shape = *object.getCollisionShape();
         btScalar distance = 0.0f;
         btVector3 normal;
@@ -219,8 +224,9 @@ public:
         : query(query), skip(skip), collector(query.all, hits) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const Collider& collider = ColliderOf(proxy);
-        return query.filter.Accepts(collider) && !std::binary_search(skip.begin(), skip.end(), &collider);
+        const ColliderBody& body = BodyOf(proxy);
+        return query.filter.Accepts(body) &&
+               !std::binary_search(skip.begin(), skip.end(), static_cast<const Collider*>(body.collider));
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
@@ -255,8 +261,8 @@ public:
         : probe(probe), filter(filter), stamp(stamp), found(found) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        Collider& collider = ColliderOf(proxy);
-        return ColliderAccess::Body(collider).queryStamp != stamp && filter.Accepts(collider);
+        const ColliderBody& body = BodyOf(proxy);
+        return body.queryStamp != stamp && filter.Accepts(body);
     }
 
     btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
@@ -312,12 +318,13 @@ private:
 
 } // namespace
 
-bool QueryFilter::Accepts(const Collider& collider) const {
-    if (collider.isTrigger() && !hitTriggers) {
+// Bodies in a world belong to live colliders (a collider leaves its world as it is destroyed).
+bool QueryFilter::Accepts(const ColliderBody& body) const {
+    if (!body.enabled || (body.isTrigger && !hitTriggers)) {
         return false;
     }
-    const unsigned layerBit = 1u << static_cast<unsigned>(collider.gameObject().layer());
-    return (static_cast<unsigned>(layerMask) & layerBit) != 0 && ColliderAccess::IsQueryable(collider);
+    const unsigned layerBit = 1u << static_cast<unsigned>(body.owner->layer());
+    return (static_cast<unsigned>(layerMask) & layerBit) != 0 && body.owner->activeInHierarchy();
 }
 
 CollisionWorld::CollisionWorld(btCollisionDispatcher& dispatcher, btCollisionConfiguration& configuration)

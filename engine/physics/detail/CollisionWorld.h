@@ -26,7 +26,7 @@ struct QueryFilter {
     int layerMask = -1;
     bool hitTriggers = true;
 
-    [[nodiscard]] bool Accepts(const Collider& collider) const;
+    [[nodiscard]] bool Accepts(const ColliderBody& body) const;
 };
 
 // One hit before it becomes a RaycastHit.

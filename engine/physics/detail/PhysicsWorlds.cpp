@@ -95,19 +95,21 @@ void PhysicsWorlds::Sync() {
 void PhysicsWorlds::PlaceBody(ColliderBody& body, int sceneId) {
     if (body.world != nullptr) {
         body.world->Remove(body);
-        if (body.world->size() == 0) {
+        // A world emptied by a body that comes straight back (a new shape) is kept for it.
+        if (body.world->size() == 0 && body.sceneId != sceneId) {
             worldsByScene.erase(body.sceneId);
         }
         body.world = nullptr;
         body.sceneId = 0;
     }
-    if (sceneId == 0) {
+    if (sceneId == 0 || !body.shape.shape) {
         return;
     }
     auto& world = worldsByScene[sceneId];
     if (!world) {
         world = std::make_unique<CollisionWorld>(*dispatcher, *configuration);
     }
+    body.object.setCollisionShape(body.shape.shape.get());
     world->Add(body);
     body.world = world.get();
     body.sceneId = sceneId;

@@ -36,8 +36,8 @@ public:
 
     // Applies the queue.
     void Sync();
-    // Puts the body into the world of the scene with that instance id (made when missing), or takes it
-    // out of its world when sceneId is 0.
+    // Puts the body, with its current shape, into the world of the scene with that instance id (made
+    // when missing), or takes it out of its world when sceneId is 0 or it has no shape.
     void PlaceBody(ColliderBody& body, int sceneId);
 
     // Worlds by scene instance id, so queries visit them in a fixed order.
