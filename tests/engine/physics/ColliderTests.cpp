@@ -1,3 +1,4 @@
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -61,6 +62,52 @@ TEST_F(ColliderTest, FollowsItsTransformAtOnce) {
         ASSERT_NE(now, before);
         EXPECT_EQ(FirstAlongZ(now - back), "block");
         EXPECT_EQ(FirstAlongZ(before - back), "");
+    }
+}
+
+TEST_F(ColliderTest, SettingChangesApplyAtOnce) {
+    BoxCollider& box = Box("box", {0, 0, 10});
+    SphereCollider& sphere = Sphere("sphere", {0, 10, 10});
+    MeshCollider& mesh = MeshAt("mesh", Cube(), {0, 20, 10});
+    struct Step {
+        const char* label;
+        std::function<void()> change;
+        Vector3 origin;
+        float distance; // -1: nothing is hit
+    };
+    const std::vector<Step> steps{
+        {"box grown",
+         [&] {
+             box.SetSize({4, 4, 4});
+         },
+         {0, 1.5f, 0},
+         8.0f},
+        {"box centre moved",
+         [&] {
+             box.SetCenter({0, 0, -5});
+         },
+         {0, 0, 0},
+         3.0f},
+        {"sphere grown", [&] { sphere.SetRadius(2.0f); }, {0, 11.5f, 0}, 10.0f - std::sqrt(1.75f)},
+        {"sphere centre moved",
+         [&] {
+             sphere.SetCenter({0, 0, 5});
+         },
+         {0, 10, 0},
+         13.0f},
+        {"mesh taken away", [&] { mesh.SetSharedMesh(nullptr); }, {0, 20, 0}, -1.0f},
+        {"mesh given back", [&] { mesh.SetSharedMesh(Cube()); }, {0, 20, 0}, 9.5f},
+        {"mesh disabled", [&] { mesh.SetEnabled(false); }, {0, 20, 0}, -1.0f},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.label);
+        step.change();
+        RaycastHit hit;
+        const bool found = Physics::Raycast(step.origin, Vector3::forward, hit);
+        ASSERT_EQ(found, step.distance >= 0.0f);
+        if (found) {
+            EXPECT_NEAR(hit.distance, step.distance, 1e-3f);
+        }
     }
 }
 
