@@ -32,7 +32,7 @@ TEST(AspectRatio, ReducesByTheGreatestCommonDivisorAndLogsIt) {
     EXPECT_EQ((AspectRatio{4, 3}).GetHashCode(), (AspectRatio{4, 3}).GetHashCode());
     EXPECT_NE((AspectRatio{4, 3}), (AspectRatio{3, 4}));
     AspectRatio zero{0, 0};
-    EXPECT_THROW(zero.Reduce(), Engine::ArgumentException);
+    EXPECT_THROW(zero.Reduce(), Engine::DivideByZeroException);
     EXPECT_EQ((AspectRatio{21, 9}).ToString(), "21:9");
 }
 
