@@ -35,7 +35,10 @@ TEST(KMeansDemos, GenerateDrawsFromTheEngineGeneratorAndClusters) {
     flat->Recluster();
     EXPECT_EQ(flat->result->clusters, before);
     EXPECT_EQ(Engine::Random::state(), state);
-    EXPECT_TRUE(KMeansClusterColour(flat->settings, 1, 3) == Engine::Color::HSVToRGB(1.0f / 3.0f, 1, 1, true));
+    // Hues 0, 1/3 and 2/3 of full saturation and value are pure red, green and blue.
+    EXPECT_TRUE(KMeansClusterColour(flat->settings, 0, 3) == Engine::Color(1, 0, 0, 1));
+    EXPECT_TRUE(KMeansClusterColour(flat->settings, 1, 3) == Engine::Color(0, 1, 0, 1));
+    EXPECT_TRUE(KMeansClusterColour(flat->settings, 2, 3) == Engine::Color(0, 0, 1, 1));
     flat->settings.colourByCluster = false;
     EXPECT_TRUE(KMeansClusterColour(flat->settings, 1, 3) == Engine::Color::yellow);
     Engine::Lifecycle::ResetAll();

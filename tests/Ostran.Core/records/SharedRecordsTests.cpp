@@ -53,6 +53,9 @@ TEST(SeedKey, SameTextGivesTheSameSeed) {
     EXPECT_NE(SeedKey("Harbour Town").GetSeed(), SeedKey("Harbour town").GetSeed());
     // Pinned: a save made by one build seeds the same city in the next.
     EXPECT_EQ(SeedKey("").GetSeed(), static_cast<int>(2166136261u));
+    // 32-bit FNV-1a reference values: "a" and "foobar" are the published test vectors.
+    EXPECT_EQ(SeedKey("a").GetSeed(), static_cast<int>(0xe40c292cu));
+    EXPECT_EQ(SeedKey("foobar").GetSeed(), static_cast<int>(0xbf9cf968u));
     EXPECT_THROW((void)SeedKey().GetSeed(), Engine::NullReferenceException);
 }
 
