@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace Ostran::Core::detail {
 
@@ -42,12 +43,12 @@ private:
 
 class FileSource final : public ImageByteSource {
 public:
-    FileSource(std::ifstream& stream, const std::filesystem::path& path) : stream(stream), path(path) {}
+    FileSource(std::ifstream& stream, std::string path) : stream(stream), path(std::move(path)) {}
     uint8_t ReadByte() override {
         const int value = stream.get();
         if (value == std::char_traits<char>::eof()) {
             if (stream.bad()) {
-                throw Engine::IOException("Could not read image file '" + path.string() + "'.");
+                throw Engine::IOException("Could not read image file '" + path + "'.");
             }
             ThrowEndOfData();
         }
@@ -56,7 +57,7 @@ public:
 
 private:
     std::ifstream& stream;
-    const std::filesystem::path& path;
+    std::string path;
 };
 
 uint16_t ReadUInt16LittleEndian(ImageByteSource& source) {
@@ -191,7 +192,7 @@ ImageSize ReadImageHeader(const std::filesystem::path& path, ImageSignatures sig
     if (!stream) {
         throw Engine::IOException("Could not open image file '" + path.string() + "'.");
     }
-    FileSource source(stream, path);
+    FileSource source(stream, path.string());
     try {
         return ReadImageHeader(source, signatures);
     } catch (const ImageFormatException&) {
