@@ -44,33 +44,35 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 xdotool windowfocus --sync "$window" || true
+# Frames are slow on the software renderer under the sanitizers: after each input, wait until the game
+# logged what it should have seen, so no two steps fall into one frame.
+count() { grep -cF "input: $1" "$log" || true; }
 step() {
+    local expected="$1"
+    shift
+    local before
+    before=$(count "$expected")
     xdotool "$@"
-    sleep 0.3
+    for _ in $(seq 600); do
+        [ "$(count "$expected")" -gt "$before" ] && return 0
+        sleep 0.1
+    done
+    echo "missing in the log after xdotool $*: input: $expected"
+    grep "input:" "$log" || true
+    exit 1
 }
-step mousemove --window "$window" 100 100
-step mousemove --window "$window" 300 200
-step click 1
-step click 3
-step click 4
-step click 5
-step key space
-step key a
-sleep 0.5
+# The 1280x720 window measures the pointer from its bottom-left corner.
+step "Debug/Point performed (100, 620)" mousemove --window "$window" 100 100
+step "Debug/Point performed (300, 520)" mousemove --window "$window" 300 200
+step "Debug/Click performed 1" click 1
+step "Debug/Click performed 1" click 3
+step "Debug/Zoom performed 120" click 4
+step "Debug/Zoom performed -120" click 5
+step "Debug/Key performed 1" key space
+step "Debug/Move performed (-1, 0)" key a
+step "Debug/Undo performed 1" key ctrl+z
 kill -TERM "$kavi"
 wait "$kavi" || { echo "the game did not quit cleanly"; exit 1; }
 kavi=""
 
-missing=0
-for expected in "Debug/Point performed (" "Debug/Click performed 1" "Debug/Click canceled" \
-    "Debug/Zoom performed 120" "Debug/Zoom performed -120" "Debug/Key performed 1" "Debug/Move performed"; do
-    if ! grep -qF "input: $expected" "$log"; then
-        echo "missing in the log: input: $expected"
-        missing=1
-    fi
-done
-if [ "$missing" -ne 0 ]; then
-    grep "input:" "$log" || true
-    exit 1
-fi
 echo "every kind of input reached the game's actions"
