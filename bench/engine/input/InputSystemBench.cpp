@@ -34,8 +34,8 @@ std::unique_ptr<InputActionAsset> ThousandActions() {
             InputAction& a = map.AddAction(name, InputActionType::Value, InputValueType::Vector2);
             InputBinding wasd;
             wasd.composite = "2DVector";
-            wasd.parts = {{"up", "<Keyboard>/w"}, {"down", "<Keyboard>/s"}, {"left", "<Keyboard>/a"},
-                          {"right", "<Keyboard>/d"}};
+            wasd.parts = {
+                {"up", "<Keyboard>/w"}, {"down", "<Keyboard>/s"}, {"left", "<Keyboard>/a"}, {"right", "<Keyboard>/d"}};
             a.AddBinding(wasd);
             break;
         }

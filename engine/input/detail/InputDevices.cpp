@@ -201,7 +201,7 @@ void InputDevices::Reset() {
         }
     }
     keyboard.typed.clear();
-    updateIndex = 0;
+    // The update count goes on: an action that outlives the reset must not see an old edge come back.
 }
 
 } // namespace Engine::detail

@@ -24,7 +24,7 @@ public:
     void Apply(const InputEvent& event, std::vector<int>& changed);
     // Lets go of every key and button (focus lost).
     void ReleaseAll(std::vector<int>& changed);
-    // Everything back to rest, edges cleared (tests, shutdown).
+    // Every control back to rest, edges cleared (tests, shutdown).
     void Reset();
 
     // The control at a path such as "<Mouse>/scroll/y", ignoring case; null when there is none.
