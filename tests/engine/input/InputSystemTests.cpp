@@ -114,8 +114,7 @@ TEST_F(InputSystemTest, SettingsAreChecked) {
 // The fuzz target's seeds double as a replay: each loads or fails with a FormatException, nothing else;
 // the seeds named "seed..." are valid files that reach every part of the reader.
 TEST_F(InputSystemTest, FuzzSeedsLoadCleanly) {
-    const std::filesystem::path folder =
-        std::filesystem::path(KAVI7_SOURCE_DIR) / "fuzz/corpus/InputActionAssetFuzz";
+    const std::filesystem::path folder = std::filesystem::path(KAVI7_SOURCE_DIR) / "fuzz/corpus/InputActionAssetFuzz";
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         SCOPED_TRACE(entry.path().string());
