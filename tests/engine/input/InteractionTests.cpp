@@ -82,6 +82,22 @@ TEST_F(InteractionTest, HoldRunsOnTheClockTheSettingsChoose) {
     }
 }
 
+TEST_F(InteractionTest, ATimeoutCallbackMayDestroyTheAsset) {
+    auto asset = std::make_unique<InputActionAsset>("Game");
+    InputAction& hold = asset->AddActionMap("Map").AddAction("Hold", InputActionType::Button);
+    hold.AddBinding(WithInteraction("<Keyboard>/g", "Hold", {{"duration", "0.1"}}));
+    InputAction& other = asset->FindActionMap("Map")->AddAction("Other", InputActionType::Button);
+    other.AddBinding(WithInteraction("<Keyboard>/g", "Hold", {{"duration", "0.1"}}));
+    (void)hold.performed.Add([&](const InputAction::CallbackContext&) { asset.reset(); });
+    asset->Enable();
+    VirtualInput::Press(Key::G);
+    Frame(0.05f);
+    Frame(0.2f); // both time out in this update; the first one's callback frees both
+    EXPECT_EQ(asset, nullptr);
+    VirtualInput::Release(Key::G);
+    Frame(0.2f);
+}
+
 TEST_F(InteractionTest, PressBehaviours) {
     struct Case {
         const char* behavior;
