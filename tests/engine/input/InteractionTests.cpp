@@ -82,6 +82,40 @@ TEST_F(InteractionTest, HoldRunsOnTheClockTheSettingsChoose) {
     }
 }
 
+TEST_F(InteractionTest, TheBindingThatStartsTheActionDrivesItUntilDone) {
+    InputAction fire("Fire", InputActionType::Button);
+    fire.AddBinding("<Keyboard>/space");
+    fire.AddBinding(WithInteraction("<Mouse>/leftButton", "Hold", {{"duration", "0.2"}}));
+    Log log;
+    RecordPhases(fire, log);
+    fire.Enable();
+    VirtualInput::Press(Key::Space);
+    Frame(0.1f);
+    VirtualInput::Press(MouseButtonId::Left);
+    Frame(0.1f);
+    Frame(0.3f); // the hold completes, but the space bar drives the action
+    EXPECT_EQ(log, (Log{"started", "performed"}));
+    VirtualInput::Release(Key::Space);
+    Frame(0.1f);
+    VirtualInput::Release(MouseButtonId::Left);
+    Frame(0.1f);
+    EXPECT_EQ(log, (Log{"started", "performed", "canceled"})) << "the hold never drove the action";
+
+    log.clear();
+    VirtualInput::Press(MouseButtonId::Left);
+    Frame(0.1f);
+    VirtualInput::Press(Key::Space); // the hold drives now; the key changes nothing
+    Frame(0.3f);
+    EXPECT_EQ(log, (Log{"started", "performed"}));
+    VirtualInput::Release(MouseButtonId::Left);
+    Frame(0.1f);
+    // Once the hold lets go, the key that is still down takes the action over.
+    EXPECT_EQ(log, (Log{"started", "performed", "canceled", "started", "performed"}));
+    VirtualInput::Release(Key::Space);
+    Frame(0.1f);
+    EXPECT_EQ(log.back(), "canceled");
+}
+
 TEST_F(InteractionTest, ATimeoutCallbackMayDestroyTheAsset) {
     auto asset = std::make_unique<InputActionAsset>("Game");
     InputAction& hold = asset->AddActionMap("Map").AddAction("Hold", InputActionType::Button);
