@@ -36,7 +36,9 @@ std::string_view Usage() {
            "  --data-dir DIR     keep saves and the log in DIR instead of $XDG_DATA_HOME/kavi7\n"
            "  --assets-dir DIR   read game content from DIR instead of the assets folder beside the game\n"
            "  --screenshot PATH  write the last frame to PATH as PNG before quitting\n"
-           "  --log-input        log what the debug input actions (Resources/Input/DebugInput) see\n";
+           "  --log-input        log what the debug input actions (Resources/Input/DebugInput) see\n"
+           "  --set NAME=VALUE   change a setting as the settings menu would (frameRate, generalVolume,\n"
+           "                     musicVolume, uiScalePreset, cameraSpeed); it is kept for later runs\n";
 }
 
 LaunchOptions ParseCommandLine(std::span<const char* const> arguments) {
@@ -55,6 +57,13 @@ LaunchOptions ParseCommandLine(std::span<const char* const> arguments) {
             options.assetsDir = ValueOf(arguments, i);
         } else if (flag == "--log-input") {
             options.logInput = true;
+        } else if (flag == "--set") {
+            const std::string_view assignment = ValueOf(arguments, i);
+            const size_t equals = assignment.find('=');
+            if (equals == std::string_view::npos || equals == 0) {
+                throw Engine::ArgumentException("--set needs NAME=VALUE, got '" + std::string(assignment) + "'");
+            }
+            options.settings.emplace_back(assignment.substr(0, equals), assignment.substr(equals + 1));
         } else if (flag == "--screenshot") {
             options.screenshotPath = ValueOf(arguments, i);
         } else {

@@ -3,6 +3,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace Kavi7App {
 
@@ -14,6 +16,8 @@ struct LaunchOptions {
     std::string assetsDir;
     std::string screenshotPath; // the last frame is written here as PNG before the game quits
     bool logInput = false;      // log the debug input actions' events (end-to-end input tests)
+    // --set NAME=VALUE: settings written as if the player changed them in the menu, in order.
+    std::vector<std::pair<std::string, std::string>> settings;
 };
 
 // The text --help prints.

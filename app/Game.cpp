@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/AppServices.h"
 #include "app/InputLog.h"
 #include "engine/core/Debug.h"
 #include "engine/input/Cursor.h"
@@ -208,9 +209,12 @@ int RunGame(const LaunchOptions& options) {
         if (!options.screenshotPath.empty()) {
             hooks.push_back(ScreenshotOnQuit(options.screenshotPath, screenshotFailed));
         }
+        auto services = std::make_unique<AppServices>();
+        services->ApplySettings(options.settings);
         RegisterScenes();
         SceneManager::LoadScene(0);
         FrameLoop::Run();
+        services.reset();
         inputLog.reset();
         input = {};
         Cursor::Reset();
