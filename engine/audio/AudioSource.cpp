@@ -69,6 +69,10 @@ void AudioSource::SetSettings(AudioSourceSettings value) {
     SetMaxDistance(settings.maxDistance);
 }
 
+void AudioSource::SetOutputAudioMixerGroup(AudioMixerGroup* group) {
+    settings.outputAudioMixerGroup = Ref<AudioMixerGroup>(group);
+}
+
 void AudioSource::SetVolume(float value) {
     settings.volume = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
 }
@@ -279,7 +283,7 @@ double AudioSource::ClampedOffset(double frames) const {
     if (!(frames > 0.0) || length <= 0.0) {
         return 0.0;
     }
-    return std::min(frames, std::nextafter(length, 0.0));
+    return std::min(frames, length - 1.0); // the last frame: a seek never lands past the end
 }
 
 double AudioSource::PositionFrames() const {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/audio/AudioMixerGroup.h"
 #include "engine/core/Ref.h"
 #include "engine/math/AnimationCurve.h"
 #include "engine/math/Vector3.h"
@@ -11,7 +12,6 @@
 namespace Engine {
 
 class AudioClip;
-class AudioMixerGroup;
 
 namespace detail {
 class AudioSystem;
@@ -67,9 +67,7 @@ public:
     // A new clip applies to the next Play; the playing sound goes on.
     void SetClip(std::shared_ptr<AudioClip> clip) { settings.clip = std::move(clip); }
     [[nodiscard]] AudioMixerGroup* outputAudioMixerGroup() const { return settings.outputAudioMixerGroup.get(); }
-    void SetOutputAudioMixerGroup(AudioMixerGroup* group) {
-        settings.outputAudioMixerGroup = Ref<AudioMixerGroup>(group);
-    }
+    void SetOutputAudioMixerGroup(AudioMixerGroup* group);
     [[nodiscard]] float volume() const { return settings.volume; }
     void SetVolume(float value);
     [[nodiscard]] float pitch() const { return settings.pitch; }

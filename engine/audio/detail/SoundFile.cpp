@@ -1,5 +1,8 @@
 #include "engine/audio/detail/SoundFile.h"
 
+#include <algorithm>
+#include <string>
+
 #include <sndfile.h>
 
 #include "engine/audio/detail/ClipData.h"
@@ -26,6 +29,10 @@ public:
             throw FormatException("Sound file " + path + " has an unusable format (" + std::to_string(info.channels) +
                                   " channels, " + std::to_string(info.samplerate) + " Hz, " +
                                   std::to_string(info.frames) + " frames)");
+        }
+        if (DataChunkCutShort()) {
+            sf_close(handle);
+            throw FormatException("Sound file " + path + " is truncated: its data ends before its header says");
         }
         if (info.frames > MaxSamples / info.channels) {
             sf_close(handle);
@@ -59,6 +66,21 @@ public:
     }
 
 private:
+    // libsndfile plays a cut WAV or AIFF file as far as it goes and only notes the short data chunk in
+    // its log ("data : 19200 (should be 9578)"). A cut file is a broken download or copy: refuse it.
+    [[nodiscard]] bool DataChunkCutShort() {
+        std::string log(4096, '\0');
+        const int length = sf_command(handle, SFC_GET_LOG_INFO, log.data(), static_cast<int>(log.size()));
+        log.resize(static_cast<std::size_t>(std::max(length, 0)));
+        for (std::size_t at = log.find("data :"); at != std::string::npos; at = log.find("data :", at + 1)) {
+            const std::size_t end = log.find('\n', at);
+            if (log.substr(at, end - at).find("should be") != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     std::string path;
     SF_INFO info{};
     SNDFILE* handle = nullptr;
