@@ -5,6 +5,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
+#include "engine/resources/Resources.h"
 #include "tests/engine/audio/AudioFixture.h"
 #include "tests/engine/support/TempFolder.h"
 
@@ -42,6 +43,35 @@ TEST_F(AudioClipTest, FileClipKnowsItsFormatBeforeLoadingAndDecodesOnAWorker) {
     EXPECT_TRUE(clip->UnloadAudioData());
     EXPECT_EQ(clip->loadState(), AudioDataLoadState::Unloaded);
     EXPECT_FALSE(clip->GetData(first, 0));
+}
+
+TEST_F(AudioClipTest, DecodesWavFlacAndOgg) {
+    struct Case {
+        const char* name;
+        int format;
+        float tolerance;
+    };
+    const Case cases[] = {
+        {"pcm16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1e-4f},
+        {"float.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 0.0f},
+        {"lossless.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1e-4f},
+        {"lossy.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 0.05f},
+    };
+    const auto tone = [](int i) { return 0.4f * std::sin(static_cast<float>(i / 2) * 0.05f); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteWav(folder / c.name, 9600, 2, tone, c.format);
+        auto clip = AudioClip::FromFile(folder / c.name);
+        ASSERT_TRUE(DrainUntil([&] { return clip->loadState() != AudioDataLoadState::Loading; }));
+        ASSERT_EQ(clip->loadState(), AudioDataLoadState::Loaded);
+        EXPECT_EQ(clip->samples(), 9600);
+        EXPECT_EQ(clip->channels(), 2);
+        std::vector<float> data(9600 * 2);
+        ASSERT_TRUE(clip->GetData(data, 0));
+        for (int i = 2000; i < 2010; ++i) {
+            EXPECT_NEAR(data[static_cast<std::size_t>(i)], tone(i), c.tolerance);
+        }
+    }
 }
 
 TEST_F(AudioClipTest, UnloadWhilePlayingKeepsPlaying) {
@@ -127,6 +157,13 @@ TEST_F(AudioClipTest, SetDataIsCopyOnWriteForPlayingSources) {
     auto stereo = AudioClip::Create("stereo", 10, 2, Rate);
     EXPECT_FALSE(stereo->SetData(odd, 0));
     EXPECT_EQ(log.Count(LogType::Warning), 1u);
+}
+
+TEST_F(AudioClipTest, ClipsAreFoundAsRegisteredAssets) {
+    auto clip = AudioClip::FromFile(Tone("tone.wav", 4800), false);
+    Resources::RegisterAsset<AudioClip>("Sounds/Tone", clip);
+    EXPECT_EQ(Resources::Load<AudioClip>("Sounds/Tone"), clip);
+    Resources::RegisterAsset<AudioClip>("Sounds/Tone", nullptr);
 }
 
 TEST_F(AudioClipTest, CreateRejectsImpossibleFormats) {

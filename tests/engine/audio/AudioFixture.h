@@ -91,11 +91,12 @@ protected:
         return done();
     }
 
-    static void WriteWav(const std::string& path, int frames, int channels, const std::function<float(int)>& sample) {
+    static void WriteWav(const std::string& path, int frames, int channels, const std::function<float(int)>& sample,
+                         int format = SF_FORMAT_WAV | SF_FORMAT_FLOAT) {
         SF_INFO info{};
         info.samplerate = Rate;
         info.channels = channels;
-        info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+        info.format = format;
         SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
         ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
         std::vector<float> data(static_cast<std::size_t>(frames * channels));
