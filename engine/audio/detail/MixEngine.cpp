@@ -42,6 +42,102 @@ void ScaleRamped(float* data, int frames, int channels, float from, float to) no
     }
 }
 
+constexpr int FixedShift = 32;
+constexpr double FixedOne = 4294967296.0;
+constexpr float FractionScale = 1.0f / 4294967296.0f;
+
+// Resamples `run` frames of a mono or stereo clip, linearly, to stereo at frames [f, f + run) of `out`:
+// added with the ramped gains (Accumulate) or stored as they are. Every frame read (index and index + 1)
+// lies inside the clip; the caller makes sure of it. The hot loop of the mixer: locals and restrict keep
+// the gains in registers.
+template <int InChannels, bool Accumulate>
+void ResampleRun(const float* __restrict samples, std::int64_t& position, std::int64_t step, int f, int run,
+                 float* __restrict out, const float* start, const float* delta) noexcept {
+    std::int64_t at = position;
+    float* __restrict o = out + static_cast<std::ptrdiff_t>(f) * 2;
+    float startLeft = 0.0f;
+    float startRight = 0.0f;
+    float deltaLeft = 0.0f;
+    float deltaRight = 0.0f;
+    if constexpr (Accumulate) {
+        startLeft = start[0];
+        startRight = start[1];
+        deltaLeft = delta[0];
+        deltaRight = delta[1];
+    }
+    auto t = static_cast<float>(f + 1);
+    for (int k = 0; k < run; ++k, o += 2, t += 1.0f) {
+        const std::int64_t index = at >> FixedShift;
+        const float fraction = static_cast<float>(static_cast<std::uint32_t>(at)) * FractionScale;
+        at += step;
+        float left;
+        float right;
+        if constexpr (InChannels == 1) {
+            const float a = samples[index];
+            left = a + (samples[index + 1] - a) * fraction;
+            right = left;
+        } else {
+            const float* p = samples + index * 2;
+            left = p[0] + (p[2] - p[0]) * fraction;
+            right = p[1] + (p[3] - p[1]) * fraction;
+        }
+        if constexpr (Accumulate) {
+            o[0] += left * (startLeft + deltaLeft * t);
+            o[1] += right * (startRight + deltaRight * t);
+        } else {
+            o[0] = left;
+            o[1] = right;
+        }
+    }
+    position = at;
+}
+
+// One output frame of any channel layout at a fixed-point position inside the clip.
+void ReadFrame(const ClipData& clip, std::int64_t position, bool loop, int n, float* o) noexcept {
+    const int inChannels = clip.channels;
+    const std::int64_t index = position >> FixedShift;
+    const float fraction = static_cast<float>(static_cast<std::uint32_t>(position)) * FractionScale;
+    std::int64_t next = index + 1;
+    if (next >= clip.frames) {
+        next = loop ? 0 : -1; // a looped clip blends its last frame into its first: no click at the seam
+    }
+    const float* a = clip.samples.data() + index * inChannels;
+    const float* b = next >= 0 ? clip.samples.data() + next * inChannels : nullptr;
+    const auto read = [&](int ch) {
+        const float second = b != nullptr ? b[ch] : 0.0f;
+        return a[ch] + (second - a[ch]) * fraction;
+    };
+    if (inChannels == n) {
+        for (int ch = 0; ch < n; ++ch) {
+            o[ch] = read(ch);
+        }
+    } else if (inChannels == 1) {
+        const float value = read(0);
+        for (int ch = 0; ch < n; ++ch) {
+            o[ch] = value;
+        }
+    } else if (n == 1) {
+        float sum = 0.0f;
+        for (int ch = 0; ch < inChannels; ++ch) {
+            sum += read(ch);
+        }
+        o[0] = sum / static_cast<float>(inChannels);
+    } else if (inChannels > n) {
+        // Surplus channels fold onto the outputs round-robin, averaged per output.
+        const int per = (inChannels + n - 1) / n;
+        for (int ch = 0; ch < n; ++ch) {
+            o[ch] = 0.0f;
+        }
+        for (int ch = 0; ch < inChannels; ++ch) {
+            o[ch % n] += read(ch) / static_cast<float>(per);
+        }
+    } else {
+        for (int ch = 0; ch < n; ++ch) {
+            o[ch] = ch < inChannels ? read(ch) : 0.0f;
+        }
+    }
+}
+
 } // namespace
 
 MixEngine::MixEngine() {
@@ -247,21 +343,30 @@ void MixEngine::MixVoice(int index, const VoiceParams& params, const MixSnapshot
         report.started.store(voice.sequence, std::memory_order_release);
     }
 
-    const auto used = static_cast<std::size_t>(frames * outChannels);
-    std::fill_n(scratch.begin(), used, 0.0f);
-    ended = Resample(voice, params, begin, end) || ended;
-
-    for (int i = 0; i < params.filterCount && i < MaxFiltersPerVoice; ++i) {
-        const std::uint16_t slot = params.filters[static_cast<std::size_t>(i)];
-        if (slot < MaxFilterLinks) {
-            if (AudioFilter* filter = filterSlots[slot].load(std::memory_order_acquire)) {
-                filter->OnAudioFilterRead(scratch.data(), frames, outChannels);
+    const float* from = voice.hasGains ? voice.gains.data() : params.gains.data();
+    Ramp ramp;
+    for (int ch = 0; ch < outChannels; ++ch) {
+        ramp.start[static_cast<std::size_t>(ch)] = from[ch];
+        ramp.delta[static_cast<std::size_t>(ch)] =
+            (params.gains[static_cast<std::size_t>(ch)] - from[ch]) / static_cast<float>(frames);
+    }
+    float* target = Target(params.group);
+    if (params.filterCount == 0) {
+        // No filter wants the voice on its own: resample straight into the bus.
+        ended = Resample(voice, params, begin, end, &ramp, target) || ended;
+    } else {
+        std::fill_n(scratch.begin(), static_cast<std::size_t>(frames * outChannels), 0.0f);
+        ended = Resample(voice, params, begin, end, nullptr, scratch.data()) || ended;
+        for (int i = 0; i < params.filterCount && i < MaxFiltersPerVoice; ++i) {
+            const std::uint16_t slot = params.filters[static_cast<std::size_t>(i)];
+            if (slot < MaxFilterLinks) {
+                if (AudioFilter* filter = filterSlots[slot].load(std::memory_order_acquire)) {
+                    filter->OnAudioFilterRead(scratch.data(), frames, outChannels);
+                }
             }
         }
+        AccumulateRamped(target, scratch.data(), frames, outChannels, from, params.gains.data());
     }
-
-    const float* from = voice.hasGains ? voice.gains.data() : params.gains.data();
-    AccumulateRamped(Target(params.group), scratch.data(), frames, outChannels, from, params.gains.data());
     voice.gains = params.gains;
     voice.hasGains = true;
 
@@ -297,75 +402,84 @@ void MixEngine::MixGroups(const MixSnapshot& snapshot, int frames) noexcept {
     }
 }
 
-bool MixEngine::Resample(VoiceRuntime& voice, const VoiceParams& params, int begin, int end) noexcept {
+bool MixEngine::Resample(VoiceRuntime& voice, const VoiceParams& params, int begin, int end, const Ramp* ramp,
+                         float* out) noexcept {
     const ClipData& clip = *voice.clip;
     const std::int64_t length = clip.frames;
+    if (length <= 0) {
+        return true;
+    }
     const int inChannels = clip.channels;
     const float* samples = clip.samples.data();
-    const double step =
-        static_cast<double>(params.pitch) * static_cast<double>(clip.frequency) / static_cast<double>(rate);
     const bool loop = params.loop;
-    const double span = static_cast<double>(length);
-    double position = voice.position;
-    float* out = scratch.data();
     const int n = outChannels;
+    // Position and step in 32.32 fixed point: exact for whole steps, and the hot loop needs no double.
+    const double stepFrames =
+        static_cast<double>(params.pitch) * static_cast<double>(clip.frequency) / static_cast<double>(rate);
+    const auto step = static_cast<std::int64_t>(std::llround(stepFrames * FixedOne));
+    const std::int64_t limit = length << FixedShift;
+    const std::int64_t lastSafe = (length - 1) << FixedShift; // below it, frame index + 1 still exists
+    auto position = static_cast<std::int64_t>(voice.position * FixedOne);
+    const bool fast = step > 0 && n == 2 && (inChannels == 1 || inChannels == 2);
+    const bool silent = ramp != nullptr &&
+                        std::all_of(ramp->start.begin(), ramp->start.begin() + n, [](float g) { return g == 0.0f; }) &&
+                        std::all_of(ramp->delta.begin(), ramp->delta.begin() + n, [](float d) { return d == 0.0f; });
 
-    for (int f = begin; f < end; ++f) {
-        if (position >= span || position < 0.0) {
-            if (!loop || length == 0) {
-                voice.position = position;
+    int f = begin;
+    while (f < end) {
+        if (position >= limit || position < 0) {
+            if (!loop) {
+                voice.position = static_cast<double>(position) / FixedOne;
                 return true;
             }
-            position = std::fmod(position, span);
-            if (position < 0.0) {
-                position += span;
+            position %= limit;
+            if (position < 0) {
+                position += limit;
             }
         }
-        const auto index = static_cast<std::int64_t>(position);
-        const auto fraction = static_cast<float>(position - static_cast<double>(index));
-        std::int64_t next = index + 1;
-        if (next >= length) {
-            next = loop ? 0 : -1; // a looped clip blends its last sample into its first: no click at the seam
+        if (silent && step > 0) {
+            // Inaudible (muted, or volume 0): keep time without touching samples.
+            const std::int64_t room = (limit - position + step - 1) / step;
+            const int run = static_cast<int>(std::min<std::int64_t>(room, end - f));
+            position += step * run;
+            f += run;
+            continue;
         }
-        const float* a = samples + index * inChannels;
-        const float* b = next >= 0 ? samples + next * inChannels : nullptr;
+        int run = 0;
+        if (fast && position < lastSafe) {
+            run = static_cast<int>(std::min<std::int64_t>((lastSafe - position + step - 1) / step, end - f));
+        }
+        if (run > 0) {
+            const float* start = ramp != nullptr ? ramp->start.data() : nullptr;
+            const float* delta = ramp != nullptr ? ramp->delta.data() : nullptr;
+            if (inChannels == 1) {
+                ramp != nullptr ? ResampleRun<1, true>(samples, position, step, f, run, out, start, delta)
+                                : ResampleRun<1, false>(samples, position, step, f, run, out, start, delta);
+            } else {
+                ramp != nullptr ? ResampleRun<2, true>(samples, position, step, f, run, out, start, delta)
+                                : ResampleRun<2, false>(samples, position, step, f, run, out, start, delta);
+            }
+            f += run;
+            continue;
+        }
+        // The last frame before the seam, and every frame of the unusual layouts.
+        std::array<float, MaxOutputChannels> frame{};
+        ReadFrame(clip, position, loop, n, frame.data());
         float* o = out + static_cast<std::ptrdiff_t>(f) * n;
-        const auto read = [&](int ch) {
-            const float first = a[ch];
-            const float second = b != nullptr ? b[ch] : 0.0f;
-            return first + (second - first) * fraction;
-        };
-        if (inChannels == n) {
-            for (int ch = 0; ch < n; ++ch) {
-                o[ch] = read(ch);
-            }
-        } else if (inChannels == 1) {
-            const float value = read(0);
-            for (int ch = 0; ch < n; ++ch) {
-                o[ch] = value;
-            }
-        } else if (n == 1) {
-            float sum = 0.0f;
-            for (int ch = 0; ch < inChannels; ++ch) {
-                sum += read(ch);
-            }
-            o[0] = sum / static_cast<float>(inChannels);
-        } else if (inChannels > n) {
-            // Fold surplus channels onto the outputs round-robin, averaged per output.
-            const int per = (inChannels + n - 1) / n;
-            for (int ch = 0; ch < inChannels; ++ch) {
-                o[ch % n] += read(ch) / static_cast<float>(per);
-            }
-        } else {
-            for (int ch = 0; ch < inChannels; ++ch) {
-                o[ch] = read(ch);
+        for (int ch = 0; ch < n; ++ch) {
+            if (ramp != nullptr) {
+                const auto c = static_cast<std::size_t>(ch);
+                o[ch] += frame[c] * (ramp->start[c] + ramp->delta[c] * static_cast<float>(f + 1));
+            } else {
+                o[ch] = frame[static_cast<std::size_t>(ch)];
             }
         }
         position += step;
+        ++f;
     }
-    voice.position = position;
+    voice.position = static_cast<double>(position) / FixedOne;
     // A clip that ran out exactly at the end of the range is finished now, not a block later.
-    return !loop && (position >= span || position < 0.0);
+    return !loop && (position >= limit || position < 0);
 }
 
 } // namespace Engine::detail

@@ -92,8 +92,15 @@ private:
     void RenderChunk(float* out, int frames) noexcept;
     void MixVoice(int index, const VoiceParams& params, const MixSnapshot& snapshot, std::int64_t blockStart,
                   int frames) noexcept;
-    // Resamples the voice into `scratch` over [begin, end); true when a clip that does not loop ran out.
-    bool Resample(VoiceRuntime& voice, const VoiceParams& params, int begin, int end) noexcept;
+    struct Ramp {
+        std::array<float, MaxOutputChannels> start{};
+        std::array<float, MaxOutputChannels> delta{}; // per frame; frame f gets start + delta * (f + 1)
+    };
+
+    // Resamples the voice over frames [begin, end) of `out`: added with the ramp's gains, or stored as is
+    // without a ramp. True when a clip that does not loop ran out.
+    bool Resample(VoiceRuntime& voice, const VoiceParams& params, int begin, int end, const Ramp* ramp,
+                  float* out) noexcept;
     float* Target(int group) noexcept;
     void MixGroups(const MixSnapshot& snapshot, int frames) noexcept;
 
