@@ -45,7 +45,7 @@ public:
     [[nodiscard]] static AudioDriver driver();
 
     // Seconds of audio mixed since Boot: frames / rate, advanced once per block, never going back (also
-    // across Reset). Thread-safe. 0 before Boot.
+    // across Reset). Any thread may read it, except while Boot, Reset or Shutdown run. 0 before Boot.
     [[nodiscard]] static double dspTime();
     [[nodiscard]] static int outputSampleRate();
     [[nodiscard]] static AudioSpeakerMode speakerMode();

@@ -179,14 +179,16 @@ void AudioSource::Launch(std::shared_ptr<const detail::ClipData> data, std::int6
             return;
         }
     }
-    if (playing) {
-        system->Retire(std::move(playing));
-    }
+    // The old samples stay alive until the mixer has taken the Play that replaces them.
+    std::shared_ptr<const detail::ClipData> previous = std::move(playing);
     playing = std::move(data);
     playSequence = system->NextPlaySequence();
     seekFrames = ClampedOffset(offsetFrames);
     seekCommand = Issue(CommandType::Play, startFrame, seekFrames);
     offsetFrames = 0.0;
+    if (previous) {
+        system->Retire(std::move(previous));
+    }
 }
 
 void AudioSource::StartPendingLoad() {
