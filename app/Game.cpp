@@ -129,15 +129,16 @@ void RegisterScenes() {
 }
 
 // Writes the frame that was just drawn once the game is about to quit (the frame limit, the close
-// button or Ctrl+C), so the picture is the last frame.
-HookToken ScreenshotOnQuit(std::string path) {
+// button or Ctrl+C), so the picture is the last frame. `failed` is set when the file could not be
+// written (ScreenCapture logged why): asked for on the command line, that makes the run a failure.
+HookToken ScreenshotOnQuit(std::string path, std::shared_ptr<bool> failed) {
     return FrameLoop::AddHook(
         FramePhase::EndOfFrame,
-        [path = std::move(path), written = false]() mutable {
-            if (!written && Application::isQuitPending()) {
+        [path = std::move(path), failed = std::move(failed), taken = false]() mutable {
+            if (!taken && Application::isQuitPending()) {
                 ScreenCapture::CaptureScreenshot(path);
-                ScreenCapture::ProcessPending();
-                written = true;
+                *failed = ScreenCapture::ProcessPending() == 0;
+                taken = true;
             }
         },
         1000);
@@ -165,6 +166,18 @@ HookToken PlayClipOnce(const std::string& path) {
         });
 }
 
+// A folder given on the command line must be usable; only the default one may fall back.
+bool CreateDataFolder(const std::string& path) {
+    std::error_code error;
+    fs::create_directories(path, error);
+    if (error || !fs::is_directory(path, error)) {
+        Debug::LogError("kavi7: Cannot create the data folder " + path +
+                        " given with --data-dir: " + (error ? error.message() : std::string("not a folder")));
+        return false;
+    }
+    return true;
+}
+
 void ShutDown() {
     // Scenes go the normal way (OnDisable, OnDestroy); what is left, the persistent objects, goes silently.
     for (Scene* scene : SceneRegistry::LoadedScenes()) {
@@ -184,6 +197,9 @@ void ShutDown() {
 
 int RunGame(const LaunchOptions& options) {
     if (!options.dataDir.empty()) {
+        if (!CreateDataFolder(options.dataDir)) {
+            return 1;
+        }
         Application::SetPersistentDataPath(options.dataDir);
     }
     if (!options.assetsDir.empty()) {
@@ -193,6 +209,7 @@ int RunGame(const LaunchOptions& options) {
     Debug::Log("Kavi7 " + std::string(Application::version()) + " starting");
 
     int exitCode = 0;
+    const auto screenshotFailed = std::make_shared<bool>(false);
     try {
         std::unique_ptr<Window> window = OpenWindow(options.headless);
         const std::unique_ptr<RenderDevice> device =
@@ -212,7 +229,7 @@ int RunGame(const LaunchOptions& options) {
             }));
         }
         if (!options.screenshotPath.empty()) {
-            hooks.push_back(ScreenshotOnQuit(options.screenshotPath));
+            hooks.push_back(ScreenshotOnQuit(options.screenshotPath, screenshotFailed));
         }
         if (!options.playClipPath.empty()) {
             hooks.push_back(PlayClipOnce(options.playClipPath));
@@ -223,6 +240,7 @@ int RunGame(const LaunchOptions& options) {
         hooks.clear();
         rendering = {};
         ShutDown();
+        exitCode = *screenshotFailed ? 1 : 0;
     } catch (const std::exception& error) {
         Debug::LogException(error);
         AudioSettings::Shutdown();

@@ -1,5 +1,6 @@
 #include "Ostran.Core/versioning/ExpressionParser.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -65,7 +66,17 @@ struct OperatorTable {
 };
 
 ExpressionNode::ExpressionNode(ExpressionKind kind, Ptr left, Ptr right, std::optional<SemanticVersion> constant)
-    : kind(kind), left(std::move(left)), right(std::move(right)), constant(std::move(constant)) {}
+    : kind(kind), left(std::move(left)), right(std::move(right)), constant(std::move(constant)) {
+    for (const Ptr* operand : {&this->left, &this->right}) {
+        if (*operand) {
+            depth = std::max(depth, (*operand)->depth + 1);
+        }
+    }
+    if (depth > MaxDepth) {
+        throw Engine::ArgumentException("A version condition may nest at most " + std::to_string(MaxDepth) +
+                                        " levels deep (every operator is a level); split it into simpler ones.");
+    }
+}
 
 ExpressionNode::Ptr ExpressionNode::MakeParameter() {
     return Ptr(new ExpressionNode(ExpressionKind::Parameter, nullptr, nullptr, std::nullopt));

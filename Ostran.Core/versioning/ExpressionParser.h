@@ -33,9 +33,15 @@ class ExpressionNode {
 public:
     using Ptr = std::shared_ptr<const ExpressionNode>;
 
+    // Trees are evaluated and freed recursively, and conditions come from content files, so a tree may
+    // be no deeper than this. Every operator adds a level: it allows a few hundred alternatives joined
+    // by "||", far more than a real condition needs.
+    static constexpr int MaxDepth = 512;
+
     static Ptr MakeParameter();
     static Ptr MakeConstant(SemanticVersion version);
-    // Throws Engine::InvalidOperationException when an operand has the wrong kind.
+    // Throws Engine::InvalidOperationException when an operand has the wrong kind, and
+    // Engine::ArgumentException when the tree would be deeper than MaxDepth.
     static Ptr MakeBinary(ExpressionKind kind, Ptr left, Ptr right);
     static Ptr MakeNot(Ptr operand);
 
@@ -54,6 +60,7 @@ private:
     Ptr left;
     Ptr right;
     std::optional<SemanticVersion> constant;
+    int depth = 1; // levels from here to the deepest leaf
 };
 
 class ExpressionToken {
@@ -117,8 +124,9 @@ public:
     ExpressionParser();
 
     [[nodiscard]] std::function<bool(const SemanticVersion&)> Parse(std::string_view text);
-    // Throws Engine::ArgumentException for blank texts, stray characters, bad versions and texts that are
-    // not conditions, and Engine::InvalidOperationException when operands or parentheses don't balance.
+    // Throws Engine::ArgumentException for blank texts, stray characters, bad versions, texts that are
+    // not conditions and conditions nested deeper than ExpressionNode::MaxDepth, and Engine::InvalidOperationException
+    // when operands or parentheses don't balance.
     [[nodiscard]] VersionCondition ParseExpression(std::string_view text);
 
 private:

@@ -60,6 +60,9 @@ concept XmlNamedEnum = std::is_enum_v<E> && requires(E e) {
 
 struct XmlReadOptions {
     bool runAfterRead = true; // call each record's AfterRead hook, innermost first
+    // Records inside records below the root; a deeper document is a FormatException, not a stack overflow
+    // (a record that holds its own kind nests as deep as the file says).
+    int maxDepth = 64;
 };
 
 namespace detail {
@@ -67,6 +70,7 @@ namespace detail {
 struct XmlReadContext {
     std::string_view source;
     XmlReadOptions options;
+    int depth = 0; // of the record being read, the root's is 0
 };
 
 [[noreturn]] inline void ThrowXmlValue(const XmlReadContext& context, const XmlNode& node, std::string_view field,
@@ -162,7 +166,14 @@ template <class T>
 void ReadElement(T& target, const XmlNode& element, const XmlReadContext& context, const XmlNode& parent,
                  std::string_view name) {
     if constexpr (XmlDescribed<T>) {
-        ReadRecord(target, element, context);
+        if (context.depth >= context.options.maxDepth) {
+            throw FormatException(std::string(context.source) + ": " + element.Path() +
+                                  ": records nested deeper than " + std::to_string(context.options.maxDepth) +
+                                  " levels");
+        }
+        XmlReadContext inner = context;
+        ++inner.depth;
+        ReadRecord(target, element, inner);
     } else {
         target = ParseScalar<T>(element.Text(), context, parent, name);
     }

@@ -66,6 +66,50 @@ TEST(ExpressionParser, ParserIsReusableAfterAnError) {
     EXPECT_TRUE(parser.Parse("<2.0.0")(SemanticVersion::Parse("1.0.0")));
 }
 
+TEST(ExpressionParser, HugeOrDeeplyNestedConditionsAreRejectedNotCrashed) {
+    constexpr int Million = 1'000'000;
+    std::string manyTerms = "==1.0.0";
+    std::string deepNot;
+    for (int i = 0; i < Million; ++i) {
+        manyTerms += " || ==1.0.0";
+        deepNot += "!(";
+    }
+    deepNot += "==1.0.0" + std::string(Million, ')');
+    ExpressionParser parser;
+    for (const std::string* text : {&manyTerms, &deepNot}) {
+        SCOPED_TRACE(text->substr(0, 20));
+        try {
+            (void)parser.ParseExpression(*text);
+            ADD_FAILURE() << "accepted";
+        } catch (const Engine::ArgumentException& error) {
+            EXPECT_NE(std::string(error.what()).find("deep"), std::string::npos) << error.what();
+        }
+    }
+
+    // Trees built by hand meet the same limit instead of crashing when evaluated or dropped.
+    ExpressionNode::Ptr node =
+        ExpressionNode::MakeBinary(ExpressionKind::Equal, ExpressionNode::MakeParameter(),
+                                   ExpressionNode::MakeConstant(SemanticVersion::Parse("1.0.0")));
+    EXPECT_THROW(
+        {
+            for (int i = 0; i < Million; ++i) {
+                node = ExpressionNode::MakeNot(node);
+            }
+        },
+        Engine::ArgumentException);
+}
+
+TEST(ExpressionParser, LongListsOfAlternativesStillWork) {
+    std::string text = "==0.0.1";
+    for (int minor = 1; minor < 200; ++minor) {
+        text += " || ==1." + std::to_string(minor) + ".0";
+    }
+    const auto condition = ExpressionParser().Parse(text);
+    EXPECT_TRUE(condition(SemanticVersion::Parse("1.199.0")));
+    EXPECT_TRUE(condition(SemanticVersion::Parse("0.0.1")));
+    EXPECT_FALSE(condition(SemanticVersion::Parse("1.200.0")));
+}
+
 TEST(ExpressionOperator, TwoCharacterKeysWinOverOneCharacterKeys) {
     struct Case {
         const char* text;
