@@ -24,5 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         }
     } catch (const Engine::FormatException&) {
     }
+    std::remove(path.c_str());
     return 0;
 }
