@@ -11,6 +11,7 @@
 #include "engine/audio/detail/MixEngine.h"
 #include "engine/core/Debug.h"
 #include "engine/math/Mathf.h"
+#include "engine/runtime/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 
@@ -172,7 +173,7 @@ void AudioSource::Launch(std::shared_ptr<const detail::ClipData> data, std::int6
     if (!HasVoice()) {
         voice = system->AcquireVoice();
         voiceEpoch = AudioSystem::epoch();
-        hasLastPosition = false;
+        motion.Forget();
         if (voice < 0) {
             Debug::LogWarning("Every audio voice is taken; this source stays silent", this);
             requested = false;
@@ -183,6 +184,7 @@ void AudioSource::Launch(std::shared_ptr<const detail::ClipData> data, std::int6
     std::shared_ptr<const detail::ClipData> previous = std::move(playing);
     playing = std::move(data);
     playSequence = system->NextPlaySequence();
+    motion.Forget(); // a fresh sound has no speed yet, wherever the source was before
     seekFrames = ClampedOffset(offsetFrames);
     seekCommand = Issue(CommandType::Play, startFrame, seekFrames);
     offsetFrames = 0.0;
@@ -208,6 +210,9 @@ void AudioSource::StartPendingLoad() {
     Launch(clip->data(), awaitingStart);
     if (awaitingEnd >= 0) {
         Issue(CommandType::SetEnd, awaitingEnd);
+    }
+    if (paused) {
+        Issue(CommandType::Pause); // paused while the clip was loading
     }
 }
 
@@ -355,6 +360,7 @@ void AudioSource::WriteParams(detail::VoiceParams& params, const detail::Listene
     float pitch = s.pitch;
 
     const Vector3 position = transform().position();
+    const Vector3 velocity = motion.Update(position, deltaTime, Time::frameCount());
     if (s.spatialBlend > 0.0f) {
         const Vector3 offset = position - listener.position;
         const float distance = offset.magnitude();
@@ -365,9 +371,8 @@ void AudioSource::WriteParams(detail::VoiceParams& params, const detail::Listene
         left += gain * Balance(side, true);
         right += gain * Balance(side, false);
 
-        if (s.dopplerLevel > 0.0f && hasLastPosition && deltaTime > 0.0f && distance > 1e-5f) {
+        if (s.dopplerLevel > 0.0f && distance > 1e-5f) {
             const Vector3 direction = offset / distance; // listener to source
-            const Vector3 velocity = (position - lastPosition) / deltaTime;
             const float away = std::clamp(Vector3::Dot(velocity, direction), -0.9f * SpeedOfSound, 0.9f * SpeedOfSound);
             const float toward =
                 std::clamp(Vector3::Dot(listener.velocity, direction), -0.9f * SpeedOfSound, 0.9f * SpeedOfSound);
@@ -375,8 +380,6 @@ void AudioSource::WriteParams(detail::VoiceParams& params, const detail::Listene
             pitch *= std::clamp(1.0f + s.dopplerLevel * s.spatialBlend * (shift - 1.0f), 0.1f, 10.0f);
         }
     }
-    lastPosition = position;
-    hasLastPosition = true;
 
     params.gains.fill(0.0f);
     if (listener.channels == 1) {

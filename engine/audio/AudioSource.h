@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/audio/AudioMixerGroup.h"
+#include "engine/audio/detail/VelocityTracker.h"
 #include "engine/core/Ref.h"
 #include "engine/math/AnimationCurve.h"
 #include "engine/math/Vector3.h"
@@ -39,7 +40,7 @@ struct AudioSourceSettings {
     float panStereo = 0.0f;    // -1 left .. 1 right, for the 2D part
     float spatialBlend = 0.0f; // 0 fully 2D .. 1 fully 3D
     float spread = 0.0f;       // 0..360 degrees: 180 plays from the middle, 360 from the opposite side
-    float dopplerLevel = 1.0f; // 0..5
+    float dopplerLevel = 0.0f; // 0..5; off by default: pooled sources jump between places
     bool mute = false;
     bool playOnAwake = true;
     AudioRolloffMode rolloffMode = AudioRolloffMode::Logarithmic;
@@ -156,8 +157,7 @@ private:
     double seekFrames = 0.0;
     std::uint64_t seekCommand = 0; // time() reports seekFrames until the mixer took this command
     std::shared_ptr<const detail::ClipData> playing;
-    Vector3 lastPosition;
-    bool hasLastPosition = false;
+    detail::VelocityTracker motion;
 };
 
 } // namespace Engine

@@ -226,11 +226,7 @@ ListenerPose AudioSystem::CurrentListener(float deltaTime) {
         pose.position = transform.position();
         pose.inverseRotation = Quaternion::Inverse(transform.rotation());
     }
-    if (hasListenerPosition && deltaTime > 0.0f) {
-        pose.velocity = (pose.position - lastListenerPosition) / deltaTime;
-    }
-    lastListenerPosition = pose.position;
-    hasListenerPosition = true;
+    pose.velocity = listenerMotion.Update(pose.position, deltaTime, Time::frameCount());
     return pose;
 }
 

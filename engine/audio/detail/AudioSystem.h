@@ -9,6 +9,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSettings.h"
 #include "engine/audio/detail/MixTypes.h"
+#include "engine/audio/detail/VelocityTracker.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/runtime/HookToken.h"
@@ -118,8 +119,7 @@ private:
 
     double clockBase = 0.0;
     std::int64_t frameBase = 0;
-    Vector3 lastListenerPosition;
-    bool hasListenerPosition = false;
+    VelocityTracker listenerMotion;
 };
 
 } // namespace Engine::detail

@@ -99,6 +99,19 @@ TEST_F(AudioClipTest, PlayingAnUnloadedClipLoadsItAndThenPlays) {
     EXPECT_TRUE(source.isPlaying());
 }
 
+TEST_F(AudioClipTest, PausedWhileLoadingStaysPausedOnceLoaded) {
+    auto clip = AudioClip::FromFile(Tone("tone.wav", 48000), false);
+    AudioSource& source = MakeSource(clip);
+    source.Play();
+    source.Pause();
+    ASSERT_TRUE(DrainUntil([&] { return clip->loadState() == AudioDataLoadState::Loaded; }));
+    Render(2);
+    EXPECT_EQ(AudibleRange().first, -1);
+    source.UnPause();
+    Render(1);
+    EXPECT_EQ(AudibleRange().first, 2 * Block);
+}
+
 TEST_F(AudioClipTest, BadFilesFailWithOneErrorNamingTheFileAndPlaySilently) {
     const std::string good = Tone("good.wav", 4800);
     std::ifstream in(good, std::ios::binary);

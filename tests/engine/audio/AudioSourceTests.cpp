@@ -239,6 +239,36 @@ TEST_F(AudioSourceTest, ThreeDimensionalGainFollowsDistanceDirectionSpreadAndBle
     }
 }
 
+TEST_F(AudioSourceTest, DopplerShiftsPitchByTheFrameSpeedTowardsTheListener) {
+    GameObject::Create("Listener")->AddComponent<AudioListener>();
+    struct Case {
+        const char* name;
+        float level;
+        float speed; // towards the listener, m/s
+        float shift;
+    };
+    const Case cases[] = {
+        {"off by default", 0.0f, 34.3f, 1.0f},
+        {"approaching", 1.0f, 34.3f, 343.0f / (343.0f - 34.3f)},
+        {"receding", 1.0f, -34.3f, 343.0f / (343.0f + 34.3f)},
+        {"half level", 0.5f, 34.3f, 1.0f + 0.5f * (343.0f / (343.0f - 34.3f) - 1.0f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AudioSource& source = MakeSource(Constant(96000, 0.5f));
+        source.SetSpatialBlend(1.0f);
+        source.SetDopplerLevel(c.level);
+        source.transform().SetPosition({0.0f, 0.0f, 20.0f});
+        source.Play();
+        FrameLoop::Tick(0.1f);
+        source.transform().SetPosition({0.0f, 0.0f, 20.0f - c.speed * 0.1f});
+        FrameLoop::Tick(0.1f);
+        Render(1); // the frame's speed holds for hand-overs between frames too
+        EXPECT_NEAR(source.timeSamples(), Block * c.shift, 1.0);
+        source.Stop();
+    }
+}
+
 TEST_F(AudioSourceTest, VolumeChangesRampOverOneBlock) {
     AudioSource& source = MakeSource(Constant(96000, 1.0f));
     source.Play();
