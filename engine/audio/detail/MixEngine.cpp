@@ -360,7 +360,9 @@ void MixEngine::MixVoice(int index, const VoiceParams& params, const MixSnapshot
         for (int i = 0; i < params.filterCount && i < MaxFiltersPerVoice; ++i) {
             const std::uint16_t slot = params.filters[static_cast<std::size_t>(i)];
             if (slot < MaxFilterLinks) {
-                if (AudioFilter* filter = filterSlots[slot].load(std::memory_order_acquire)) {
+                // Sequentially consistent, like the main thread's clearing store and its look at the block
+                // counter: either it sees this block running and waits, or this load sees the null.
+                if (AudioFilter* filter = filterSlots[slot].load(std::memory_order_seq_cst)) {
                     filter->OnAudioFilterRead(scratch.data(), frames, outChannels);
                 }
             }

@@ -215,6 +215,7 @@ TEST_F(AudioSourceTest, ThreeDimensionalGainFollowsDistanceDirectionSpreadAndBle
         {"right at 2", {0, 0, -2}, AudioRolloffMode::Logarithmic, 0, 1, 0.0f, 0.5f},
         {"linear halfway", {0, 0, -25.5f}, AudioRolloffMode::Linear, 0, 1, 0.0f, 0.5f},
         {"linear past max", {60, 0, 0}, AudioRolloffMode::Linear, 0, 1, 0.0f, 0.0f},
+        {"custom curve at half the range", {25, 0, 0}, AudioRolloffMode::Custom, 0, 1, 0.5f, 0.5f},
         {"spread 180 centres", {0, 0, 2}, AudioRolloffMode::Logarithmic, 180, 1, 0.5f, 0.5f},
         {"spread 360 flips", {0, 0, 2}, AudioRolloffMode::Logarithmic, 360, 1, 0.0f, 0.5f},
         {"half blend", {0, 0, 2}, AudioRolloffMode::Logarithmic, 0, 0.5f, 0.5f + 0.25f, 0.5f},
@@ -228,6 +229,9 @@ TEST_F(AudioSourceTest, ThreeDimensionalGainFollowsDistanceDirectionSpreadAndBle
         source.SetMinDistance(1.0f);
         source.SetMaxDistance(c.mode == AudioRolloffMode::Linear ? 50.0f : 50.0f);
         source.SetSpread(c.spread);
+        AudioSourceSettings settings = source.GetSettings();
+        settings.customRolloffCurve = AnimationCurve::Linear(0.0f, 1.0f, 1.0f, 0.0f);
+        source.SetSettings(settings);
         source.SetDopplerLevel(0.0f);
         source.transform().SetPosition(Vector3{10.0f, 0.0f, 0.0f} + c.offset);
         source.Play();
