@@ -177,10 +177,6 @@ std::uint32_t MixEngine::EndedSequence(int voice) const noexcept {
     return feedback[static_cast<std::size_t>(voice)].ended.load(std::memory_order_acquire);
 }
 
-std::uint32_t MixEngine::StartedSequence(int voice) const noexcept {
-    return feedback[static_cast<std::size_t>(voice)].started.load(std::memory_order_acquire);
-}
-
 void MixEngine::WaitForBlockEnd() const noexcept {
     const std::uint64_t seen = callbackSequence.load(std::memory_order_seq_cst);
     if ((seen & 1U) == 0) {
@@ -338,10 +334,7 @@ void MixEngine::MixVoice(int index, const VoiceParams& params, const MixSnapshot
         report.ended.store(sequence, std::memory_order_release);
         return;
     }
-    if (voice.state == VoiceState::Waiting) {
-        voice.state = VoiceState::Playing;
-        report.started.store(voice.sequence, std::memory_order_release);
-    }
+    voice.state = VoiceState::Playing;
 
     const float* from = voice.hasGains ? voice.gains.data() : params.gains.data();
     Ramp ramp;

@@ -53,7 +53,6 @@ public:
     [[nodiscard]] std::int64_t dspFrames() const noexcept { return frameClock.load(std::memory_order_acquire); }
     [[nodiscard]] double VoicePosition(int voice) const noexcept;
     [[nodiscard]] std::uint32_t EndedSequence(int voice) const noexcept;
-    [[nodiscard]] std::uint32_t StartedSequence(int voice) const noexcept;
     // The newest snapshot sequence the mixer has taken, and how many commands it has carried out.
     [[nodiscard]] std::uint64_t snapshotsTaken() const noexcept { return snapshotAck.load(std::memory_order_acquire); }
     [[nodiscard]] std::uint64_t commandsTaken() const noexcept { return commandAck.load(std::memory_order_acquire); }
@@ -79,7 +78,6 @@ private:
     struct VoiceFeedback {
         std::atomic<double> position{0.0};
         std::atomic<std::uint32_t> ended{0};
-        std::atomic<std::uint32_t> started{0};
     };
 
     struct GroupRuntime {
