@@ -35,6 +35,16 @@ public:
     int seenFrames = 0;
 };
 
+// Holds the audio thread inside its block for a while, so the main thread's changes land mid-block.
+class SlowFilter final : public AudioFilter {
+public:
+    void OnAudioFilterRead(float*, int, int) noexcept override {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(400);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+    }
+};
+
 } // namespace
 
 using AudioFilterTest = AudioTest;
@@ -94,6 +104,44 @@ TEST_F(AudioFilterTest, DisablingWaitsForTheAudioThreadAndStopsTheCalls) {
     EXPECT_EQ(filter->calls.load(), after) << "not one call once OnDisable returned";
     Destroy(&source.gameObject());
     Lifecycle::FlushDestroys();
+}
+
+TEST_F(AudioFilterTest, SourcesClipsAndFiltersComeAndGoWhileTheAudioThreadMixes) {
+    // Under the address sanitizer this catches the mixer touching samples, filters or voices that the
+    // main thread has already let go of. Small blocks keep the audio thread busy.
+    AudioConfiguration config;
+    config.dspBufferSize = 64;
+    AudioSettings::Boot(AudioDriver::Dummy, config);
+    AudioSource& first = MakeSource(Constant(64, 0.0f)); // the first voice mixed in every block
+    first.SetLoop(true);
+    first.gameObject().AddComponent<SlowFilter>();
+    first.Play();
+    std::vector<Ref<AudioSource>> sources;
+    for (int frame = 0; frame < 300; ++frame) {
+        auto clip = Constant(200 + frame * 7, 0.1f);
+        AudioSource& source = MakeSource(clip);
+        source.SetLoop(frame % 3 == 0);
+        source.SetPitch(0.5f + 0.01f * static_cast<float>(frame));
+        if (frame % 2 == 0) {
+            source.gameObject().AddComponent<GainFilter>();
+        }
+        source.Play();
+        sources.emplace_back(&source);
+        clip.reset(); // the source is the only owner now
+        if (AudioSource* old = sources[static_cast<std::size_t>(frame / 2)].get(); old != nullptr && frame % 4 == 1) {
+            Destroy(&old->gameObject());
+        }
+        if (AudioSource* other = sources[static_cast<std::size_t>(frame / 3)].get(); other != nullptr) {
+            other->SetClip(Constant(64, 0.2f)); // the playing samples are replaced and dropped
+            other->Play();
+            if (auto* filter = other->GetComponent<GainFilter>(); filter != nullptr && frame % 5 == 0) {
+                filter->SetEnabled(!filter->enabled());
+            }
+        }
+        FrameLoop::Tick(0.004f);
+        std::this_thread::sleep_for(std::chrono::microseconds(1500));
+    }
+    EXPECT_GT(AudioSettings::dspTime(), 0.0);
 }
 
 } // namespace Engine::Tests
