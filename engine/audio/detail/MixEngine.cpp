@@ -4,6 +4,10 @@
 #include <cmath>
 #include <thread>
 
+#if defined(__SSE2__)
+#include <emmintrin.h> // the mixer's inner loop, four frames at a time
+#endif
+
 #include "engine/audio/AudioFilter.h"
 #include "engine/audio/detail/ClipData.h"
 #include "engine/audio/detail/SfxReverb.h"
@@ -44,7 +48,72 @@ void ScaleRamped(float* data, int frames, int channels, float from, float to) no
 
 constexpr int FixedShift = 32;
 constexpr double FixedOne = 4294967296.0;
-constexpr float FractionScale = 1.0f / 4294967296.0f;
+constexpr float FractionScale = 1.0f / 16777216.0f; // 24 bits of the 32-bit fraction
+
+// Resamples `run` frames of a mono or stereo clip, linearly, to stereo at frames [f, f + run) of `out`:
+// added with the ramped gains (Accumulate) or stored as they are. Every frame read (index and index + 1)
+// lies inside the clip; the caller makes sure of it. The hot loop of the mixer: locals and restrict keep
+// the gains in registers.
+// The fraction between two frames from the low 32 bits of a fixed-point position, kept to 24 bits so the
+// scalar and the vector loops compute the very same value.
+inline float FractionOf(std::int64_t position) noexcept {
+    return static_cast<float>(static_cast<std::int32_t>(static_cast<std::uint32_t>(position) >> 8)) * FractionScale;
+}
+
+#if defined(__SSE2__)
+// Four frames at a time of ResampleRun's accumulating case; returns how many frames it did (a multiple of
+// four). The sample reads stay scalar (positions are arbitrary); the interpolation, gains and the
+// read-modify-write of the bus are vector operations.
+template <int InChannels>
+int AccumulateRunVector(const float* __restrict samples, std::int64_t& at, std::int64_t step, int run,
+                        float* __restrict o, float t, const float* start, const float* delta) noexcept {
+    const __m128 scale = _mm_set1_ps(FractionScale);
+    const __m128 startLeft = _mm_set1_ps(start[0]);
+    const __m128 startRight = _mm_set1_ps(start[1]);
+    const __m128 deltaLeft = _mm_set1_ps(delta[0]);
+    const __m128 deltaRight = _mm_set1_ps(delta[1]);
+    __m128 times = _mm_setr_ps(t, t + 1.0f, t + 2.0f, t + 3.0f);
+    const __m128 four = _mm_set1_ps(4.0f);
+    int k = 0;
+    for (; k + 4 <= run; k += 4, o += 8) {
+        const std::int64_t p0 = at;
+        const std::int64_t p1 = at + step;
+        const std::int64_t p2 = p1 + step;
+        const std::int64_t p3 = p2 + step;
+        at = p3 + step;
+        const __m128i low = _mm_setr_epi32(static_cast<int>(static_cast<std::uint32_t>(p0) >> 8),
+                                           static_cast<int>(static_cast<std::uint32_t>(p1) >> 8),
+                                           static_cast<int>(static_cast<std::uint32_t>(p2) >> 8),
+                                           static_cast<int>(static_cast<std::uint32_t>(p3) >> 8));
+        const __m128 fraction = _mm_mul_ps(_mm_cvtepi32_ps(low), scale);
+        const std::int64_t i0 = (p0 >> FixedShift) * InChannels;
+        const std::int64_t i1 = (p1 >> FixedShift) * InChannels;
+        const std::int64_t i2 = (p2 >> FixedShift) * InChannels;
+        const std::int64_t i3 = (p3 >> FixedShift) * InChannels;
+        __m128 left;
+        __m128 right;
+        if constexpr (InChannels == 1) {
+            const __m128 a = _mm_setr_ps(samples[i0], samples[i1], samples[i2], samples[i3]);
+            const __m128 b = _mm_setr_ps(samples[i0 + 1], samples[i1 + 1], samples[i2 + 1], samples[i3 + 1]);
+            left = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), fraction));
+            right = left;
+        } else {
+            const __m128 al = _mm_setr_ps(samples[i0], samples[i1], samples[i2], samples[i3]);
+            const __m128 bl = _mm_setr_ps(samples[i0 + 2], samples[i1 + 2], samples[i2 + 2], samples[i3 + 2]);
+            const __m128 ar = _mm_setr_ps(samples[i0 + 1], samples[i1 + 1], samples[i2 + 1], samples[i3 + 1]);
+            const __m128 br = _mm_setr_ps(samples[i0 + 3], samples[i1 + 3], samples[i2 + 3], samples[i3 + 3]);
+            left = _mm_add_ps(al, _mm_mul_ps(_mm_sub_ps(bl, al), fraction));
+            right = _mm_add_ps(ar, _mm_mul_ps(_mm_sub_ps(br, ar), fraction));
+        }
+        left = _mm_mul_ps(left, _mm_add_ps(startLeft, _mm_mul_ps(deltaLeft, times)));
+        right = _mm_mul_ps(right, _mm_add_ps(startRight, _mm_mul_ps(deltaRight, times)));
+        _mm_storeu_ps(o, _mm_add_ps(_mm_loadu_ps(o), _mm_unpacklo_ps(left, right)));
+        _mm_storeu_ps(o + 4, _mm_add_ps(_mm_loadu_ps(o + 4), _mm_unpackhi_ps(left, right)));
+        times = _mm_add_ps(times, four);
+    }
+    return k;
+}
+#endif
 
 // Resamples `run` frames of a mono or stereo clip, linearly, to stereo at frames [f, f + run) of `out`:
 // added with the ramped gains (Accumulate) or stored as they are. Every frame read (index and index + 1)
@@ -59,16 +128,21 @@ void ResampleRun(const float* __restrict samples, std::int64_t& position, std::i
     float startRight = 0.0f;
     float deltaLeft = 0.0f;
     float deltaRight = 0.0f;
+    int k = 0;
     if constexpr (Accumulate) {
         startLeft = start[0];
         startRight = start[1];
         deltaLeft = delta[0];
         deltaRight = delta[1];
+#if defined(__SSE2__)
+        k = AccumulateRunVector<InChannels>(samples, at, step, run, o, static_cast<float>(f + 1), start, delta);
+        o += static_cast<std::ptrdiff_t>(k) * 2;
+#endif
     }
-    auto t = static_cast<float>(f + 1);
-    for (int k = 0; k < run; ++k, o += 2, t += 1.0f) {
+    auto t = static_cast<float>(f + 1 + k);
+    for (; k < run; ++k, o += 2, t += 1.0f) {
         const std::int64_t index = at >> FixedShift;
-        const float fraction = static_cast<float>(static_cast<std::uint32_t>(at)) * FractionScale;
+        const float fraction = FractionOf(at);
         at += step;
         float left;
         float right;
@@ -96,7 +170,7 @@ void ResampleRun(const float* __restrict samples, std::int64_t& position, std::i
 void ReadFrame(const ClipData& clip, std::int64_t position, bool loop, int n, float* o) noexcept {
     const int inChannels = clip.channels;
     const std::int64_t index = position >> FixedShift;
-    const float fraction = static_cast<float>(static_cast<std::uint32_t>(position)) * FractionScale;
+    const float fraction = FractionOf(position);
     std::int64_t next = index + 1;
     if (next >= clip.frames) {
         next = loop ? 0 : -1; // a looped clip blends its last frame into its first: no click at the seam
