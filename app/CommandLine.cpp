@@ -37,7 +37,8 @@ std::string_view Usage() {
            "  --assets-dir DIR   read game content from DIR instead of the assets folder beside the game\n"
            "  --screenshot PATH  write the last frame to PATH as PNG before quitting\n"
            "  --play-clip PATH   play the sound file at PATH once (logging the output sample it starts on)\n"
-           "                     and quit when it has played\n";
+           "                     and quit when it has played\n"
+           "  --log-input        log what the debug input actions (Resources/Input/DebugInput) see\n";
 }
 
 LaunchOptions ParseCommandLine(std::span<const char* const> arguments) {
@@ -54,6 +55,8 @@ LaunchOptions ParseCommandLine(std::span<const char* const> arguments) {
             options.dataDir = ValueOf(arguments, i);
         } else if (flag == "--assets-dir") {
             options.assetsDir = ValueOf(arguments, i);
+        } else if (flag == "--log-input") {
+            options.logInput = true;
         } else if (flag == "--screenshot") {
             options.screenshotPath = ValueOf(arguments, i);
         } else if (flag == "--play-clip") {
