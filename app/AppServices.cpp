@@ -35,6 +35,8 @@ public:
         return 0;
     }
     void CloseDialog(int) override {}
+    void ShowTooltip(std::string_view) override {}
+    void HideTooltip() override {}
     void Play(std::string_view) override {}
 
     IGameSettings* settings = nullptr;

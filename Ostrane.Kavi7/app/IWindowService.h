@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "Ostran.Core/records/PopupRequest.h"
 
 namespace Ostrane::Kavi7::App {
@@ -17,6 +19,8 @@ public:
     // request's actions.
     virtual int ShowDialog(Ostran::Core::PopupRequest request) = 0;
     virtual void CloseDialog(int dialog) = 0;
+    virtual void ShowTooltip(std::string_view text) = 0;
+    virtual void HideTooltip() = 0;
 };
 
 // Plays named sound cues once.

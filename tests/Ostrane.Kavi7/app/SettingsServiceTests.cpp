@@ -33,6 +33,8 @@ public:
         return static_cast<int>(dialogs.size()) - 1;
     }
     void CloseDialog(int dialog) override { closed.push_back(dialog); }
+    void ShowTooltip(std::string_view) override {}
+    void HideTooltip() override {}
     void Play(std::string_view cue) override { cues.emplace_back(cue); }
 
     int shown = 0;

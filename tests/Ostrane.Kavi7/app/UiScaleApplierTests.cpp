@@ -23,6 +23,8 @@ public:
     int StoredScalePreset() const override { return 0; }
     int ShowDialog(Ostran::Core::PopupRequest) override { return 0; }
     void CloseDialog(int) override {}
+    void ShowTooltip(std::string_view) override {}
+    void HideTooltip() override {}
 };
 
 class UiScaleApplierTest : public ::testing::Test {
