@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Debug.h"
+#include "engine/core/Guarded.h"
 #include "engine/di/GameObjectContext.h"
 #include "engine/di/InitializableManager.h"
 #include "engine/di/ResolveException.h"
@@ -90,11 +91,7 @@ DiContainer::DiContainer(DiContainer* parent) : parentContainer(parent) {
 }
 
 DiContainer::~DiContainer() {
-    try {
-        Dispose();
-    } catch (const std::exception& exception) {
-        Debug::LogException(exception);
-    }
+    GuardedCall([this] { Dispose(); }, nullptr, "Disposing a container");
 }
 
 std::unique_ptr<DiContainer> DiContainer::CreateSubContainer() {
@@ -319,11 +316,7 @@ void DiContainer::Dispose() {
         if (disposable.liveness && !disposable.liveness->alive) {
             continue; // a component destroyed before its container
         }
-        try {
-            disposable.object->Dispose();
-        } catch (const std::exception& exception) {
-            Debug::LogException(exception);
-        }
+        GuardedCall([&] { disposable.object->Dispose(); }, nullptr, "A Dispose call");
     }
     while (!owned.empty()) {
         owned.pop_back();

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "engine/core/Debug.h"
+#include "engine/core/Guarded.h"
 #include "engine/runtime/detail/LifecycleCalls.h"
 
 #ifndef KAVI7_VERSION
@@ -107,11 +108,7 @@ void RunHandlers(const Handlers& handlers, Call call) {
     // A copy: a handler may remove itself or others.
     const Handlers snapshot = handlers;
     for (const auto& [id, handler] : snapshot) {
-        try {
-            call(handler);
-        } catch (const std::exception& exception) {
-            Debug::LogException(exception);
-        }
+        GuardedCall([&] { call(handler); }, nullptr, "An application handler");
     }
 }
 
@@ -203,11 +200,7 @@ void Application::CarryOutPendingQuit() {
         return;
     }
     state.quit = true;
-    try {
-        detail::LifecycleApplicationQuit();
-    } catch (const std::exception& exception) {
-        Debug::LogException(exception);
-    }
+    GuardedCall(detail::LifecycleApplicationQuit, nullptr, "OnApplicationQuit");
     RunHandlers(state.quitting, [](const auto& handler) { handler(); });
 }
 
@@ -259,11 +252,7 @@ void Application::NotifyFocusChanged(bool focused) {
         return;
     }
     state.focused = focused;
-    try {
-        detail::LifecycleApplicationFocus(focused);
-    } catch (const std::exception& exception) {
-        Debug::LogException(exception);
-    }
+    GuardedCall([&] { detail::LifecycleApplicationFocus(focused); }, nullptr, "OnApplicationFocus");
 }
 
 SystemLanguage Application::systemLanguage() {

@@ -12,6 +12,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
+#include "engine/core/Guarded.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/CoroutineScheduler.h"
 #include "engine/runtime/MainThread.h"
@@ -45,13 +46,7 @@ LoopState& State() {
 }
 
 void Guarded(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const std::exception& exception) {
-        Debug::LogException(exception);
-    } catch (...) {
-        Debug::LogError("A frame hook threw something that is not a std::exception");
-    }
+    GuardedCall(call, nullptr, "A frame hook");
 }
 
 void RunHooks(FramePhase phase) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Debug.h"
+#include "engine/core/Guarded.h"
 
 namespace Engine {
 
@@ -57,13 +58,7 @@ void WorkerMain(PoolState& pool) {
             job = std::move(pool.jobs.front());
             pool.jobs.pop_front();
         }
-        try {
-            job();
-        } catch (const std::exception& exception) {
-            Debug::LogException(exception);
-        } catch (...) {
-            Debug::LogError("A worker job threw something that is not a std::exception");
-        }
+        GuardedCall(job, nullptr, "A worker job");
     }
 }
 
