@@ -7,6 +7,7 @@
 #include "engine/di/GameObjectContext.h"
 #include "engine/di/InitializableManager.h"
 #include "engine/di/ResolveException.h"
+#include "engine/di/SignalBusInstaller.h"
 #include "engine/scene/Destroy.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/Prefab.h"
@@ -14,7 +15,6 @@
 #include "engine/scene/SceneRegistry.h"
 #include "engine/scene/Transform.h"
 #include "engine/signals/SignalBus.h"
-#include "engine/signals/SignalBusInstaller.h"
 
 namespace Engine {
 

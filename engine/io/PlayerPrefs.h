@@ -25,6 +25,9 @@ public:
     // Writes every key to the file. False (after logging an error) when the file cannot be written; the
     // values stay in memory and the old file is intact.
     static bool Save();
+    // Save, when the preferences were read or changed during this run; an untouched file is left as it
+    // is. The application calls it when it quits.
+    static bool SaveIfLoaded();
 
     [[nodiscard]] static std::string DefaultFilePath();
     [[nodiscard]] static std::string filePath();

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "engine/core/Exceptions.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/effects/ParticleShape.h"
-#include "engine/runtime/FrameLoop.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"

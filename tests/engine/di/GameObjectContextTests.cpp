@@ -7,7 +7,7 @@
 #include "engine/di/GameObjectContext.h"
 #include "engine/di/MemoryPool.h"
 #include "engine/di/MonoInstaller.h"
-#include "engine/runtime/FrameLoop.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Destroy.h"
 #include "engine/scene/GameObject.h"

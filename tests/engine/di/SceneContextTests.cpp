@@ -6,14 +6,14 @@
 #include "engine/core/Debug.h"
 #include "engine/di/ProjectContext.h"
 #include "engine/di/SceneContext.h"
-#include "engine/runtime/FrameLoop.h"
+#include "engine/di/SignalBusInstaller.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneRegistry.h"
-#include "engine/signals/SignalBusInstaller.h"
 #include "tests/engine/di/fakes/MethodInstaller.h"
 
 namespace SceneContextTest {

@@ -5,8 +5,8 @@
 #include "engine/io/File.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/io/ValueCodec.h"
-#include "engine/runtime/Application.h"
-#include "engine/runtime/FrameLoop.h"
+#include "engine/loop/Application.h"
+#include "engine/loop/FrameLoop.h"
 #include "tests/engine/support/TempFolder.h"
 
 namespace Engine {

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "engine/runtime/FramePhase.h"
+#include "engine/loop/FramePhase.h"
 #include "engine/runtime/HookToken.h"
 
 namespace Engine {

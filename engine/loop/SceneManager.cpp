@@ -1,4 +1,4 @@
-#include "engine/runtime/SceneManager.h"
+#include "engine/loop/SceneManager.h"
 
 #include <algorithm>
 #include <deque>

@@ -5,7 +5,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "engine/runtime/Application.h"
+#include "engine/loop/Application.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"

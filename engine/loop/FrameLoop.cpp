@@ -1,4 +1,4 @@
-#include "engine/runtime/FrameLoop.h"
+#include "engine/loop/FrameLoop.h"
 
 #include <algorithm>
 #include <array>
@@ -13,13 +13,13 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/Guarded.h"
-#include "engine/runtime/Application.h"
+#include "engine/loop/Application.h"
+#include "engine/loop/SceneManager.h"
+#include "engine/loop/detail/FrameHook.h"
+#include "engine/loop/detail/LifecycleCalls.h"
 #include "engine/runtime/CoroutineScheduler.h"
 #include "engine/runtime/MainThread.h"
-#include "engine/runtime/SceneManager.h"
 #include "engine/runtime/Time.h"
-#include "engine/runtime/detail/FrameHook.h"
-#include "engine/runtime/detail/LifecycleCalls.h"
 
 namespace Engine {
 

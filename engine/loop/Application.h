@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/runtime/SystemLanguage.h"
+#include "engine/loop/SystemLanguage.h"
 
 namespace Engine {
 
@@ -42,8 +42,9 @@ public:
 
     // Asks the game to quit. At the end of the current frame (or of the next one, when called outside
     // a frame) the wants-to-quit handlers are asked; when none refuses, behaviours get
-    // OnApplicationQuit, then the quitting handlers run, once, and the frame loop stops. The window's
-    // close button takes this path too. Calls after the quit was carried out do nothing.
+    // OnApplicationQuit, then the quitting handlers run, once, the player preferences are saved (when they
+    // were used) and the frame loop stops. The window's close button takes this path too. Calls after the
+    // quit was carried out do nothing.
     static void Quit();
     [[nodiscard]] static bool isQuitPending();
     [[nodiscard]] static bool hasQuit();

@@ -1,4 +1,4 @@
-#include "engine/runtime/Application.h"
+#include "engine/loop/Application.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,7 +10,8 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Guarded.h"
-#include "engine/runtime/detail/LifecycleCalls.h"
+#include "engine/io/PlayerPrefs.h"
+#include "engine/loop/detail/LifecycleCalls.h"
 
 #ifndef KAVI7_VERSION
 #define KAVI7_VERSION "0.0.0"
@@ -202,6 +203,8 @@ void Application::CarryOutPendingQuit() {
     state.quit = true;
     GuardedCall(detail::LifecycleApplicationQuit, nullptr, "OnApplicationQuit");
     RunHandlers(state.quitting, [](const auto& handler) { handler(); });
+    // Last, so that what the quitting handlers set is kept too.
+    GuardedCall([] { PlayerPrefs::SaveIfLoaded(); }, nullptr, "Saving the player preferences");
 }
 
 int Application::AddWantsToQuitHandler(std::function<bool()> handler) {

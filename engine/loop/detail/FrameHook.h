@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "engine/runtime/FramePhase.h"
+#include "engine/loop/FramePhase.h"
 
 namespace Engine::detail {
 
