@@ -10,6 +10,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Guarded.h"
+#include "engine/core/HookList.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/loop/detail/LifecycleCalls.h"
 
@@ -35,9 +36,8 @@ struct AppState {
     bool runInBackground = false;
     int targetFrameRate = -1;
     bool focused = true;
-    int nextHandlerId = 1;
-    std::map<int, std::function<bool()>> wantsToQuit;
-    std::map<int, std::function<void()>> quitting;
+    HookList<std::function<bool()>> wantsToQuit;
+    HookList<std::function<void()>> quitting;
 };
 
 AppState& State() {
@@ -105,12 +105,9 @@ std::string FindAssetsFolder() {
 }
 
 template <class Handlers, class Call>
-void RunHandlers(const Handlers& handlers, Call call) {
-    // A copy: a handler may remove itself or others.
-    const Handlers snapshot = handlers;
-    for (const auto& [id, handler] : snapshot) {
-        GuardedCall([&] { call(handler); }, nullptr, "An application handler");
-    }
+void RunHandlers(Handlers& handlers, Call call) {
+    handlers.ForEach(
+        [&](const auto& handler) { GuardedCall([&] { call(handler); }, nullptr, "An application handler"); });
 }
 
 } // namespace
@@ -207,26 +204,12 @@ void Application::CarryOutPendingQuit() {
     GuardedCall([] { PlayerPrefs::SaveIfLoaded(); }, nullptr, "Saving the player preferences");
 }
 
-int Application::AddWantsToQuitHandler(std::function<bool()> handler) {
-    AppState& state = State();
-    const int id = state.nextHandlerId++;
-    state.wantsToQuit.emplace(id, std::move(handler));
-    return id;
+HookToken Application::AddWantsToQuitHandler(std::function<bool()> handler) {
+    return State().wantsToQuit.Add(std::move(handler));
 }
 
-void Application::RemoveWantsToQuitHandler(int id) {
-    State().wantsToQuit.erase(id);
-}
-
-int Application::AddQuittingHandler(std::function<void()> handler) {
-    AppState& state = State();
-    const int id = state.nextHandlerId++;
-    state.quitting.emplace(id, std::move(handler));
-    return id;
-}
-
-void Application::RemoveQuittingHandler(int id) {
-    State().quitting.erase(id);
+HookToken Application::AddQuittingHandler(std::function<void()> handler) {
+    return State().quitting.Add(std::move(handler));
 }
 
 bool Application::runInBackground() {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/HookToken.h"
 #include "engine/loop/SystemLanguage.h"
 
 namespace Engine {
@@ -49,11 +50,10 @@ public:
     [[nodiscard]] static bool isQuitPending();
     [[nodiscard]] static bool hasQuit();
 
-    // A handler returning false cancels that quit request. Handlers are removed by the returned id.
-    static int AddWantsToQuitHandler(std::function<bool()> handler);
-    static void RemoveWantsToQuitHandler(int id);
-    static int AddQuittingHandler(std::function<void()> handler);
-    static void RemoveQuittingHandler(int id);
+    // A handler returning false cancels that quit request. A handler stays registered while its token
+    // lives.
+    static HookToken AddWantsToQuitHandler(std::function<bool()> handler);
+    static HookToken AddQuittingHandler(std::function<void()> handler);
 
     // When false (default), the game stops updating while its window is in the background.
     [[nodiscard]] static bool runInBackground();

@@ -69,18 +69,6 @@ void SetPhase(FramePhase phase) {
 
 } // namespace
 
-void HookToken::Reset() noexcept {
-    if (auto entry = hook.lock()) {
-        entry->active = false;
-    }
-    hook.reset();
-}
-
-bool HookToken::IsRegistered() const {
-    auto entry = hook.lock();
-    return entry && entry->active;
-}
-
 HookToken FrameLoop::AddHook(FramePhase phase, std::function<void()> hook, int order) {
     LoopState& state = State();
     auto entry = std::make_shared<detail::FrameHook>();
@@ -92,7 +80,7 @@ HookToken FrameLoop::AddHook(FramePhase phase, std::function<void()> hook, int o
     const auto at = std::upper_bound(list.begin(), list.end(), order,
                                      [](int value, const auto& other) { return value < other->order; });
     list.insert(at, entry);
-    return HookToken(entry);
+    return HookToken(std::weak_ptr<detail::HookEntry>(entry));
 }
 
 void FrameLoop::Tick(float unscaledDelta) {

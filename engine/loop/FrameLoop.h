@@ -2,8 +2,8 @@
 
 #include <functional>
 
+#include "engine/core/HookToken.h"
 #include "engine/loop/FramePhase.h"
-#include "engine/runtime/HookToken.h"
 
 namespace Engine {
 

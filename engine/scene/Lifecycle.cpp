@@ -119,15 +119,8 @@ void Lifecycle::EndActivationBatch() {
     }
 }
 
-int Lifecycle::AddBehaviourListener(BehaviourListener listener) {
-    auto& state = State();
-    const int token = state.nextListenerToken++;
-    state.listeners.emplace_back(token, std::move(listener));
-    return token;
-}
-
-void Lifecycle::RemoveBehaviourListener(int token) {
-    std::erase_if(State().listeners, [token](const auto& entry) { return entry.first == token; });
+HookToken Lifecycle::AddBehaviourListener(BehaviourListener listener) {
+    return State().listeners.Add(std::move(listener));
 }
 
 void Lifecycle::ResetAll() {

@@ -4,10 +4,10 @@
 #include <span>
 #include <vector>
 
+#include "engine/core/HookToken.h"
 #include "engine/math/RandomGenerator.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/effects/ParticleModules.h"
-#include "engine/runtime/HookToken.h"
 
 namespace Engine {
 

@@ -4,11 +4,11 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/HookToken.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/render/Renderer.h"
-#include "engine/runtime/HookToken.h"
 
 namespace Engine {
 

@@ -228,10 +228,9 @@ void SceneInternals::EndStaging(GameObject& root) {
 }
 
 void SceneInternals::Notify(Behaviour& behaviour, BehaviourEvent event) {
-    const auto listeners = State().listeners; // a listener may add or remove listeners
-    for (const auto& [token, listener] : listeners) {
+    State().listeners.ForEach([&](const Lifecycle::BehaviourListener& listener) {
         GuardedCall([&] { listener(behaviour, event); }, &behaviour, "A lifecycle listener");
-    }
+    });
 }
 
 void SceneInternals::QueueDestroy(Object& object) {
