@@ -16,10 +16,11 @@
 #include "engine/scene/SceneRegistry.h"
 #include "tests/engine/di/fakes/MethodInstaller.h"
 
-namespace SceneContextTest {
+namespace Engine {
+namespace {
 
 using namespace Engine;
-using Engine::testing::MethodInstaller;
+using Engine::Tests::MethodInstaller;
 
 struct Journal {
     std::vector<std::string> lines;
@@ -137,4 +138,5 @@ TEST_F(SceneContextFixture, SceneContainersResolveProjectBindings) {
     EXPECT_THROW(context->Run(), InvalidOperationException);
 }
 
-} // namespace SceneContextTest
+} // namespace
+} // namespace Engine

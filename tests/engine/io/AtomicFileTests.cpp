@@ -11,7 +11,7 @@
 namespace Engine {
 namespace {
 
-using Testing::TempFolder;
+using Tests::TempFolder;
 
 TEST(AtomicFile, FailureMidWriteKeepsOldFileAndLeavesNoTemporary) {
     TempFolder folder;

@@ -17,7 +17,7 @@ protected:
     void SetUp() override { PlayerPrefs::SetFilePath(file); }
     void TearDown() override { PlayerPrefs::SetFilePath(PlayerPrefs::DefaultFilePath()); }
 
-    Testing::TempFolder folder;
+    Tests::TempFolder folder;
     std::string file = folder / "kavi7/prefs.dat";
 };
 

@@ -13,7 +13,7 @@
 #include "engine/scene/Lifecycle.h"
 #include "tests/engine/scene/SceneTest.h"
 
-namespace Engine::testing {
+namespace Engine::Tests {
 namespace {
 
 using Events = std::vector<std::string>;
@@ -384,4 +384,4 @@ TEST_F(LifecycleTest, ListenersHearDeactivationAndDestruction) {
 }
 
 } // namespace
-} // namespace Engine::testing
+} // namespace Engine::Tests
