@@ -86,6 +86,26 @@ TEST_F(PlayerPrefsTest, QuittingSavesWhatWasSet) {
     EXPECT_EQ(PlayerPrefs::GetInt("quality"), 2);
 }
 
+TEST_F(PlayerPrefsTest, QuittingLeavesUntouchedPreferencesAlone) {
+    Application::Reset();
+    FrameLoop::Tick(0.02f);
+    Application::Quit();
+    FrameLoop::Tick(0.02f);
+    ASSERT_TRUE(Application::hasQuit());
+    EXPECT_FALSE(File::Exists(file)) << "a run that never used the preferences writes no file";
+
+    PlayerPrefs::SetInt("quality", 2);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    const std::vector<std::uint8_t> saved = File::ReadAllBytes(file);
+    PlayerPrefs::SetFilePath(file); // what is in memory is dropped; nothing is read until used
+    Application::Reset();
+    Application::Quit();
+    FrameLoop::Tick(0.02f);
+    ASSERT_TRUE(Application::hasQuit());
+    EXPECT_EQ(File::ReadAllBytes(file), saved);
+    Application::Reset();
+}
+
 TEST_F(PlayerPrefsTest, DamagedFileWarnsGivesDefaultsAndIsKeptAside) {
     struct Case {
         const char* what;
