@@ -38,6 +38,7 @@ struct LoopState {
     FramePhase phase = FramePhase::PollInput;
     bool clockStarted = false;
     Clock::time_point lastFrame;
+    void (*physicsStep)() = nullptr;
 };
 
 LoopState& State() {
@@ -83,6 +84,10 @@ HookToken FrameLoop::AddHook(FramePhase phase, std::function<void()> hook, int o
     return HookToken(std::weak_ptr<detail::HookEntry>(entry));
 }
 
+void FrameLoop::SetPhysicsStep(void (*step)()) {
+    State().physicsStep = step;
+}
+
 void FrameLoop::Tick(float unscaledDelta) {
     if (!(unscaledDelta >= 0.0f) || !std::isfinite(unscaledDelta)) {
         throw ArgumentOutOfRangeException("FrameLoop::Tick needs a frame time of zero or more seconds, got " +
@@ -99,6 +104,9 @@ void FrameLoop::RunFixedSteps() {
         State().phase = FramePhase::FixedUpdate;
         Guarded(detail::LifecycleFixedUpdate);
         RunHooks(FramePhase::FixedUpdate);
+        if (State().physicsStep != nullptr) {
+            Guarded(State().physicsStep);
+        }
         CoroutineScheduler::Main().RunFixedPass();
     }
     Time::EndFixedSteps();
