@@ -32,15 +32,6 @@ public:
         std::erase_if(entries, [](const auto& entry) { return !entry->active; });
     }
 
-    [[nodiscard]] bool empty() const {
-        for (const auto& entry : entries) {
-            if (entry->active) {
-                return false;
-            }
-        }
-        return true;
-    }
-
 private:
     struct Entry : detail::HookEntry {
         Callback callback;
