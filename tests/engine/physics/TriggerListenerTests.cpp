@@ -13,7 +13,7 @@
 #include "engine/scene/Destroy.h"
 #include "tests/engine/physics/PhysicsTest.h"
 
-namespace Engine::testing {
+namespace Engine::Tests {
 namespace {
 
 // Writes "<label>.<Callback>(<other>)" for each trigger callback.
@@ -134,4 +134,4 @@ TEST_F(TriggerTest, AThrowingListenerIsLoggedAndTheOthersStillHear) {
 }
 
 } // namespace
-} // namespace Engine::testing
+} // namespace Engine::Tests
