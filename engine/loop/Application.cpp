@@ -38,6 +38,7 @@ struct AppState {
     bool focused = true;
     HookList<std::function<bool()>> wantsToQuit;
     HookList<std::function<void()>> quitting;
+    HookList<std::function<void(bool)>> focusChanged;
 };
 
 AppState& State() {
@@ -212,6 +213,10 @@ HookToken Application::AddQuittingHandler(std::function<void()> handler) {
     return State().quitting.Add(std::move(handler));
 }
 
+HookToken Application::AddFocusChangedHandler(std::function<void(bool)> handler) {
+    return State().focusChanged.Add(std::move(handler));
+}
+
 bool Application::runInBackground() {
     return State().runInBackground;
 }
@@ -239,6 +244,7 @@ void Application::NotifyFocusChanged(bool focused) {
     }
     state.focused = focused;
     GuardedCall([&] { detail::LifecycleApplicationFocus(focused); }, nullptr, "OnApplicationFocus");
+    RunHandlers(state.focusChanged, [focused](const auto& handler) { handler(focused); });
 }
 
 SystemLanguage Application::systemLanguage() {

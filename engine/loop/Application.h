@@ -63,8 +63,11 @@ public:
     static void SetTargetFrameRate(int framesPerSecond);
 
     [[nodiscard]] static bool isFocused();
-    // Called by the window when it gains or loses focus; behaviours get OnApplicationFocus on a change.
+    // Called by the window when it gains or loses focus; behaviours get OnApplicationFocus on a change,
+    // then the focus handlers (engine systems such as audio) run.
     static void NotifyFocusChanged(bool focused);
+    // The handler stays registered while its token lives.
+    static HookToken AddFocusChangedHandler(std::function<void(bool)> handler);
 
     // From LC_ALL, LC_MESSAGES or LANG, the first that is set.
     [[nodiscard]] static SystemLanguage systemLanguage();
