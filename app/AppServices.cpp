@@ -13,7 +13,7 @@
 #include "Ostrane.Kavi7/app/SettingsService.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
-#include "engine/runtime/Application.h"
+#include "engine/loop/Application.h"
 #include "engine/signals/SignalBus.h"
 
 namespace Kavi7App {

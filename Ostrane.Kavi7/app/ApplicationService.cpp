@@ -7,8 +7,8 @@
 #include "Ostrane.Kavi7/app/GameSettings.h"
 #include "Ostrane.Kavi7/app/PlatformLinks.h"
 #include "engine/core/Exceptions.h"
+#include "engine/loop/Application.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/runtime/Application.h"
 #include "engine/signals/SignalBus.h"
 
 namespace Ostrane::Kavi7::App {
@@ -18,9 +18,6 @@ ApplicationService::ApplicationService(PlatformConfig platformConfig, IGameSetti
     : config(std::move(platformConfig)), settings(&gameSettings), bus(&signalBus), links(&platformLinks) {}
 
 ApplicationService::~ApplicationService() {
-    if (engineQuitHandler != 0) {
-        Engine::Application::RemoveQuittingHandler(engineQuitHandler);
-    }
     if (frameRateToken) {
         settings->FrameRate().Changed().Remove(frameRateToken);
     }
@@ -37,7 +34,7 @@ void ApplicationService::Initialize() {
     Engine::RenderSystem::SetRenderScale(scale);
     // The close button, Ctrl+C and the frame limit quit through the engine: their quit runs the
     // handlers too, or the player's unsaved work would be lost.
-    if (engineQuitHandler == 0) {
+    if (!engineQuitHandler.IsRegistered()) {
         engineQuitHandler = Engine::Application::AddQuittingHandler([this] { RunQuitHandlers(); });
     }
     LogPlatformInfo();

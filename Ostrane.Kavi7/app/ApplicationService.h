@@ -6,6 +6,7 @@
 #include "Ostrane.Kavi7/app/IApplicationService.h"
 #include "Ostrane.Kavi7/app/LoggingServiceBase.h"
 #include "engine/core/Event.h"
+#include "engine/core/HookToken.h"
 
 namespace Engine {
 class SignalBus;
@@ -100,7 +101,7 @@ private:
     bool paused = false;
     std::vector<QuitHandler> quitHandlers;
     Engine::EventToken frameRateToken;
-    int engineQuitHandler = 0;
+    Engine::HookToken engineQuitHandler;
     bool quitHandlersRan = false; // once per run, whichever way the game quits
 };
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/runtime/SystemLanguage.h"
+#include "engine/loop/SystemLanguage.h"
 
 namespace Ostrane::Kavi7::App {
 

@@ -6,9 +6,9 @@
 #include "Ostrane.Kavi7/app/PlatformLinks.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
+#include "engine/loop/Application.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/runtime/Application.h"
-#include "engine/runtime/FrameLoop.h"
 #include "engine/signals/SignalBus.h"
 #include "tests/Ostrane.Kavi7/fakes/AppTestSupport.h"
 

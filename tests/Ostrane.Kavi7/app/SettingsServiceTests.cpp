@@ -3,10 +3,10 @@
 #include "Ostrane.Kavi7/app/ApplicationService.h"
 #include "Ostrane.Kavi7/app/IWindowService.h"
 #include "Ostrane.Kavi7/app/SettingsService.h"
+#include "engine/loop/Application.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
-#include "engine/runtime/Application.h"
 #include "engine/signals/SignalBus.h"
 #include "tests/Ostrane.Kavi7/fakes/AppTestSupport.h"
 
