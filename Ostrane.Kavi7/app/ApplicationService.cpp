@@ -5,17 +5,22 @@
 
 #include "Ostrane.Kavi7/app/AppSignals.h"
 #include "Ostrane.Kavi7/app/GameSettings.h"
+#include "Ostrane.Kavi7/app/IWindowService.h"
 #include "Ostrane.Kavi7/app/PlatformLinks.h"
 #include "engine/core/Exceptions.h"
 #include "engine/loop/Application.h"
+#include "engine/loop/SceneManager.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/runtime/Tasks.h"
 #include "engine/signals/SignalBus.h"
 
 namespace Ostrane::Kavi7::App {
 
 ApplicationService::ApplicationService(PlatformConfig platformConfig, IGameSettings& gameSettings,
-                                       Engine::SignalBus& signalBus, IPlatformLinks& platformLinks)
-    : config(std::move(platformConfig)), settings(&gameSettings), bus(&signalBus), links(&platformLinks) {}
+                                       Engine::SignalBus& signalBus, IPlatformLinks& platformLinks,
+                                       ISceneTransitions* sceneTransitions)
+    : config(std::move(platformConfig)), settings(&gameSettings), bus(&signalBus), links(&platformLinks),
+      transitions(sceneTransitions) {}
 
 ApplicationService::~ApplicationService() {
     if (frameRateToken) {
@@ -153,6 +158,56 @@ void ApplicationService::OpenPersistentDataFolder() {
 
 std::optional<std::string> ApplicationService::OpenFileDialog() {
     return links->OpenImageFile();
+}
+
+Engine::Task<void> ApplicationService::LoadGameScene(int value, std::function<void()> callback) {
+    return ChangeScene(value, std::move(callback), config.gameScene);
+}
+
+Engine::Task<void> ApplicationService::LoadFirstScene(int value, std::function<void()> callback) {
+    return ChangeScene(value, std::move(callback), {});
+}
+
+bool ApplicationService::IsSceneLoaded() const {
+    return !sceneLoad || sceneLoad->isDone();
+}
+
+float ApplicationService::SceneLoadProgress() const {
+    return sceneLoad ? sceneLoad->progress() : 1.f;
+}
+
+Engine::Task<void> ApplicationService::ChangeScene(int value, std::function<void()> callback, std::string scene) {
+    if (transitions != nullptr) {
+        co_await transitions->OpenTransitionAsync(value, true);
+    }
+    if (callback) {
+        callback();
+    }
+    if (transitions != nullptr) {
+        transitions->PrepareSceneChange();
+    }
+    bool started = true;
+    try {
+        sceneLoad =
+            scene.empty() ? Engine::SceneManager::LoadSceneAsync(0) : Engine::SceneManager::LoadSceneAsync(scene);
+    } catch (const Engine::Exception& error) {
+        // Left covered, the game would look frozen: uncover it on the scene it is still in.
+        LogError("The scene " + (scene.empty() ? std::string("0") : scene) + " cannot be loaded", &error);
+        started = false;
+    }
+    if (!started) {
+        if (transitions != nullptr) {
+            co_await transitions->CloseTransitionAsync();
+        }
+        co_return;
+    }
+    while (!sceneLoad->isDone()) {
+        co_await Engine::DelayFrame(1);
+    }
+    co_await Engine::DelayFrame(10);
+    if (transitions != nullptr) {
+        co_await transitions->CloseTransitionAsync();
+    }
 }
 
 } // namespace Ostrane::Kavi7::App

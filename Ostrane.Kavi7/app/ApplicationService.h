@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "Ostrane.Kavi7/app/LoggingServiceBase.h"
 #include "engine/core/Event.h"
 #include "engine/core/HookToken.h"
+#include "engine/loop/AsyncOperation.h"
 
 namespace Engine {
 class SignalBus;
@@ -16,6 +18,7 @@ namespace Ostrane::Kavi7::App {
 
 class IGameSettings;
 class IPlatformLinks;
+class ISceneTransitions;
 
 struct PlatformConfig {
     std::string firstLink;
@@ -23,6 +26,7 @@ struct PlatformConfig {
     std::string storeLink;
     int defaultFrameRateIndex = 1;
     std::vector<FrameRateOption> frameRateOptions{{"30", 30}, {"60", 60}, {"120", 120}, {"144", 144}};
+    std::string gameScene = "Game";
     float renderScaleMin = 0.5f;
     float renderScaleMax = 2.f;
 };
@@ -33,8 +37,9 @@ class ApplicationService : public LoggingServiceBase, public IApplicationService
 public:
     static constexpr std::string_view PlainPlayerName = "Player";
 
+    // Without transitions (tests, the boot code before the screens exist) scene changes are not covered.
     ApplicationService(PlatformConfig config, IGameSettings& settings, Engine::SignalBus& signalBus,
-                       IPlatformLinks& links);
+                       IPlatformLinks& links, ISceneTransitions* transitions = nullptr);
     ~ApplicationService() override;
     ApplicationService(const ApplicationService&) = delete;
     ApplicationService& operator=(const ApplicationService&) = delete;
@@ -81,6 +86,11 @@ public:
     void OpenPersistentDataFolder() override;
     [[nodiscard]] std::optional<std::string> OpenFileDialog() override;
 
+    Engine::Task<void> LoadGameScene(int value, std::function<void()> callback) override;
+    Engine::Task<void> LoadFirstScene(int value, std::function<void()> callback) override;
+    [[nodiscard]] bool IsSceneLoaded() const override;
+    [[nodiscard]] float SceneLoadProgress() const override;
+
 protected:
     // The store build logs who is signed in; the plain build has nobody.
     virtual void LogPlatformInfo() {}
@@ -93,11 +103,15 @@ private:
     };
 
     void RunQuitHandlers();
+    // The service lives as long as the application, so the flow may hold it across frames.
+    Engine::Task<void> ChangeScene(int value, std::function<void()> callback, std::string scene);
 
     PlatformConfig config;
-    IGameSettings* settings; // the settings service's, which outlives this service
-    Engine::SignalBus* bus;  // the application's
-    IPlatformLinks* links;   // the boot code's
+    IGameSettings* settings;        // the settings service's, which outlives this service
+    Engine::SignalBus* bus;         // the application's
+    IPlatformLinks* links;          // the boot code's
+    ISceneTransitions* transitions; // the screens', or none
+    std::optional<Engine::AsyncOperation> sceneLoad;
     bool paused = false;
     std::vector<QuitHandler> quitHandlers;
     Engine::EventToken frameRateToken;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/loop/SystemLanguage.h"
+#include "engine/runtime/Task.h"
 
 namespace Ostrane::Kavi7::App {
 
@@ -62,6 +63,15 @@ public:
     virtual void OpenSecondLink() = 0;
     virtual void OpenStoreLink() = 0;
     virtual void OpenPersistentDataFolder() = 0;
+
+    // Covers the change with the transition window, runs the callback, loads the game scene (or the
+    // first scene of the build), waits 10 frames for it to settle and uncovers it. A scene that cannot
+    // be loaded is logged and the transition closed again.
+    virtual Engine::Task<void> LoadGameScene(int value, std::function<void()> callback) = 0;
+    virtual Engine::Task<void> LoadFirstScene(int value, std::function<void()> callback) = 0;
+    [[nodiscard]] virtual bool IsSceneLoaded() const = 0;
+    // 1 when no change runs.
+    [[nodiscard]] virtual float SceneLoadProgress() const = 0;
 
     // Lets the player choose an image file; nothing when they cancel or no dialog is available.
     [[nodiscard]] virtual std::optional<std::string> OpenFileDialog() = 0;

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "Ostran.Core/records/PopupRequest.h"
+#include "engine/runtime/Task.h"
 
 namespace Ostrane::Kavi7::App {
 
@@ -21,6 +22,17 @@ public:
     virtual void CloseDialog(int dialog) = 0;
     virtual void ShowTooltip(std::string_view text) = 0;
     virtual void HideTooltip() = 0;
+};
+
+// The transition window that covers a scene change, and the window stack that gets ready for it.
+class ISceneTransitions {
+public:
+    virtual ~ISceneTransitions() = default;
+    // Complete once the transition window covers the screen.
+    [[nodiscard]] virtual Engine::Task<void> OpenTransitionAsync(int value, bool sceneChange) = 0;
+    [[nodiscard]] virtual Engine::Task<void> CloseTransitionAsync() = 0;
+    // Once per change, after the transition opened and before the new scene loads.
+    virtual void PrepareSceneChange() = 0;
 };
 
 // Plays named sound cues once.

@@ -149,6 +149,41 @@ void ProfileStore::Save() {
         logger->LogWarning("Not saving the profile over the damaged file " + FilePath());
         return;
     }
+    files.Save("", FileName(), BuildFile());
+    logger->Log("Saved the profile " + FilePath());
+}
+
+Engine::Task<void> ProfileStore::SaveAsync() {
+    if (fileKept) {
+        logger->LogWarning("Not saving the profile over the damaged file " + FilePath());
+        co_return;
+    }
+    co_await files.SaveAsync("", FileName(), BuildFile());
+    logger->Log("Saved the profile " + FilePath());
+}
+
+Engine::Task<Engine::ValueDictionary> ProfileStore::LoadDataAsync() {
+    logger->Log("Reading the profile " + FilePath());
+    co_return co_await files.LoadDictionaryAsync("", FileName());
+}
+
+Engine::Task<void> ProfileStore::ReloadAsync() {
+    logger->Log("Reading the profile " + FilePath());
+    Ostran::Core::LoadStatus status = Ostran::Core::LoadStatus::Loaded;
+    Engine::ValueDictionary read = co_await files.LoadDictionaryAsync("", FileName(), &status);
+    if (status == Ostran::Core::LoadStatus::Missing) {
+        Reset();
+        co_return;
+    }
+    if (status != Ostran::Core::LoadStatus::Loaded || read.empty()) {
+        SetAside(status == Ostran::Core::LoadStatus::Empty ? "the file is empty" : "the file is damaged");
+        co_return;
+    }
+    data = std::move(read);
+    ReadLastSaveName();
+}
+
+Engine::ValueDictionary ProfileStore::BuildFile() const {
     Engine::ValueDictionary file;
     file.Set(std::string(Keys::LastSave), lastSaveName ? Engine::Value(*lastSaveName) : Engine::Value());
     file.Set(std::string(Keys::Version), config.formatVersion);
@@ -158,8 +193,7 @@ void ProfileStore::Save() {
     for (Ostran::Core::ISaveable* saveable : saveables) {
         file.Set(saveable->Key(), saveable->CaptureState());
     }
-    files.Save("", FileName(), file);
-    logger->Log("Saved the profile " + FilePath());
+    return file;
 }
 
 void ProfileStore::Reset() {

@@ -10,6 +10,7 @@
 #include "Ostran.Core/storage/FileStore.h"
 #include "Ostrane.Kavi7/app/IProfileStore.h"
 #include "engine/io/Value.h"
+#include "engine/runtime/Task.h"
 
 namespace Ostrane::Kavi7::App {
 
@@ -25,7 +26,7 @@ struct ProfileConfig {
 
 // What belongs to the player rather than to one save: the last save's name, unlocks and statistics, in
 // one file under the user folder. Saveables register and are restored from the data read at start.
-// Main thread only.
+// Main thread only; it lives as long as the application, so its awaitable forms may outlive the call.
 class ProfileStore final : public IProfileStore {
 public:
     struct Keys {
@@ -52,6 +53,14 @@ public:
     // cannot be written (the previous file is kept) and does nothing while a damaged file could not be
     // moved aside.
     void Save();
+    // The same with the write on the worker pool; the state is captured before this returns. A failed
+    // write faults the task.
+    Engine::Task<void> SaveAsync();
+    // Reads the file without keeping it: a missing, damaged or unreadable file gives the empty
+    // dictionary (logged by the file store).
+    Engine::Task<Engine::ValueDictionary> LoadDataAsync();
+    // Reads the file again and keeps it; a damaged or empty file is handled as at start.
+    Engine::Task<void> ReloadAsync();
     // Replaces the data with a fresh profile, restores every saveable from null and saves.
     void Reset();
     // Reads the file again; a damaged file is handled as at start.
@@ -70,6 +79,7 @@ public:
 
 private:
     void Load();
+    [[nodiscard]] Engine::ValueDictionary BuildFile() const;
     void ReadLastSaveName();
     void SetAside(const std::string& why);
     void RestoreAll();

@@ -3,12 +3,16 @@
 #include "Ostrane.Kavi7/app/AppSignals.h"
 #include "Ostrane.Kavi7/app/ApplicationService.h"
 #include "Ostrane.Kavi7/app/GameSettings.h"
+#include "Ostrane.Kavi7/app/IWindowService.h"
 #include "Ostrane.Kavi7/app/PlatformLinks.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
 #include "engine/loop/Application.h"
 #include "engine/loop/FrameLoop.h"
+#include "engine/loop/SceneManager.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/runtime/Tasks.h"
+#include "engine/scene/Scene.h"
 #include "engine/signals/SignalBus.h"
 #include "tests/Ostrane.Kavi7/fakes/AppTestSupport.h"
 
@@ -142,6 +146,63 @@ TEST_F(ApplicationServiceTest, PlainIdentityAndVersions) {
     EXPECT_FALSE(service->PlayerName().empty());
     EXPECT_EQ(service->HeaderVersion(), std::string(Application::version()));
     EXPECT_EQ(service->VersionLabel().find_first_not_of("0123456789."), std::string::npos);
+}
+
+// Records the order of a scene change; the transition takes one frame each way.
+class Transitions final : public ISceneTransitions {
+public:
+    explicit Transitions(std::vector<std::string>& events) : events(&events) {}
+    Engine::Task<void> OpenTransitionAsync(int value, bool sceneChange) override {
+        events->push_back("open " + std::to_string(value) + (sceneChange ? " scene" : ""));
+        co_await Engine::DelayFrame(1);
+        events->push_back("opened");
+    }
+    Engine::Task<void> CloseTransitionAsync() override {
+        events->push_back("close");
+        return Engine::CompletedTask();
+    }
+    void PrepareSceneChange() override { events->push_back("prepare"); }
+    std::vector<std::string>* events;
+};
+
+TEST_F(ApplicationServiceTest, SceneChangeIsCoveredAndSettlesForTenFrames) {
+    Engine::SceneManager::Reset();
+    std::vector<std::string> events;
+    Engine::SceneManager::RegisterScene("Boot", [&](Engine::Scene&) { events.push_back("boot built"); });
+    Engine::SceneManager::RegisterScene("Game", [&](Engine::Scene&) { events.push_back("game built"); });
+    Transitions transitions(events);
+    PlatformConfig config;
+    ApplicationService app(config, *settings, bus, links, &transitions);
+    EXPECT_EQ(app.SceneLoadProgress(), 1.f);
+    EXPECT_TRUE(app.IsSceneLoaded());
+
+    auto change = app.LoadGameScene(3, [&] { events.push_back("callback"); });
+    int frames = 0;
+    for (; frames < 100 && !change.IsCompleted(); ++frames) {
+        Engine::FrameLoop::Tick(0.016f);
+    }
+    ASSERT_TRUE(change.IsCompleted());
+    change.GetResult();
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"open 3 scene", "opened", "callback", "prepare", "game built", "close"}));
+    EXPECT_GE(frames, 11);
+    EXPECT_TRUE(app.IsSceneLoaded());
+    EXPECT_EQ(app.SceneLoadProgress(), 1.f);
+
+    events.clear();
+    PlatformConfig missing;
+    missing.gameScene = "NoSuchScene";
+    ApplicationService broken(missing, *settings, bus, links, &transitions);
+    LogCapture capture;
+    auto failed = broken.LoadGameScene(0, {});
+    for (int i = 0; i < 20 && !failed.IsCompleted(); ++i) {
+        Engine::FrameLoop::Tick(0.016f);
+    }
+    ASSERT_TRUE(failed.IsCompleted());
+    EXPECT_EQ(events.back(), "close");
+    EXPECT_TRUE(capture.Contains(LogType::Error, "NoSuchScene"));
+    Engine::SceneManager::Reset();
+    Engine::FrameLoop::Reset();
 }
 
 TEST_F(ApplicationServiceTest, FileDialogAnswersNothingOnCancel) {

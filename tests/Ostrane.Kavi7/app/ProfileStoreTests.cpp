@@ -1,5 +1,7 @@
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
 #include "engine/io/ValueCodec.h"
+#include "engine/runtime/MainThread.h"
 #include "engine/signals/SignalBus.h"
 #include "tests/Ostrane.Kavi7/fakes/AppTestSupport.h"
 
@@ -194,6 +197,48 @@ TEST_F(ProfileStoreTest, SavesTwiceWithTheSameLastSaveAndAFreshDate) {
     store->SetLastSaveName("second");
     store->Save();
     EXPECT_EQ(ReadProfile().At(ProfileStore::Keys::LastSave).AsString(), "second");
+}
+
+template <class T>
+void Wait(const Engine::Task<T>& task) {
+    for (int i = 0; i < 5000 && !task.IsCompleted(); ++i) {
+        Engine::MainThread::Drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(task.IsCompleted());
+}
+
+TEST_F(ProfileStoreTest, AwaitableSaveAndReadsRoundTrip) {
+    auto store = Open();
+    CountingSaveable stats("stats");
+    store->Register(stats, false);
+    stats.count = 11;
+    store->SetLastSaveName("async");
+    auto save = store->SaveAsync();
+    stats.count = 99; // captured before SaveAsync returned
+    Wait(save);
+    save.GetResult();
+
+    auto read = store->LoadDataAsync();
+    Wait(read);
+    EXPECT_EQ(read.GetResult().At("stats").AsInt32(), 11);
+
+    store->SetLastSaveName(std::nullopt);
+    auto reload = store->ReloadAsync();
+    Wait(reload);
+    EXPECT_EQ(store->LastSaveName(), std::optional<std::string>("async"));
+    EXPECT_EQ(store->Data().At("stats").AsInt32(), 11);
+}
+
+TEST_F(ProfileStoreTest, AwaitableReloadOfADamagedFileKeepsItAside) {
+    auto store = Open();
+    WriteProfile("garbage that is no profile");
+    LogCapture capture;
+    auto reload = store->ReloadAsync();
+    Wait(reload);
+    EXPECT_NO_THROW(reload.GetResult());
+    EXPECT_EQ(SetAsideFiles().size(), 1u);
+    EXPECT_EQ(ReadProfile().At(ProfileStore::Keys::Version).AsInt32(), 1);
 }
 
 } // namespace
