@@ -5,6 +5,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
+#include "engine/runtime/Application.h"
 #include "engine/runtime/Tasks.h"
 #include "engine/services/detail/Process.h"
 
@@ -101,6 +102,18 @@ std::optional<std::string> ChosenPath(const detail::ProcessResult& result) {
     return path;
 }
 
+// The game waits for its workers when it quits: a dialog still open then is closed, so that the quit
+// does not wait for a player who has already left.
+Task<std::optional<std::string>> RunDialog(std::vector<std::string> arguments) {
+    const int quitHandler = Application::AddQuittingHandler([] { detail::TerminateRunning(); });
+    // The task is made outside the co_await expression: GCC 12 mishandles lambda temporaries there.
+    Task<std::optional<std::string>> dialog =
+        RunOnWorker([arguments] { return ChosenPath(detail::RunProcess(arguments)); });
+    std::optional<std::string> chosen = co_await std::move(dialog);
+    Application::RemoveQuittingHandler(quitHandler);
+    co_return chosen;
+}
+
 } // namespace
 
 Task<std::optional<std::string>> FileDialog::OpenFile(OpenFileDialogOptions options) {
@@ -112,7 +125,7 @@ Task<std::optional<std::string>> FileDialog::OpenFile(OpenFileDialogOptions opti
     }
     std::vector<std::string> arguments =
         program == DialogProgram::Zenity ? ZenityArguments(path, options) : KDialogArguments(path, options);
-    return RunOnWorker([arguments = std::move(arguments)] { return ChosenPath(detail::RunProcess(arguments)); });
+    return RunDialog(std::move(arguments));
 }
 
 bool FileDialog::IsAvailable() {

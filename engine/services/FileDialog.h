@@ -33,8 +33,8 @@ public:
     // Whether zenity or kdialog is on PATH.
     [[nodiscard]] static bool IsAvailable();
 
-    // Closes every dialog still open (they complete with nothing). The game calls it when it quits, so
-    // that no worker waits for a dialog nobody will answer.
+    // Closes every dialog still open (they complete with nothing). Done by itself when the game quits
+    // (Application's quitting handlers), so that no worker waits for a dialog nobody will answer.
     static void CloseAll();
 };
 

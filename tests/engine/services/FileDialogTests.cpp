@@ -12,6 +12,8 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/FrameLoop.h"
 #include "engine/runtime/MainThread.h"
 #include "engine/runtime/WorkerPool.h"
 #include "engine/services/FileDialog.h"
@@ -33,6 +35,8 @@ protected:
         ::setenv("PATH", savedPath.c_str(), 1);
         WorkerPool::Shutdown();
         MainThread::Clear();
+        FrameLoop::Reset();
+        Application::Reset();
     }
 
     void InstallProgram(const std::string& name, const std::string& body) {
@@ -105,6 +109,20 @@ TEST_F(FileDialogTest, CancelOrFailureGivesNoPath) {
         InstallProgram("zenity", c.body);
         EXPECT_EQ(Await(FileDialog::OpenFile(ImageOptions())), std::nullopt);
     }
+}
+
+TEST_F(FileDialogTest, QuittingClosesADialogThatIsStillOpen) {
+    InstallProgram("zenity", "exec /bin/sleep 600");
+    Task<std::optional<std::string>> task = FileDialog::OpenFile(ImageOptions());
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!std::filesystem::exists(bin / "args") && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // let the script reach its exec
+    Application::Quit();
+    FrameLoop::Tick(0.01f);
+    ASSERT_TRUE(Application::hasQuit());
+    EXPECT_EQ(Await(std::move(task)), std::nullopt);
 }
 
 TEST_F(FileDialogTest, NoDialogProgramGivesNoPathAtOnce) {
