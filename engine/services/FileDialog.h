@@ -21,7 +21,7 @@ struct OpenFileDialogOptions {
 };
 
 // The desktop's open-file dialog, through zenity or kdialog (kdialog first on KDE desktops), started
-// with an argument vector on a worker, so frames go on while the player chooses.
+// with an argument vector on a worker, so frames go on while the player chooses. Main thread only.
 class FileDialog {
 public:
     // Completes with the chosen file's absolute path, or with nothing when the player cancels, when

@@ -11,7 +11,7 @@
 #include "engine/runtime/MainThread.h"
 #include "engine/runtime/WorkerPool.h"
 #include "engine/services/HttpFeedbackSender.h"
-#include "tests/engine/services/LocalHttpServer.h"
+#include "tests/engine/services/fakes/LocalHttpServer.h"
 
 namespace Engine::Tests {
 
