@@ -10,6 +10,7 @@ packages=(
     libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core
     libpugixml-dev libturbojpeg0-dev libpng-dev libsndfile1-dev libbullet-dev
     libtweeny-dev nlohmann-json3-dev locales
+    xvfb xdotool
     libcurl4-openssl-dev
 )
 
