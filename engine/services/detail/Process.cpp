@@ -49,6 +49,9 @@ pid_t Spawn(const std::vector<std::string>& arguments, int stdoutFd) {
     if (stdoutFd >= 0) {
         posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
     }
+    // Nothing of the game's beyond the three standard streams: a browser started through xdg-open may
+    // outlive us, and must not hold our files (or the locks on them) open.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     std::vector<char*> argv = ArgvOf(arguments);
     pid_t pid = -1;
     const int status = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);

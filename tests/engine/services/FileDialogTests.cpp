@@ -1,11 +1,14 @@
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -109,6 +112,21 @@ TEST_F(FileDialogTest, CancelOrFailureGivesNoPath) {
         InstallProgram("zenity", c.body);
         EXPECT_EQ(Await(FileDialog::OpenFile(ImageOptions())), std::nullopt);
     }
+}
+
+TEST_F(FileDialogTest, TheDialogInheritsNoneOfTheGamesOpenFiles) {
+    const int inherited = ::open("/dev/null", O_RDONLY); // deliberately without O_CLOEXEC
+    ASSERT_GE(inherited, 3);
+    InstallProgram("zenity", "/bin/ls /proc/$$/fd > '" + (bin / "fds") + "'; echo /home/player/pic.png");
+    EXPECT_EQ(Await(FileDialog::OpenFile(ImageOptions())), "/home/player/pic.png");
+    ::close(inherited);
+    std::ifstream in(bin / "fds");
+    std::vector<std::string> fds;
+    for (std::string line; std::getline(in, line);) {
+        fds.push_back(line);
+    }
+    EXPECT_FALSE(fds.empty());
+    EXPECT_EQ(std::find(fds.begin(), fds.end(), std::to_string(inherited)), fds.end());
 }
 
 TEST_F(FileDialogTest, QuittingClosesADialogThatIsStillOpen) {
