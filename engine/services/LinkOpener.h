@@ -11,7 +11,7 @@ namespace Engine {
 // xdg-open started with an argument vector (never a shell). Addresses come from content and link texts,
 // so only http and https are opened; folders only when they are, or lie inside, the persistent-data
 // folder or a folder the game allowed. Everything else is refused with a warning in the log.
-// Main thread or any thread; nothing waits for the browser.
+// Main thread; nothing waits for the browser.
 class LinkOpener {
 public:
     // Receives the argument vector that would be started; returns whether it started.
