@@ -5,7 +5,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
-#include "engine/runtime/Application.h"
+#include "engine/loop/Application.h"
 #include "engine/runtime/Tasks.h"
 #include "engine/services/detail/Process.h"
 
@@ -105,12 +105,12 @@ std::optional<std::string> ChosenPath(const detail::ProcessResult& result) {
 // The game waits for its workers when it quits: a dialog still open then is closed, so that the quit
 // does not wait for a player who has already left.
 Task<std::optional<std::string>> RunDialog(std::vector<std::string> arguments) {
-    const int quitHandler = Application::AddQuittingHandler([] { detail::TerminateRunning(); });
+    HookToken quitHandler = Application::AddQuittingHandler([] { detail::TerminateRunning(); });
     // The task is made outside the co_await expression: GCC 12 mishandles lambda temporaries there.
     Task<std::optional<std::string>> dialog =
         RunOnWorker([arguments] { return ChosenPath(detail::RunProcess(arguments)); });
     std::optional<std::string> chosen = co_await std::move(dialog);
-    Application::RemoveQuittingHandler(quitHandler);
+    quitHandler.Reset();
     co_return chosen;
 }
 

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 
 #include "engine/core/Debug.h"
-#include "engine/runtime/Application.h"
+#include "engine/loop/Application.h"
 #include "engine/services/detail/Process.h"
 
 namespace Engine {

@@ -12,7 +12,7 @@
 #include "engine/io/AtomicFile.h"
 #include "engine/io/Directory.h"
 #include "engine/io/Path.h"
-#include "engine/runtime/Application.h"
+#include "engine/loop/Application.h"
 #include "engine/runtime/MainThread.h"
 #include "engine/runtime/WorkerPool.h"
 

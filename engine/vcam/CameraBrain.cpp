@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "engine/loop/FrameLoop.h"
 #include "engine/math/Mathf.h"
 #include "engine/render/Camera.h"
-#include "engine/runtime/FrameLoop.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"

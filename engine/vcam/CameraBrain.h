@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "engine/core/Event.h"
+#include "engine/core/HookToken.h"
 #include "engine/core/Ref.h"
-#include "engine/runtime/HookToken.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/vcam/CameraState.h"
 

@@ -15,8 +15,8 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
-#include "engine/runtime/Application.h"
-#include "engine/runtime/FrameLoop.h"
+#include "engine/loop/Application.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/runtime/MainThread.h"
 #include "engine/runtime/WorkerPool.h"
 #include "engine/services/FileDialog.h"
@@ -76,7 +76,7 @@ protected:
         return {"Pick an image; rm -rf ~", {{"Images", {"*.png", "*.jpg"}}, {"All files", {"*"}}}, "/tmp"};
     }
 
-    Testing::TempFolder bin;
+    TempFolder bin;
     std::string savedPath;
 };
 

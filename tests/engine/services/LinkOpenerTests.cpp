@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Debug.h"
-#include "engine/runtime/Application.h"
+#include "engine/loop/Application.h"
 #include "engine/services/LinkOpener.h"
 #include "tests/engine/support/TempFolder.h"
 
@@ -26,7 +26,7 @@ protected:
         Application::Reset();
     }
 
-    Testing::TempFolder data;
+    TempFolder data;
     std::string game = data / "kavi7";
     std::vector<std::vector<std::string>> launched;
 };
@@ -79,11 +79,11 @@ TEST_F(LinkOpenerTest, OpensWebAddressesAsOneArgumentWithShellCharactersInert) {
 
 TEST_F(LinkOpenerTest, OpensOnlyTheGamesOwnFolders) {
     namespace fs = std::filesystem;
-    Testing::TempFolder elsewhere;
+    TempFolder elsewhere;
     fs::create_directories(game + "/saves/with space#and?%");
     fs::create_directories(game + "-sibling");
     fs::create_directory_symlink(elsewhere.path(), game + "/escape");
-    Testing::TempFolder documents;
+    TempFolder documents;
     LinkOpener::AllowFolder(documents.path());
 
     struct Case {

@@ -54,7 +54,7 @@ protected:
         MainThread::Clear();
     }
 
-    Testing::TempFolder data;
+    TempFolder data;
     std::vector<std::string> successes;
     std::vector<std::string> failures;
 };
