@@ -11,6 +11,7 @@ packages=(
     libpugixml-dev libturbojpeg0-dev libpng-dev libsndfile1-dev libbullet-dev
     libtweeny-dev nlohmann-json3-dev locales
     xvfb xdotool
+    libcurl4-openssl-dev
 )
 
 sudo=""
