@@ -14,6 +14,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
 #include "engine/loop/Application.h"
+#include "engine/services/LinkOpener.h"
 #include "engine/signals/SignalBus.h"
 
 namespace Kavi7App {
@@ -42,17 +43,13 @@ public:
     IGameSettings* settings = nullptr;
 };
 
-// Until the engine's link opener is part of the build, links and the file dialog are not offered.
+// Links and folders go to the desktop through the engine's link opener (xdg-open with an argument
+// vector, http(s) and the game's own folders only). The file dialog is awaitable in the engine and the
+// catalog's caller is not yet, so no file is offered.
 class DesktopLinks final : public IPlatformLinks {
 public:
-    bool OpenUrl(std::string_view address) override {
-        Engine::Debug::LogWarning("Opening links is not available in this build: " + std::string(address));
-        return false;
-    }
-    bool OpenFolder(std::string_view path) override {
-        Engine::Debug::LogWarning("Opening folders is not available in this build: " + std::string(path));
-        return false;
-    }
+    bool OpenUrl(std::string_view address) override { return Engine::LinkOpener::OpenUrl(address); }
+    bool OpenFolder(std::string_view path) override { return Engine::LinkOpener::OpenFolder(path); }
     std::optional<std::string> OpenImageFile() override { return std::nullopt; }
 };
 
