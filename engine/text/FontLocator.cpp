@@ -4,6 +4,17 @@
 
 #include <fontconfig/fontconfig.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KAVI7_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KAVI7_LSAN 1
+#endif
+#endif
+#if defined(KAVI7_LSAN)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace Engine {
 
 namespace {
@@ -25,9 +36,22 @@ struct Match {
     int weight = FC_WEIGHT_REGULAR;
 };
 
+FcConfig* LoadConfig() {
+#if defined(KAVI7_LSAN)
+    // fontconfig 2.14 loses a few bytes while parsing its configuration files; that happens once per
+    // run and is not ours to mend, so the leak checker is told to look away for this call only.
+    __lsan_disable();
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    __lsan_enable();
+    return config;
+#else
+    return FcInitLoadConfigAndFonts();
+#endif
+}
+
 // fontconfig's configuration, loaded once and kept for the run (font lookups are rare).
 FcConfig* Config() {
-    static FcConfig* config = FcInitLoadConfigAndFonts();
+    static FcConfig* config = LoadConfig();
     return config;
 }
 
