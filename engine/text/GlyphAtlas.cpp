@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Debug.h"
 #include "engine/image/Texture2D.h"
 #include "engine/text/FontFace.h"
 
@@ -20,7 +21,8 @@ std::uint64_t KeyOf(const FontFace& face, std::uint32_t glyphIndex, int pixelSiz
 
 } // namespace
 
-GlyphAtlas::GlyphAtlas() = default;
+GlyphAtlas::GlyphAtlas() : pixels(static_cast<size_t>(PageWidth) * InitialHeight, 0) {}
+
 GlyphAtlas::~GlyphAtlas() = default;
 
 const AtlasGlyph& GlyphAtlas::Get(const FontFace& face, std::uint32_t glyphIndex, int pixelSize, bool embolden) {
@@ -29,80 +31,91 @@ const AtlasGlyph& GlyphAtlas::Get(const FontFace& face, std::uint32_t glyphIndex
         return found->second;
     }
     AtlasGlyph glyph;
-    GlyphBitmap bitmap = face.Rasterize(glyphIndex, pixelSize, embolden);
-    int pageIndex = 0;
+    const GlyphBitmap bitmap = face.Rasterize(glyphIndex, pixelSize, embolden);
     int x = 0;
     int y = 0;
-    if (bitmap.width > 0 && bitmap.height > 0 && Place(bitmap.width, bitmap.height, pageIndex, x, y)) {
-        Page& page = pages[pageIndex];
+    if (bitmap.width > 0 && bitmap.height > 0 && Place(bitmap.width, bitmap.height, x, y)) {
         // Bitmaps come top row first; the texture's row 0 is the bottom one.
         for (int row = 0; row < bitmap.height; ++row) {
             const int textureRow = y + bitmap.height - 1 - row;
             std::copy_n(bitmap.coverage.begin() + static_cast<std::ptrdiff_t>(row) * bitmap.width, bitmap.width,
-                        page.pixels.begin() + static_cast<std::ptrdiff_t>(textureRow) * PageSize + x);
+                        pixels.begin() + static_cast<std::ptrdiff_t>(textureRow) * PageWidth + x);
         }
-        page.changed = true;
-        constexpr float Scale = 1.0f / static_cast<float>(PageSize);
-        glyph.page = pageIndex;
-        glyph.uv = Rect(static_cast<float>(x) * Scale, static_cast<float>(y) * Scale,
-                        static_cast<float>(bitmap.width) * Scale, static_cast<float>(bitmap.height) * Scale);
-        glyph.width = bitmap.width;
-        glyph.height = bitmap.height;
+        changed = true;
+        glyph = {true, x, y, bitmap.width, bitmap.height, bitmap.left, bitmap.top};
+    } else {
         glyph.left = bitmap.left;
         glyph.top = bitmap.top;
     }
     return glyphs.emplace(key, glyph).first->second;
 }
 
-bool GlyphAtlas::Place(int width, int height, int& pageIndex, int& x, int& y) {
+// Shelf packing: glyphs of a text have similar heights, so rows of them waste little.
+bool GlyphAtlas::Place(int width, int height, int& x, int& y) {
     const int paddedWidth = width + 2 * Padding;
     const int paddedHeight = height + 2 * Padding;
-    if (paddedWidth > PageSize || paddedHeight > PageSize) {
+    if (paddedWidth > PageWidth) {
         return false;
     }
-    // Shelf packing: glyphs of a text have similar heights, so rows of them waste little.
-    if (!pages.empty()) {
-        Page& page = pages.back();
-        if (page.shelfX + paddedWidth > PageSize) {
-            page.shelfY += page.shelfHeight;
-            page.shelfX = 0;
-            page.shelfHeight = 0;
-        }
-        if (page.shelfY + paddedHeight <= PageSize) {
-            x = page.shelfX + Padding;
-            y = page.shelfY + Padding;
-            page.shelfX += paddedWidth;
-            page.shelfHeight = std::max(page.shelfHeight, paddedHeight);
-            pageIndex = static_cast<int>(pages.size()) - 1;
-            return true;
-        }
+    if (shelfX + paddedWidth > PageWidth) {
+        shelfY += shelfHeight;
+        shelfX = 0;
+        shelfHeight = 0;
     }
-    Page fresh;
-    fresh.texture = std::make_shared<Texture2D>(PageSize, PageSize, TextureFormat::Alpha8, false);
-    fresh.texture->SetName("Glyph atlas " + std::to_string(pages.size()));
-    fresh.texture->SetFilterMode(FilterMode::Bilinear);
-    fresh.texture->SetWrapMode(TextureWrapMode::Clamp);
-    fresh.pixels.assign(static_cast<size_t>(PageSize) * PageSize, 0);
-    fresh.shelfX = paddedWidth;
-    fresh.shelfHeight = paddedHeight;
-    pages.push_back(std::move(fresh));
-    x = Padding;
-    y = Padding;
-    pageIndex = static_cast<int>(pages.size()) - 1;
+    while (shelfY + paddedHeight > atlasHeight) {
+        if (atlasHeight * 2 > Texture2D::MaxSize) {
+            if (!warnedFull) {
+                Debug::LogWarning("The glyph atlas is full (" + std::to_string(PageWidth) + "x" +
+                                  std::to_string(atlasHeight) + "); new glyphs are not drawn");
+                warnedFull = true;
+            }
+            return false;
+        }
+        // New rows go on top, so every glyph keeps its texels.
+        atlasHeight *= 2;
+        pixels.resize(static_cast<size_t>(PageWidth) * static_cast<size_t>(atlasHeight), 0);
+        resized = true;
+        ++sizeGeneration;
+    }
+    x = shelfX + Padding;
+    y = shelfY + Padding;
+    shelfX += paddedWidth;
+    shelfHeight = std::max(shelfHeight, paddedHeight);
     return true;
 }
 
-bool GlyphAtlas::ApplyChanges() {
-    bool any = false;
-    for (Page& page : pages) {
-        if (page.changed) {
-            page.texture->LoadRawTextureData(page.pixels);
-            page.texture->Apply(false);
-            page.changed = false;
-            any = true;
-        }
+const std::shared_ptr<Texture2D>& GlyphAtlas::texture() {
+    if (!atlasTexture) {
+        atlasTexture = std::make_shared<Texture2D>(PageWidth, atlasHeight, TextureFormat::Alpha8, false);
+        atlasTexture->SetName("Glyph atlas");
+        atlasTexture->SetFilterMode(FilterMode::Bilinear);
+        atlasTexture->SetWrapMode(TextureWrapMode::Clamp);
+        changed = true;
+        resized = false;
     }
-    return any;
+    return atlasTexture;
+}
+
+bool GlyphAtlas::ApplyChanges() {
+    const std::shared_ptr<Texture2D>& target = texture();
+    if (!changed && !resized) {
+        return false;
+    }
+    if (resized) {
+        target->Reinitialize(PageWidth, atlasHeight, TextureFormat::Alpha8, false);
+        resized = false;
+    }
+    target->LoadRawTextureData(pixels);
+    target->Apply(false);
+    changed = false;
+    return true;
+}
+
+Rect GlyphAtlas::UvOf(const AtlasGlyph& glyph) const {
+    const float scaleX = 1.0f / static_cast<float>(PageWidth);
+    const float scaleY = 1.0f / static_cast<float>(atlasHeight);
+    return {static_cast<float>(glyph.x) * scaleX, static_cast<float>(glyph.y) * scaleY,
+            static_cast<float>(glyph.width) * scaleX, static_cast<float>(glyph.height) * scaleY};
 }
 
 } // namespace Engine

@@ -75,7 +75,7 @@ struct TextVertex {
     Color32 color;
 };
 
-// The quads of one atlas texture: four vertices per glyph (bottom-left, top-left, top-right,
+// The quads drawn from one texture: four vertices per glyph (bottom-left, top-left, top-right,
 // bottom-right) and six indices.
 struct TextMeshInfo {
     std::shared_ptr<Texture2D> texture;
@@ -91,7 +91,7 @@ struct TextInfo {
     std::vector<CharacterInfo> characterInfo;
     std::vector<LineInfo> lineInfo;
     std::vector<LinkInfo> linkInfo;
-    std::vector<TextMeshInfo> meshInfo; // one entry per atlas page in use; an unused page has no vertices
+    std::vector<TextMeshInfo> meshInfo; // one entry per texture drawn from: the font's glyph atlas
 };
 
 } // namespace Engine

@@ -73,7 +73,7 @@ void TextLayout::SetMaxVisibleCharacters(int count) {
 }
 
 bool TextLayout::Update() {
-    if (!shapeDirty && !placeDirty && !meshDirty) {
+    if (!shapeDirty && !placeDirty && !meshDirty && !AtlasGrew()) {
         return false;
     }
     Refresh();
@@ -113,7 +113,14 @@ bool TextLayout::isTextOverflowing() const {
     return overflowing;
 }
 
+bool TextLayout::AtlasGrew() const {
+    return font && font->atlas().generation() != builtGeneration;
+}
+
 void TextLayout::Refresh() const {
+    if (AtlasGrew()) {
+        meshDirty = true; // another text's glyphs grew the shared texture: texture coordinates moved
+    }
     if (shapeDirty) {
         Shape();
         shapeDirty = false;
@@ -176,7 +183,6 @@ void TextLayout::Shape() const {
     ellipsisGlyph = runGlyphs.empty() ? AtlasGlyph{}
                                       : font->atlas().Get(main, runGlyphs.front().glyphIndex,
                                                           PixelSize(options.fontSize, options.pixelsPerUnit), false);
-    font->atlas().ApplyChanges();
 }
 
 void TextLayout::ShapeRun(int begin, int end, const FontFace& face, bool syntheticBold) const {
@@ -209,7 +215,7 @@ void TextLayout::ShapeRun(int begin, int end, const FontFace& face, bool synthet
             continue;
         }
         Shaped& s = shaped[static_cast<size_t>(index)];
-        if (s.glyph.page < 0 && s.advance == 0.0f) {
+        if (!s.glyph.hasBitmap && s.advance == 0.0f) {
             s.xOffset = static_cast<float>(glyph.xOffset) * scale;
             s.yOffset = static_cast<float>(glyph.yOffset) * scale;
             if (!IsInvisible(parsed.characters[static_cast<size_t>(index)].codepoint)) {
@@ -469,12 +475,12 @@ void TextLayout::ApplyEllipsis(int keptLines) const {
 
 void TextLayout::BuildMesh() const {
     GlyphAtlas& atlas = font->atlas();
-    info.meshInfo.resize(static_cast<size_t>(atlas.pageCount()));
-    for (size_t p = 0; p < info.meshInfo.size(); ++p) {
-        info.meshInfo[p].texture = atlas.page(static_cast<int>(p));
-        info.meshInfo[p].vertices.clear();
-        info.meshInfo[p].indices.clear();
-    }
+    atlas.ApplyChanges();
+    builtGeneration = atlas.generation();
+    info.meshInfo.resize(1);
+    info.meshInfo[0].texture = atlas.texture();
+    info.meshInfo[0].vertices.clear();
+    info.meshInfo[0].indices.clear();
     for (LineInfo& line : info.lineInfo) {
         line.visibleCharacterCount = 0;
     }
@@ -489,14 +495,14 @@ void TextLayout::BuildMesh() const {
         }
         ci.color = color;
         ci.isVisible =
-            !ci.isTruncated && s.glyph.page >= 0 && !IsInvisible(ci.character) && static_cast<int>(i) < maxVisible;
+            !ci.isTruncated && s.glyph.hasBitmap && !IsInvisible(ci.character) && static_cast<int>(i) < maxVisible;
         if (ci.isVisible) {
             AddQuad(ci, s.glyph);
             ++info.lineInfo[static_cast<size_t>(ci.lineNumber)].visibleCharacterCount;
         }
     }
     for (const Ellipsis& ellipsis : ellipses) {
-        if (ellipsis.afterCharacter >= maxVisible || ellipsisGlyph.page < 0) {
+        if (ellipsis.afterCharacter >= maxVisible || !ellipsisGlyph.hasBitmap) {
             continue;
         }
         CharacterInfo dot;
@@ -518,13 +524,13 @@ void TextLayout::BuildMesh() const {
 }
 
 void TextLayout::AddQuad(const CharacterInfo& ci, const AtlasGlyph& glyph) const {
-    TextMeshInfo& mesh = info.meshInfo[static_cast<size_t>(glyph.page)];
+    TextMeshInfo& mesh = info.meshInfo[0];
     const Color base = ci.color;
     const VertexGradient& g = options.colorGradient;
     const bool gradient = options.enableVertexGradient;
     const auto tint = [&](Color corner) { return Color32(gradient ? base * corner : base); };
     const auto first = static_cast<std::uint32_t>(mesh.vertices.size());
-    const Rect& uv = glyph.uv;
+    const Rect uv = font->atlas().UvOf(glyph);
     mesh.vertices.push_back({ci.bottomLeft, {uv.xMin(), uv.yMin()}, tint(g.bottomLeft)});
     mesh.vertices.push_back({ci.topLeft, {uv.xMin(), uv.yMax()}, tint(g.topLeft)});
     mesh.vertices.push_back({ci.topRight, {uv.xMax(), uv.yMax()}, tint(g.topRight)});

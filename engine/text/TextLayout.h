@@ -107,6 +107,7 @@ private:
         int style = 0;
     };
 
+    [[nodiscard]] bool AtlasGrew() const;
     void Refresh() const;
     void Shape() const;
     void ShapeRun(int begin, int end, const FontFace& face, bool syntheticBold) const;
@@ -144,6 +145,7 @@ private:
     mutable float fullHeight = 0.0f;
     mutable bool overflowing = false;
     mutable std::uint64_t meshVersion = 0;
+    mutable std::uint64_t builtGeneration = 0;
 };
 
 } // namespace Engine

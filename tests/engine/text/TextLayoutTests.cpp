@@ -270,24 +270,54 @@ TEST_F(TextLayoutTest, VertexColoursCombineTextColourTagsAndGradient) {
     EXPECT_LT(v[1].position.x, v[2].position.x);
 }
 
-TEST_F(TextLayoutTest, GlyphQuadsSampleTheirOwnAtlasArea) {
-    const TextInfo& info = Lay("Ab 漢").textInfo();
-    ASSERT_EQ(QuadCount(info), 3);
-    const auto& mesh = info.meshInfo[0];
-    ASSERT_TRUE(mesh.texture);
-    const int size = mesh.texture->width();
-    for (size_t q = 0; q < mesh.vertices.size(); q += 4) {
-        const Vector2 low = mesh.vertices[q].uv;
-        const Vector2 high = mesh.vertices[q + 2].uv;
-        // Some texel inside the quad's area is covered by the glyph.
-        float most = 0.0f;
-        for (int y = static_cast<int>(low.y * size); y < static_cast<int>(high.y * size); ++y) {
-            for (int x = static_cast<int>(low.x * size); x < static_cast<int>(high.x * size); ++x) {
-                most = std::max(most, mesh.texture->GetPixel(x, y).a);
+// Every quad's texture area holds a glyph: some texel in it is well covered.
+void ExpectQuadsCovered(const TextInfo& info) {
+    for (const TextMeshInfo& mesh : info.meshInfo) {
+        ASSERT_TRUE(mesh.texture);
+        const int width = mesh.texture->width();
+        const int height = mesh.texture->height();
+        for (size_t q = 0; q < mesh.vertices.size(); q += 4) {
+            const Vector2 low = mesh.vertices[q].uv;
+            const Vector2 high = mesh.vertices[q + 2].uv;
+            float most = 0.0f;
+            for (int y = static_cast<int>(low.y * height); y < static_cast<int>(high.y * height); ++y) {
+                for (int x = static_cast<int>(low.x * width); x < static_cast<int>(high.x * width); ++x) {
+                    most = std::max(most, mesh.texture->GetPixel(x, y).a);
+                }
             }
+            EXPECT_GT(most, 0.5f) << "quad " << q / 4;
         }
-        EXPECT_GT(most, 0.5f) << "quad " << q / 4;
     }
+}
+
+TEST_F(TextLayoutTest, GlyphQuadsSampleTheirOwnAtlasAreaAlsoAfterTheAtlasGrows) {
+    const std::string families[] = {"DejaVu Sans", "Droid Sans Fallback"};
+    settings.font = Font::FromFamilies("Fresh", families);
+    const TextInfo& first = Lay("Ab 漢").textInfo();
+    ASSERT_EQ(QuadCount(first), 3);
+    ExpectQuadsCovered(first);
+    const int heightBefore = settings.font->atlas().height();
+
+    // Another text of the same font fills the atlas with large glyphs until it grows.
+    TextLayout big;
+    TextSettings large = settings;
+    large.fontSize = 96.0f;
+    big.SetSettings(large);
+    std::string many;
+    for (char32_t c = U'一'; c < U'一' + 60; ++c) {
+        many += static_cast<char>(0xE0 | (c >> 12));
+        many += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        many += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    big.SetText(many);
+    big.SetRect(Rect(0, 0, 5000, 5000));
+    ExpectQuadsCovered(big.textInfo());
+    ASSERT_GT(settings.font->atlas().height(), heightBefore);
+
+    // The first text notices that its texture coordinates moved and rebuilds its mesh.
+    EXPECT_TRUE(layout.Update());
+    ExpectQuadsCovered(layout.textInfo());
+    EXPECT_EQ(layout.textInfo().meshInfo[0].texture, big.textInfo().meshInfo[0].texture); // one texture, one batch
 }
 
 TEST_F(TextLayoutTest, AnyTextLaysOutWithoutCrashing) {
