@@ -1,5 +1,7 @@
 #include "engine/text/TextUtilities.h"
 
+#include <algorithm>
+
 namespace Engine {
 
 namespace {
@@ -23,6 +25,31 @@ int TextUtilities::FindIntersectingLink(const TextInfo& textInfo, Vector2 point)
         }
     }
     return -1;
+}
+
+void TextUtilities::GetLinkBoxes(const TextInfo& textInfo, int linkIndex, std::vector<Rect>& boxes) {
+    boxes.clear();
+    if (linkIndex < 0 || linkIndex >= static_cast<int>(textInfo.linkInfo.size())) {
+        return;
+    }
+    const LinkInfo& info = textInfo.linkInfo[static_cast<size_t>(linkIndex)];
+    const int end = std::min(info.linkTextfirstCharacterIndex + info.linkTextLength,
+                             static_cast<int>(textInfo.characterInfo.size()));
+    int line = -1;
+    for (int i = std::max(info.linkTextfirstCharacterIndex, 0); i < end; ++i) {
+        const CharacterInfo& c = textInfo.characterInfo[static_cast<size_t>(i)];
+        if (c.isTruncated) {
+            continue;
+        }
+        if (c.lineNumber != line) {
+            boxes.push_back(Rect::MinMaxRect(c.origin, c.descender, c.origin + c.xAdvance, c.ascender));
+            line = c.lineNumber;
+            continue;
+        }
+        Rect& box = boxes.back();
+        box = Rect::MinMaxRect(std::min(box.xMin(), c.origin), std::min(box.yMin(), c.descender),
+                               std::max(box.xMax(), c.origin + c.xAdvance), std::max(box.yMax(), c.ascender));
+    }
 }
 
 int TextUtilities::FindIntersectingCharacter(const TextInfo& textInfo, Vector2 point) {

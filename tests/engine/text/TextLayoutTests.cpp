@@ -189,6 +189,17 @@ TEST_F(TextLayoutTest, FindsTheLinkUnderThePoint) {
     EXPECT_EQ(TextUtilities::FindIntersectingLink(wrapped,
                                                   {second.origin + 1.0f, (second.ascender + second.descender) * 0.5f}),
               0);
+
+    // Its boxes: one per line, each over its part of the link.
+    std::vector<Rect> boxes;
+    TextUtilities::GetLinkBoxes(wrapped, 0, boxes);
+    ASSERT_EQ(boxes.size(), 2u);
+    const CharacterInfo& b = wrapped.characterInfo[3];
+    EXPECT_NEAR(boxes[0].xMin(), b.origin, 0.01f);
+    EXPECT_TRUE(boxes[1].Contains({second.origin + 1.0f, (second.ascender + second.descender) * 0.5f}));
+    EXPECT_LT(boxes[1].yMax(), boxes[0].yMin() + 0.01f);
+    TextUtilities::GetLinkBoxes(wrapped, 1, boxes);
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(TextLayoutTest, OverflowModesCutWhatDoesNotFit) {
