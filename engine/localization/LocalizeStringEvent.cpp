@@ -1,5 +1,7 @@
 #include "engine/localization/LocalizeStringEvent.h"
 
+#include "engine/scene/GameObject.h"
+
 namespace Engine {
 
 void LocalizeStringEvent::SetStringReference(LocalizedString value) {
@@ -12,6 +14,12 @@ void LocalizeStringEvent::SetStringReference(LocalizedString value) {
 
 void LocalizeStringEvent::RefreshString() {
     updateString.Invoke(reference.GetLocalizedString());
+}
+
+Component* LocalizeStringEvent::CloneInto(GameObject& target, CloneMap&) const {
+    auto* copy = target.AddComponent<LocalizeStringEvent>();
+    copy->reference = LocalizedString(reference);
+    return copy;
 }
 
 void LocalizeStringEvent::OnEnable() {

@@ -23,6 +23,10 @@ public:
     // Raises OnUpdateString with the current text.
     void RefreshString();
 
+    // The copy refers to the same string; handlers of OnUpdateString belong to the original's
+    // listeners and are not copied.
+    Component* CloneInto(GameObject& target, CloneMap& map) const override;
+
 protected:
     void OnEnable() override;
     void OnDisable() override;

@@ -15,6 +15,8 @@
 #include "engine/localization/SystemLocaleSelector.h"
 #include "engine/resources/Resources.h"
 #include "engine/runtime/MainThread.h"
+#include "engine/scene/Destroy.h"
+#include "engine/scene/Instantiate.h"
 #include "tests/engine/scene/SceneTest.h"
 #include "tests/engine/support/TempFolder.h"
 
@@ -187,6 +189,22 @@ TEST_F(LocalizationTest, LocaleSwitchRefreshesBoundTexts) {
     moved.RemoveStringChanged(token);
     Select("en");
     EXPECT_EQ(last, "Spielen");
+}
+
+TEST_F(LocalizationTest, AClonedBindingFollowsTheLocaleOnItsOwn) {
+    GameObject* label = GameObject::Create("label");
+    label->AddComponent<LocalizeStringEvent>()->SetStringReference(LocalizedString("Menu", "Play"));
+    GameObject* copy = Instantiate(*label);
+    auto* binding = copy->GetComponent<LocalizeStringEvent>();
+    ASSERT_NE(binding, nullptr);
+    EXPECT_EQ(binding->StringReference().TableEntryReference(), "Play");
+    std::string shown;
+    binding->OnUpdateString().Add([&](const std::string& text) { shown = text; });
+    Select("de");
+    EXPECT_EQ(shown, "Spielen");
+    DestroyImmediate(label);
+    Select("en");
+    EXPECT_EQ(shown, "Play");
 }
 
 TEST_F(LocalizationTest, InitialisesAsynchronouslyAndPicksTheSystemLocale) {
