@@ -17,6 +17,8 @@ constexpr float FitSlack = 0.01f;
 // How far italic glyphs lean: horizontal shift per unit of height.
 constexpr float ItalicSlant = 0.2f;
 constexpr char32_t EllipsisCharacter = 0x2026;
+// Beyond this a glyph could not fit the atlas anyway.
+constexpr float MaxFontSize = 1000.0f;
 
 int PixelSize(float size, float pixelsPerUnit) {
     return std::max(1, static_cast<int>(std::lround(size * pixelsPerUnit)));
@@ -39,7 +41,12 @@ void TextLayout::SetText(std::string_view text) {
     }
 }
 
-void TextLayout::SetSettings(const TextSettings& settings) {
+void TextLayout::SetSettings(const TextSettings& requested) {
+    // A size or scale that is not positive (or not a number) would turn every position into NaN.
+    TextSettings settings = requested;
+    settings.fontSize = settings.fontSize > 0.0f ? std::min(settings.fontSize, MaxFontSize) : 0.0f;
+    settings.pixelsPerUnit = settings.pixelsPerUnit > 0.0f ? std::min(settings.pixelsPerUnit, 16.0f) : 1.0f;
+    settings.lineSpacing = std::isfinite(settings.lineSpacing) ? settings.lineSpacing : 0.0f;
     if (settings == options) {
         return;
     }

@@ -61,6 +61,8 @@ public:
     [[nodiscard]] const std::string& text() const { return source; }
     void SetText(std::string_view text);
     [[nodiscard]] const TextSettings& settings() const { return options; }
+    // The font size is kept within 0..1000 and the scale within (0, 16]; a scale that is not positive
+    // counts as 1.
     void SetSettings(const TextSettings& settings);
     // The rectangle the text is laid out in (y up).
     [[nodiscard]] Rect rect() const { return area; }

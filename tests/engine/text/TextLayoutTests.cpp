@@ -331,6 +331,23 @@ TEST_F(TextLayoutTest, GlyphQuadsSampleTheirOwnAtlasAreaAlsoAfterTheAtlasGrows) 
     EXPECT_EQ(layout.textInfo().meshInfo[0].texture, big.textInfo().meshInfo[0].texture); // one texture, one batch
 }
 
+TEST_F(TextLayoutTest, NonsenseSizesGiveFinitePositions) {
+    for (float size : {0.0f, -5.0f, std::nanf(""), 1e9f}) {
+        for (float scale : {0.0f, -1.0f, std::nanf(""), 1.0f}) {
+            SCOPED_TRACE(std::to_string(size) + " / " + std::to_string(scale));
+            settings.fontSize = size;
+            settings.pixelsPerUnit = scale;
+            const TextInfo& info = Lay("ab").textInfo();
+            for (const TextMeshInfo& mesh : info.meshInfo) {
+                for (const TextVertex& v : mesh.vertices) {
+                    EXPECT_TRUE(std::isfinite(v.position.x) && std::isfinite(v.position.y));
+                }
+            }
+            EXPECT_TRUE(std::isfinite(layout.preferredWidth()));
+        }
+    }
+}
+
 TEST_F(TextLayoutTest, AnyTextLaysOutWithoutCrashing) {
     for (std::string_view text :
          {"<b><i><color=red><size=200%><link=x>deep", "</b></i></color></size></link></noparse>", "<<<<>>>>",
