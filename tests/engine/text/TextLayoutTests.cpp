@@ -115,6 +115,19 @@ TEST_F(TextLayoutTest, CjkGlyphsComeFromTheFallbackFace) {
     EXPECT_EQ(font->primary().GlyphIndex(U'漢'), 0u);
 }
 
+TEST_F(TextLayoutTest, FontsSkipFamiliesThatAreNotInstalled) {
+    const std::string some[] = {"No Such Family 7x", "DejaVu Sans"};
+    EXPECT_EQ(Font::FromFamilies("some", some)->primary().familyName(), "DejaVu Sans");
+    const std::string none[] = {"No Such Family 7x"};
+    try {
+        (void)Font::FromFamilies("none", none);
+        ADD_FAILURE() << "no error";
+    } catch (const IOException& error) {
+        EXPECT_NE(std::string(error.what()).find("No Such Family 7x"), std::string::npos);
+    }
+    EXPECT_THROW(FontFace("/no/such/font.ttf"), IOException);
+}
+
 TEST_F(TextLayoutTest, PreferredSizesMeasureTheTextItself) {
     const float one = WidthOf("bbbb");
     EXPECT_NEAR(WidthOf("a\nbbbb"), one, 0.01f);
