@@ -138,6 +138,7 @@ void FrameLoop::RunFrameOf(double unscaledDelta) {
     Time::BeginFrame(unscaledDelta);
 
     RunHooks(FramePhase::PollInput);
+    RunHooks(FramePhase::UpdateInput);
     Guarded([] { MainThread::Drain(); });
     Guarded(SceneManager::ProcessLoads);
     RunFixedSteps();

@@ -8,7 +8,7 @@
 namespace Engine {
 
 // The engine's frame. One frame runs, in order:
-//   PollInput hooks
+//   PollInput hooks (window events), UpdateInput hooks (input devices and actions)
 //   main-thread queue (task continuations, MainThread::Post) — drained here, once per frame, so the
 //     work they do is seen by this frame's updates
 //   scene loads requested since the previous frame (SceneManager)
