@@ -20,7 +20,7 @@
 #include "tests/engine/scene/SceneTest.h"
 #include "tests/engine/support/TempFolder.h"
 
-namespace Engine::testing {
+namespace Engine::Tests {
 namespace {
 
 class LocalizationTest : public SceneTest {
@@ -60,7 +60,7 @@ protected:
         LocalizationSettings::SetSelectedLocale(LocalizationSettings::GetLocale(code));
     }
 
-    Testing::TempFolder folder;
+    TempFolder folder;
     std::string previousRoot;
 };
 
@@ -254,4 +254,4 @@ TEST(SystemLocaleSelector, ReadsThePosixVariablesInOrder) {
 }
 
 } // namespace
-} // namespace Engine::testing
+} // namespace Engine::Tests

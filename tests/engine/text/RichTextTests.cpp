@@ -4,7 +4,7 @@
 
 #include "engine/text/RichText.h"
 
-namespace Engine::testing {
+namespace Engine::Tests {
 namespace {
 
 std::string Shown(const ParsedText& parsed) {
@@ -108,4 +108,4 @@ TEST(RichText, LinksRecordTheirIdAndCharacters) {
 }
 
 } // namespace
-} // namespace Engine::testing
+} // namespace Engine::Tests

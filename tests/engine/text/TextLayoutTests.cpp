@@ -10,7 +10,7 @@
 #include "engine/text/TextLayout.h"
 #include "engine/text/TextUtilities.h"
 
-namespace Engine::testing {
+namespace Engine::Tests {
 namespace {
 
 class TextLayoutTest : public ::testing::Test {
@@ -377,4 +377,4 @@ TEST_F(TextLayoutTest, AnyTextLaysOutWithoutCrashing) {
 }
 
 } // namespace
-} // namespace Engine::testing
+} // namespace Engine::Tests
