@@ -4,8 +4,8 @@
 
 #include "Ostrane.Kavi7/app/AppSignals.h"
 #include "Ostrane.Kavi7/app/ApplicationService.h"
+#include "Ostrane.Kavi7/app/EngineLocalePackage.h"
 #include "Ostrane.Kavi7/app/IWindowService.h"
-#include "Ostrane.Kavi7/app/LocalePackage.h"
 #include "Ostrane.Kavi7/app/LocalisationService.h"
 #include "Ostrane.Kavi7/app/PlatformLinks.h"
 #include "Ostrane.Kavi7/app/PlayStatistics.h"
@@ -13,6 +13,9 @@
 #include "Ostrane.Kavi7/app/SettingsService.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
+#include "engine/localization/Locale.h"
+#include "engine/localization/LocalizationSettings.h"
+#include "engine/localization/StringTable.h"
 #include "engine/loop/Application.h"
 #include "engine/services/LinkOpener.h"
 #include "engine/signals/SignalBus.h"
@@ -63,13 +66,19 @@ void DeclareSignals(Engine::SignalBus& bus) {
     bus.DeclareSignal<ScreenshotTakenSignal>();
 }
 
-std::unique_ptr<MemoryLocalePackage> InstalledLocales() {
-    auto package = std::make_unique<MemoryLocalePackage>();
-    package->AddLocale("en", Engine::SystemLanguage::English);
-    package->AddLocale("de", Engine::SystemLanguage::German);
-    package->AddString("en", "Dialogs", "display.confirm.keep", "Keep");
-    package->AddString("de", "Dialogs", "display.confirm.keep", "Behalten");
-    return package;
+// The engine reads the game's locales from its resources; a build without locale files still offers
+// English and German, with the few texts the services show.
+std::unique_ptr<EngineLocalePackage> InstalledLocales() {
+    if (Engine::LocalizationSettings::AvailableLocales().empty()) {
+        Engine::LocalizationSettings::AddLocale(std::make_shared<Engine::Locale>("en", "English"));
+        Engine::LocalizationSettings::AddLocale(std::make_shared<Engine::Locale>("de", "Deutsch"));
+        for (const auto& [code, text] : {std::pair{"en", "Keep"}, std::pair{"de", "Behalten"}}) {
+            Engine::StringTable table("Dialogs", code);
+            table.Set("display.confirm.keep", text);
+            Engine::LocalizationSettings::AddTable(std::move(table));
+        }
+    }
+    return std::make_unique<EngineLocalePackage>();
 }
 
 template <class T>

@@ -12,7 +12,7 @@ class SignalBus;
 namespace Ostrane::Kavi7::App {
 class ApplicationService;
 class LocalisationService;
-class MemoryLocalePackage;
+class EngineLocalePackage;
 class PlayStatistics;
 class ProfileStore;
 class SettingsService;
@@ -39,7 +39,7 @@ private:
     std::unique_ptr<Engine::SignalBus> bus;
     std::unique_ptr<StandInWindows> windows;
     std::unique_ptr<DesktopLinks> links;
-    std::unique_ptr<Ostrane::Kavi7::App::MemoryLocalePackage> locales;
+    std::unique_ptr<Ostrane::Kavi7::App::EngineLocalePackage> locales;
     std::unique_ptr<Ostrane::Kavi7::App::SettingsService> settings;
     std::unique_ptr<Ostrane::Kavi7::App::ApplicationService> application;
     std::unique_ptr<Ostrane::Kavi7::App::LocalisationService> localisation;
