@@ -1,0 +1,70 @@
+#include "Ostrane.Kavi7/city/ContentEntry.h"
+
+#include <limits>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Exceptions.h"
+#include "engine/io/XmlScalar.h"
+#include "engine/math/ColorUtility.h"
+
+namespace Ostrane::Kavi7::City {
+
+ContentValue ContentParameter::GetValue() const {
+    if (type == FloatType) {
+        return Engine::XmlScalar::ParseFloat(value).value_or(0.f);
+    }
+    if (type == ColourType) {
+        Engine::Color color;
+        return Engine::ColorUtility::TryParseHtmlString(value, color) ? color : Engine::Color(0.f, 0.f, 0.f, 0.f);
+    }
+    if (type == TextType) {
+        return value;
+    }
+    if (type == IntegerType) {
+        const auto parsed = Engine::XmlScalar::ParseInt(value);
+        if (!parsed || *parsed < std::numeric_limits<int>::min() || *parsed > std::numeric_limits<int>::max()) {
+            return 0;
+        }
+        return static_cast<int>(*parsed);
+    }
+    throw Engine::FormatException("Unknown parameter type '" + type + "' for the look-preset parameter " + key);
+}
+
+void ContentParameter::Describe(Engine::XmlSchema<ContentParameter>& schema) {
+    schema.Root("ContentParameter");
+    schema.Attribute("key", &ContentParameter::key);
+    schema.Attribute("type", &ContentParameter::type);
+    schema.Attribute("value", &ContentParameter::value);
+}
+
+const std::string& ContentEntry::GetDisplayName() const {
+    return localisedName.empty() ? identifier : localisedName;
+}
+
+Engine::OrderedMap<std::string, ContentValue> ContentEntry::BuildValueMap() const {
+    Engine::OrderedMap<std::string, ContentValue> values;
+    for (const ContentParameter& parameter : parameters) {
+        try {
+            values.Set(parameter.key, parameter.GetValue());
+        } catch (const Engine::FormatException& error) {
+            Engine::Debug::LogError(std::string("Look preset '") + identifier + "': " + error.what());
+        }
+    }
+    return values;
+}
+
+void ContentEntry::Describe(Engine::XmlSchema<ContentEntry>& schema) {
+    schema.Root("ContentEntry");
+    schema.Attribute("id", &ContentEntry::identifier);
+    schema.Attribute("secondText", &ContentEntry::secondText);
+    schema.Attribute("localisationKey", &ContentEntry::localisationKey);
+    schema.List("parameters", "Parameter", &ContentEntry::parameters);
+    schema.AfterRead([](ContentEntry& entry) { entry.hasParameters = !entry.parameters.empty(); });
+}
+
+void ContentEntryTable::Describe(Engine::XmlSchema<ContentEntryTable>& schema) {
+    schema.Root("ContentEntryTable");
+    schema.FlatList("ContentEntry", &ContentEntryTable::entries);
+}
+
+} // namespace Ostrane::Kavi7::City

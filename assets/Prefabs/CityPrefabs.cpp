@@ -1,0 +1,1 @@
+#include "Ostrane.Kavi7/city/PrefabCatalog.h"
