@@ -48,9 +48,9 @@ void WeightedRandomTable::Prepare() {
         const size_t cut = rest.find(AnglesSeparator);
         const std::string_view piece = rest.substr(0, cut);
         const auto number = Engine::XmlScalar::ParseFloat(piece);
-        if (!number) {
-            throw Engine::FormatException("Variant table '" + name + "': the angle '" + std::string(piece) +
-                                          "' in '" + anglesText + "' is not a number");
+        if (!number || !std::isfinite(*number)) {
+            throw Engine::FormatException("Variant table '" + name + "': the angle '" + std::string(piece) + "' in '" +
+                                          anglesText + "' is not a number");
         }
         parsed.push_back(*number);
         if (cut == std::string_view::npos) {
