@@ -50,9 +50,7 @@ public:
     bool TryDequeueNotification(PendingUnlockOffer& offer);
 
     // The items the build menu offers, in catalog order; valid until the next unlock or restore.
-    [[nodiscard]] const std::vector<std::shared_ptr<City::ItemDefinition>>& AvailableItems() const {
-        return available;
-    }
+    [[nodiscard]] const std::vector<std::shared_ptr<City::ItemDefinition>>& AvailableItems() const { return available; }
 
     std::function<void(const City::ItemDefinition&)> ItemUnlocked;
     std::function<void(const std::string&)> VariantUnlocked;

@@ -22,8 +22,8 @@ public:
     float weight = 1.f;
     std::string primaryColour = DefaultColourText;
     std::string secondaryColour = DefaultColourText;
-    std::string dataFile;  // the style's CellDefinitionData under the content folder
-    std::string itemsFile; // its ItemDefinitionList; empty for none
+    std::string dataFile;   // the style's CellDefinitionData under the content folder
+    std::string itemsFile;  // its ItemDefinitionList; empty for none
     bool isDefault = false; // set when the content is loaded, never read from the file
     int extraValue = 0;
 

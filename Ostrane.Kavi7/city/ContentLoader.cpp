@@ -105,8 +105,8 @@ std::optional<ContentDefinitions> ContentLoader::LoadDefinitions() const {
 
 std::shared_ptr<CellDefinition> ContentLoader::MakeDefinition(ColourPairDefinition header) const {
     if (!IsSafeFileName(header.dataFile)) {
-        throw Engine::IOException("The cell style '" + header.identifier + "' names the data file '" +
-                                  header.dataFile + "', which is not a file inside the content folder");
+        throw Engine::IOException("The cell style '" + header.identifier + "' names the data file '" + header.dataFile +
+                                  "', which is not a file inside the content folder");
     }
     const std::string dataPath = ResourcePath(header.dataFile);
     CellDefinitionData data;
@@ -127,8 +127,8 @@ void ContentLoader::AppendItems(const ColourPairDefinition& header,
     ItemDefinitionList list;
     const std::string itemsPath = ResourcePath(header.itemsFile);
     if (!IsSafeFileName(header.itemsFile) || !Ostran::Core::XmlLoader::TryLoadResource(itemsPath, list)) {
-        Engine::Debug::LogError("The items file '" + header.itemsFile + "' of the cell style '" +
-                                header.identifier + "' cannot be read; the style offers no items");
+        Engine::Debug::LogError("The items file '" + header.itemsFile + "' of the cell style '" + header.identifier +
+                                "' cannot be read; the style offers no items");
         return;
     }
     for (ItemDefinition& item : list.items) {
@@ -152,8 +152,7 @@ MaterialEntry ContentLoader::CreateMaterialFromImage(const std::string& path, co
         }
     }
     if (templateEntry == nullptr) {
-        throw Engine::InvalidOperationException("No image material template has the aspect ratio " +
-                                                ratio.ToString());
+        throw Engine::InvalidOperationException("No image material template has the aspect ratio " + ratio.ToString());
     }
     auto material = std::make_shared<Engine::Material>(*templateEntry->material);
     material->SetTexture(TextureProperty, texture.get());

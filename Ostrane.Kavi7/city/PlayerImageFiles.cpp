@@ -65,8 +65,8 @@ std::string PlayerImageFiles::CheckFile(const std::string& path) {
     }
     const std::uintmax_t size = fs::file_size(resolved, error);
     if (error || size > MaxFileBytes) {
-        throw Engine::IOException("The image file '" + path + "' is larger than " +
-                                  std::to_string(MaxFileBytes >> 20) + " MB");
+        throw Engine::IOException("The image file '" + path + "' is larger than " + std::to_string(MaxFileBytes >> 20) +
+                                  " MB");
     }
     return resolved.string();
 }

@@ -87,8 +87,8 @@ void PrefabCatalog::Initialize() {
     }
     Log(std::to_string(pairRegistry.Count()) + " sky-link pairs");
     RegisterItems(definitions->items);
-    keySubscription =
-        signalBus->Subscribe<App::CatalogKeySignal>([this](const App::CatalogKeySignal& signal) { OnCatalogKey(signal); });
+    keySubscription = signalBus->Subscribe<App::CatalogKeySignal>(
+        [this](const App::CatalogKeySignal& signal) { OnCatalogKey(signal); });
     Log("Catalog ready");
 }
 
@@ -154,8 +154,8 @@ bool PrefabCatalog::PreparePreview(ItemDefinition& item, const Engine::Prefab& p
         Engine::Debug::LogError("The icon '" + item.iconPath + "' of the item " + item.identifier +
                                 " does not load; its picture is rendered instead");
     }
-    const PreviewSettings settings{.margin = std::clamp(item.previewMargin, -PreviewSettings::MaxMargin,
-                                                        PreviewSettings::MaxMargin)};
+    const PreviewSettings settings{
+        .margin = std::clamp(item.previewMargin, -PreviewSettings::MaxMargin, PreviewSettings::MaxMargin)};
     const auto& renderer = loader->settings().previewRenderer;
     if (auto picture = renderer ? renderer->Render(prefab, settings) : nullptr) {
         item.preview = Ostran::Core::Util::CreateSprite(std::move(picture));
@@ -273,7 +273,8 @@ std::shared_ptr<WeightedRandomTable> PrefabCatalog::GetVariantTable(const CellDe
                                                                     std::string_view excludedName,
                                                                     bool fallBackToAll) const {
     auto pickFrom = [](const std::vector<std::shared_ptr<WeightedRandomTable>>& candidates) {
-        auto* pick = static_cast<WeightedRandomTable*>(Ostran::Core::RandomUtility::GetHeaviest(AsWeighted(candidates)));
+        auto* pick =
+            static_cast<WeightedRandomTable*>(Ostran::Core::RandomUtility::GetHeaviest(AsWeighted(candidates)));
         const auto found = std::find_if(candidates.begin(), candidates.end(),
                                         [pick](const auto& candidate) { return candidate.get() == pick; });
         return found == candidates.end() ? nullptr : *found;
@@ -298,8 +299,8 @@ std::shared_ptr<WeightedRandomTable> PrefabCatalog::CycleVariant(const BuildingR
     if (own.empty()) {
         throw Engine::InvalidOperationException("The cell style '" + record.definitionId + "' has no variant tables");
     }
-    const auto found = std::find_if(own.begin(), own.end(),
-                                    [&](const auto& table) { return table->name == record.tableName; });
+    const auto found =
+        std::find_if(own.begin(), own.end(), [&](const auto& table) { return table->name == record.tableName; });
     if (withinDefinition) {
         const auto next = found == own.end() ? own.begin() : std::next(found);
         return next == own.end() ? own.front() : *next;

@@ -1,7 +1,6 @@
-#include "Ostrane.Kavi7/app/UnlockTracker.h"
-
 #include <gtest/gtest.h>
 
+#include "Ostrane.Kavi7/app/UnlockTracker.h"
 #include "engine/core/Exceptions.h"
 #include "tests/Ostrane.Kavi7/fakes/FakeServices.h"
 

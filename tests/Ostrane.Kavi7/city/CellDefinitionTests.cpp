@@ -1,7 +1,6 @@
-#include "Ostrane.Kavi7/city/CellDefinition.h"
-
 #include <gtest/gtest.h>
 
+#include "Ostrane.Kavi7/city/CellDefinition.h"
 #include "Ostrane.Kavi7/city/ItemDefinition.h"
 #include "engine/io/XmlRecord.h"
 

@@ -1,10 +1,9 @@
-#include "Ostrane.Kavi7/city/ContentEntry.h"
-
 #include <clocale>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "Ostrane.Kavi7/city/ContentEntry.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
 #include "engine/io/XmlRecord.h"

@@ -1,9 +1,8 @@
-#include "Ostrane.Kavi7/city/SeededSelector.h"
-
 #include <memory>
 
 #include <gtest/gtest.h>
 
+#include "Ostrane.Kavi7/city/SeededSelector.h"
 #include "engine/core/Exceptions.h"
 #include "engine/math/Random.h"
 

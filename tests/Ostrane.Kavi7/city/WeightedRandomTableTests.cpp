@@ -1,10 +1,9 @@
-#include "Ostrane.Kavi7/city/WeightedRandomTable.h"
-
 #include <clocale>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "Ostrane.Kavi7/city/WeightedRandomTable.h"
 #include "engine/core/Exceptions.h"
 #include "engine/io/XmlRecord.h"
 
@@ -27,18 +26,16 @@ TEST(WeightedRandomTable, PreparedTiersCoverZeroToOneInThresholdOrder) {
     WeightedRandomTable table;
     table.tiers = {Tier(0.5f, "b"), Tier(0.2f, "a"), Tier(0.9f, "c")};
     table.Prepare();
-    EXPECT_EQ(table.BuildRanges(),
-              (std::vector<WeightedRange>{{0.f, 0.2f, "a"}, {0.2f, 0.5f, "b"}, {0.5f, 1.f, "c"}}));
+    EXPECT_EQ(table.BuildRanges(), (std::vector<WeightedRange>{{0.f, 0.2f, "a"}, {0.2f, 0.5f, "b"}, {0.5f, 1.f, "c"}}));
 }
 
 TEST(WeightedRandomTable, EqualThresholdsKeepFileOrderAndOutOfRangeThresholdsClamp) {
     WeightedRandomTable table;
     table.tiers = {Tier(0.5f, "first"), Tier(0.5f, "second"), Tier(1.5f, "high"), Tier(2.f, "last")};
     table.Prepare();
-    EXPECT_EQ(table.BuildRanges(), (std::vector<WeightedRange>{{0.f, 0.5f, "first"},
-                                                               {0.5f, 0.5f, "second"},
-                                                               {0.5f, 1.f, "high"},
-                                                               {1.f, 1.f, "last"}}));
+    EXPECT_EQ(table.BuildRanges(),
+              (std::vector<WeightedRange>{
+                  {0.f, 0.5f, "first"}, {0.5f, 0.5f, "second"}, {0.5f, 1.f, "high"}, {1.f, 1.f, "last"}}));
 }
 
 TEST(WeightedRandomTable, ReadsFromXmlAndParsesAnglesTheSameInEveryLocale) {
@@ -65,8 +62,14 @@ TEST(WeightedRandomTable, AnglesDefaultToZeroAndABadPieceMakesTheFileUnreadable)
         const char* angles;
         bool valid;
     };
-    for (const Case c : {Case{"", true}, {"0", true}, {"90,", false}, {"1,0", true}, {"1;0", false},
-                         {"0,,90", false}, {"ninety", false}, {"nan", false}}) {
+    for (const Case c : {Case{"", true},
+                         {"0", true},
+                         {"90,", false},
+                         {"1,0", true},
+                         {"1;0", false},
+                         {"0,,90", false},
+                         {"ninety", false},
+                         {"nan", false}}) {
         SCOPED_TRACE(c.angles);
         WeightedRandomTable table;
         table.name = "t";
