@@ -9,7 +9,11 @@
 #include <system_error>
 #include <vector>
 
+#include "app/InputLog.h"
 #include "engine/core/Debug.h"
+#include "engine/input/Cursor.h"
+#include "engine/input/InputActionAsset.h"
+#include "engine/input/InputSystem.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderSystem.h"
@@ -187,6 +191,8 @@ int RunGame(const LaunchOptions& options) {
         const std::unique_ptr<RenderDevice> device =
             RenderDevice::Boot(window ? RenderBackend::OpenGL : RenderBackend::Null);
         std::vector<HookToken> hooks = window ? ConnectWindow(*window) : std::vector<HookToken>{};
+        InputHooks input = InputSystem::Install(window.get());
+        std::unique_ptr<InputActionAsset> inputLog = options.logInput ? StartInputLog() : nullptr;
         RenderHooks rendering = RenderSystem::Install(window != nullptr);
         hooks.push_back(QuitOnInterrupt());
         if (options.headless) {
@@ -205,6 +211,9 @@ int RunGame(const LaunchOptions& options) {
         RegisterScenes();
         SceneManager::LoadScene(0);
         FrameLoop::Run();
+        inputLog.reset();
+        input = {};
+        Cursor::Reset();
         hooks.clear();
         rendering = {};
         ShutDown();

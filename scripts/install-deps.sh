@@ -8,8 +8,9 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 libegl1 libgles2
     libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core
-    libpugixml-dev libturbojpeg0-dev libpng-dev libsndfile1-dev
+    libpugixml-dev libturbojpeg0-dev libpng-dev libsndfile1-dev libbullet-dev
     libtweeny-dev nlohmann-json3-dev locales
+    xvfb xdotool
 )
 
 sudo=""

@@ -142,7 +142,7 @@ const ParenthesisToken& ParenthesisToken::Get(char character) {
     if (character == ')') {
         return closing;
     }
-    throw Engine::InvalidOperationException(std::string("'") + character + "' is not a parenthesis.");
+    throw Engine::InvalidCastException(std::string("'") + character + "' is not a parenthesis.");
 }
 
 ExpressionNode::Ptr ExpressionOperator::Apply(std::span<const ExpressionNode::Ptr> operands) const {
@@ -179,7 +179,7 @@ const ExpressionOperator& ExpressionOperator::Get(std::string_view key) {
     if (const ExpressionOperator* op = OperatorTable::Instance().Find(key)) {
         return *op;
     }
-    throw Engine::InvalidOperationException("'" + std::string(key) + "' is not an operator.");
+    throw Engine::InvalidCastException("'" + std::string(key) + "' is not an operator.");
 }
 
 ExpressionParser::ExpressionParser() : parameter(ExpressionNode::MakeParameter()) {}
@@ -245,7 +245,7 @@ void ExpressionParser::ReduceWhile(const std::function<bool()>& condition) {
     while (condition()) {
         const auto* op = dynamic_cast<const ExpressionOperator*>(&TopOperator());
         if (op == nullptr) {
-            throw Engine::InvalidOperationException("Unbalanced parenthesis in a version condition.");
+            throw Engine::InvalidCastException("An opening parenthesis in the version condition is never closed.");
         }
         operators.pop();
         std::array<ExpressionNode::Ptr, 2> args;

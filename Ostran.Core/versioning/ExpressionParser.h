@@ -70,7 +70,7 @@ public:
 
 class ParenthesisToken final : public ExpressionToken {
 public:
-    // The shared opening or closing instance; throws Engine::InvalidOperationException for other characters.
+    // The shared opening or closing instance; throws Engine::InvalidCastException for other characters.
     static const ParenthesisToken& Get(char character);
     [[nodiscard]] bool IsOpening() const { return opening; }
 
@@ -95,7 +95,7 @@ public:
 
     // True when the text starts with a key; length is the key's length (a two-character key wins).
     static bool TryMatch(std::string_view text, size_t& length);
-    // Throws Engine::InvalidOperationException when the text is no key.
+    // Throws Engine::InvalidCastException when the text is no key.
     static const ExpressionOperator& Get(std::string_view key);
 
 private:
@@ -125,8 +125,9 @@ public:
 
     [[nodiscard]] std::function<bool(const SemanticVersion&)> Parse(std::string_view text);
     // Throws Engine::ArgumentException for blank texts, stray characters, bad versions, texts that are
-    // not conditions and conditions nested deeper than ExpressionNode::MaxDepth, and Engine::InvalidOperationException
-    // when operands or parentheses don't balance.
+    // not conditions and conditions nested deeper than ExpressionNode::MaxDepth,
+    // Engine::InvalidOperationException when an operand or an opening parenthesis is missing, and
+    // Engine::InvalidCastException when an opening parenthesis is never closed.
     [[nodiscard]] VersionCondition ParseExpression(std::string_view text);
 
 private:

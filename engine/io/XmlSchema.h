@@ -59,7 +59,9 @@ concept XmlNamedEnum = std::is_enum_v<E> && requires(E e) {
 };
 
 struct XmlReadOptions {
-    bool runAfterRead = true; // call each record's AfterRead hook, innermost first
+    // Call the AfterRead hook of the document's top-level record once everything in it is read. Hooks of
+    // records nested inside are not called: the top-level hook finishes the whole record, in one place.
+    bool runAfterRead = true;
     // Records inside records below the root; a deeper document is a FormatException, not a stack overflow
     // (a record that holds its own kind nests as deep as the file says).
     int maxDepth = 64;
@@ -160,6 +162,8 @@ void ReadRecord(R& record, const XmlNode& node, const XmlReadContext& context);
 
 template <class R>
 void WriteRecord(const R& record, XmlNode& node);
+template <class R>
+void RunAfterRead(R& record);
 
 // An element's value: text for scalars, fields for nested records.
 template <class T>
@@ -259,7 +263,7 @@ public:
                           }});
     }
 
-    // Runs after the record and everything inside it was read.
+    // Runs after the record and everything inside it was read, when the record is a document's top level.
     void AfterRead(std::function<void(R&)> hook) { afterRead = std::move(hook); }
 
     [[nodiscard]] const std::string& root() const { return rootName; }
@@ -284,6 +288,7 @@ private:
 
     friend void detail::ReadRecord<R>(R&, const XmlNode&, const detail::XmlReadContext&);
     friend void detail::WriteRecord<R>(const R&, XmlNode&);
+    friend void detail::RunAfterRead<R>(R&);
 
     std::string rootName;
     std::vector<Field> fields;
@@ -309,8 +314,12 @@ void ReadRecord(R& record, const XmlNode& node, const XmlReadContext& context) {
     for (const auto& field : schema.fields) {
         field.read(record, node, context);
     }
-    if (context.options.runAfterRead && schema.afterRead) {
-        schema.afterRead(record);
+}
+
+template <class R>
+void RunAfterRead(R& record) {
+    if (const auto& hook = SchemaOf<R>().afterRead) {
+        hook(record);
     }
 }
 

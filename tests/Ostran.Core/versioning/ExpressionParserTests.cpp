@@ -41,28 +41,44 @@ TEST(ExpressionParser, EvaluatesConditionsOverVersions) {
 }
 
 TEST(ExpressionParser, RejectsMalformedConditionsWithDefinedErrors) {
+    enum class Error { Argument, InvalidOperation, InvalidCast };
     struct Case {
         const char* condition;
-        bool argumentError; // otherwise an invalid-operation error
+        Error error;
     };
     const Case cases[] = {
-        {"", true},           {"   ", true},         {">=1.0.0 # 2", true}, {"==1.x.0", true},   {"1.0.0", true},
-        {"! ==1.0.0", false}, {">=1.0.0 &&", false}, {">=1.0.0)", false},   {"(>=1.0.0", false}, {"&& ==1.0.0", false},
+        {"", Error::Argument},
+        {"   ", Error::Argument},
+        {">=1.0.0 # 2", Error::Argument},
+        {"==1.x.0", Error::Argument},
+        {"1.0.0", Error::Argument},
+        {"! ==1.0.0", Error::InvalidOperation},
+        {">=1.0.0 &&", Error::InvalidOperation},
+        {">=1.0.0)", Error::InvalidOperation},
+        {"&& ==1.0.0", Error::InvalidOperation},
+        {"(>=1.0.0", Error::InvalidCast},
+        {"((>=1.0.0)", Error::InvalidCast},
     };
     ExpressionParser parser;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.condition);
-        if (c.argumentError) {
+        switch (c.error) {
+        case Error::Argument:
             EXPECT_THROW((void)parser.ParseExpression(c.condition), Engine::ArgumentException);
-        } else {
+            break;
+        case Error::InvalidOperation:
             EXPECT_THROW((void)parser.ParseExpression(c.condition), Engine::InvalidOperationException);
+            break;
+        case Error::InvalidCast:
+            EXPECT_THROW((void)parser.ParseExpression(c.condition), Engine::InvalidCastException);
+            break;
         }
     }
 }
 
 TEST(ExpressionParser, ParserIsReusableAfterAnError) {
     ExpressionParser parser;
-    EXPECT_THROW((void)parser.ParseExpression("(>=1.0.0"), Engine::InvalidOperationException);
+    EXPECT_THROW((void)parser.ParseExpression("(>=1.0.0"), Engine::InvalidCastException);
     EXPECT_TRUE(parser.Parse("<2.0.0")(SemanticVersion::Parse("1.0.0")));
 }
 
@@ -134,8 +150,8 @@ TEST(ExpressionOperator, TwoCharacterKeysWinOverOneCharacterKeys) {
             EXPECT_EQ(ExpressionOperator::Get(std::string_view(c.text).substr(0, length)).Name(), c.name);
         }
     }
-    EXPECT_THROW((void)ExpressionOperator::Get("=>"), Engine::InvalidOperationException);
-    EXPECT_THROW((void)ParenthesisToken::Get('['), Engine::InvalidOperationException);
+    EXPECT_THROW((void)ExpressionOperator::Get("=>"), Engine::InvalidCastException);
+    EXPECT_THROW((void)ParenthesisToken::Get('['), Engine::InvalidCastException);
     EXPECT_TRUE(ParenthesisToken::Get('(').IsOpening());
 }
 

@@ -23,6 +23,7 @@ struct Footprint {
     int depth = 1;
     int hookRuns = 0;
     static void Describe(XmlSchema<Footprint>& s) {
+        s.Root("Footprint");
         s.Attribute("width", &Footprint::width);
         s.Attribute("depth", &Footprint::depth);
         s.AfterRead([](Footprint& f) { ++f.hookRuns; });
@@ -154,11 +155,15 @@ TEST(XmlRecord, MissingFieldsKeepDefaultsAndUnknownOnesAreIgnored) {
     EXPECT_EQ(emptied.description, "");
 }
 
-TEST(XmlRecord, HookRunsAfterReadingInnermostFirst) {
+TEST(XmlRecord, HookRunsOnceOnTheTopLevelRecordOnly) {
     const Building read = XmlRecord::Read<Building>(XmlRecord::Write(Sample()), "b.xml");
     EXPECT_EQ(read.hookRuns, 1);
-    EXPECT_EQ(read.footprintRunsSeenByHook, 1);
-    EXPECT_EQ(read.area, 12);
+    EXPECT_EQ(read.area, 12) << "the hook sees the nested records read";
+    EXPECT_EQ(read.footprintRunsSeenByHook, 0) << "the nested record's own hook does not run";
+    EXPECT_EQ(read.footprint.hookRuns, 0);
+    // A record read as a document of its own is the top level there.
+    const Footprint alone = XmlRecord::Read<Footprint>(R"(<Footprint width="2" depth="3"/>)", "f.xml");
+    EXPECT_EQ(alone.hookRuns, 1);
 
     XmlReadOptions options;
     options.runAfterRead = false;
