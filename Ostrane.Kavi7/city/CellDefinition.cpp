@@ -32,19 +32,24 @@ void SkyLinkDefinition::Describe(Engine::XmlSchema<SkyLinkDefinition>& schema) {
 void PairList::Describe(Engine::XmlSchema<PairList>& schema) {
     schema.Root("PairList");
     schema.FlatList("SkyLink", &PairList::links);
-    schema.AfterRead([](PairList& list) { list.present = true; });
 }
 
 void CellDefinitionData::Describe(Engine::XmlSchema<CellDefinitionData>& schema) {
     schema.Root("CellDefinitionData");
     schema.Element("tableSet", &CellDefinitionData::tableSet);
     schema.Element("cellTable", &CellDefinitionData::cellTable);
-    schema.Element("pairList", &CellDefinitionData::pairList);
+    schema.FlatList("pairList", &CellDefinitionData::pairLists);
+    schema.AfterRead([](CellDefinitionData& data) { data.Prepare(); });
+}
+
+void CellDefinitionData::Prepare() {
+    tableSet.PrepareAll();
+    cellTable.Prepare();
 }
 
 CellDefinition::CellDefinition(ColourPairDefinition header, CellDefinitionData data)
     : header(std::move(header)), singleTable(std::make_shared<WeightedRandomTable>(std::move(data.cellTable))),
-      skyLinks(std::move(data.pairList.links)) {
+      skyLinks(data.pairLists.empty() ? std::vector<SkyLinkDefinition>{} : std::move(data.pairLists.front().links)) {
     tables.reserve(data.tableSet.tables.size());
     for (WeightedRandomTable& table : data.tableSet.tables) {
         tables.push_back(std::make_shared<WeightedRandomTable>(std::move(table)));

@@ -36,7 +36,6 @@ struct SkyLinkDefinition {
 
 struct PairList {
     std::vector<SkyLinkDefinition> links;
-    bool present = false; // true once read from a file: a data file must carry its list, even empty
 
     static void Describe(Engine::XmlSchema<PairList>& schema);
 };
@@ -45,7 +44,13 @@ struct PairList {
 struct CellDefinitionData {
     VariantTableSet tableSet;
     WeightedRandomTable cellTable; // the ground-level cells' variants
-    PairList pairList;
+    // The file's pair list, kept as a list so that a file without one can be told from an empty one.
+    std::vector<PairList> pairLists;
+
+    // The first pair list, or null when the file has none.
+    [[nodiscard]] const PairList* FindPairList() const { return pairLists.empty() ? nullptr : &pairLists.front(); }
+    // Sorts the tables' tiers and parses their angles (once the whole file was read).
+    void Prepare();
 
     static void Describe(Engine::XmlSchema<CellDefinitionData>& schema);
 };

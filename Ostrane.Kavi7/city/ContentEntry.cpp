@@ -2,10 +2,14 @@
 
 #include <limits>
 
+#include "Ostrane.Kavi7/city/DefinitionRegistry.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
 #include "engine/io/XmlScalar.h"
 #include "engine/math/ColorUtility.h"
+#include "engine/render/post/Bloom.h"
+#include "engine/render/post/ColorLookup.h"
+#include "engine/render/post/VolumeProfile.h"
 
 namespace Ostrane::Kavi7::City {
 
@@ -53,13 +57,58 @@ Engine::OrderedMap<std::string, ContentValue> ContentEntry::BuildValueMap() cons
     return values;
 }
 
+namespace {
+
+using ValueMap = Engine::OrderedMap<std::string, ContentValue>;
+
+template <class T>
+const T* ValueOf(const ValueMap& values, const char* key) {
+    const ContentValue* value = values.Find(key);
+    return value != nullptr ? std::get_if<T>(value) : nullptr;
+}
+
+void OverrideFloat(Engine::FloatParameter& parameter, const ValueMap& values, const char* key) {
+    if (const float* value = ValueOf<float>(values, key)) {
+        parameter.Override(*value);
+    }
+}
+
+} // namespace
+
+bool ContentEntry::CreateRuntimeCopy(const DefinitionRegistry& registry,
+                                     std::shared_ptr<Engine::VolumeProfile>& profile) {
+    profile = std::make_shared<Engine::VolumeProfile>();
+    if (parameters.empty()) {
+        return false;
+    }
+    const ValueMap values = BuildValueMap();
+    auto* bloom = profile->Add<Engine::Bloom>(false);
+    OverrideFloat(bloom->intensity, values, BloomIntensityKey);
+    OverrideFloat(bloom->threshold, values, BloomThresholdKey);
+    OverrideFloat(bloom->scatter, values, BloomScatterKey);
+    if (const auto* name = ValueOf<std::string>(values, BloomDirtKey)) {
+        if (const NamedTexture* dirt = registry.FindInSecondList(*name)) {
+            bloom->dirtTexture.Override(Engine::Ref<Engine::Object>(dirt->value.get()));
+        }
+    }
+    OverrideFloat(bloom->dirtIntensity, values, BloomDirtIntensityKey);
+    auto* lookup = profile->Add<Engine::ColorLookup>(false);
+    if (const auto* name = ValueOf<std::string>(values, LookupTextureKey)) {
+        if (const NamedTexture* texture = registry.FindInFirstList(*name)) {
+            lastLookupName = texture->name;
+            lookup->texture.Override(Engine::Ref<Engine::Object>(texture->value.get()));
+        }
+    }
+    OverrideFloat(lookup->contribution, values, LookupContributionKey);
+    return true;
+}
+
 void ContentEntry::Describe(Engine::XmlSchema<ContentEntry>& schema) {
     schema.Root("ContentEntry");
     schema.Attribute("id", &ContentEntry::identifier);
     schema.Attribute("secondText", &ContentEntry::secondText);
     schema.Attribute("localisationKey", &ContentEntry::localisationKey);
     schema.List("parameters", "Parameter", &ContentEntry::parameters);
-    schema.AfterRead([](ContentEntry& entry) { entry.hasParameters = !entry.parameters.empty(); });
 }
 
 void ContentEntryTable::Describe(Engine::XmlSchema<ContentEntryTable>& schema) {

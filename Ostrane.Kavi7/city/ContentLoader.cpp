@@ -114,7 +114,7 @@ std::shared_ptr<CellDefinition> ContentLoader::MakeDefinition(ColourPairDefiniti
         throw Engine::IOException("The data file of the cell style '" + header.identifier +
                                   "' cannot be read: " + dataPath);
     }
-    if (!data.pairList.present) {
+    if (data.FindPairList() == nullptr) {
         Engine::Debug::LogError("The cell style data file has no pair list, so the style is left out: " + dataPath);
         return nullptr;
     }

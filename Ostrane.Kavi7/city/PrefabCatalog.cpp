@@ -237,7 +237,14 @@ Engine::Mesh* PrefabCatalog::GetModelMesh(std::string_view id) {
         return nullptr;
     }
     const auto* details = lastPrefab->Template().GetComponent<PartModelDetails>();
-    return details != nullptr ? details->mesh() : nullptr;
+    if (details == nullptr) {
+        return nullptr;
+    }
+    if (Engine::Mesh* mesh = details->mesh()) {
+        return mesh;
+    }
+    const Engine::MeshCollider* collider = details->meshCollider();
+    return collider != nullptr ? collider->sharedMesh() : nullptr;
 }
 
 const MaterialEntry& PrefabCatalog::FindMaterialEntry(std::string_view name) const {

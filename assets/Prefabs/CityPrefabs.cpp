@@ -219,4 +219,17 @@ City::ContentLoaderSettings CityContentSettings() {
     return settings;
 }
 
+City::DefinitionRegistry CityLookRegistry() {
+    City::DefinitionRegistry registry;
+    auto add = [](std::vector<City::NamedTexture>& list, const char* name) {
+        if (auto texture = Engine::Resources::Load<Engine::Texture2D>(std::string("City/Looks/") + name)) {
+            list.push_back({std::move(texture), name});
+        }
+    };
+    add(registry.firstList, "lut_warm");
+    add(registry.firstList, "lut_cool");
+    add(registry.secondList, "dirt_soft");
+    return registry;
+}
+
 } // namespace Ostrane::Kavi7::Assets

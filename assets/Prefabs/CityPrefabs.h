@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Ostrane.Kavi7/city/ContentLoader.h"
+#include "Ostrane.Kavi7/city/DefinitionRegistry.h"
 
 namespace Ostrane::Kavi7::Assets {
 
@@ -18,5 +19,9 @@ std::vector<std::string> RegisterCityPrefabs(std::string_view folder = "City");
 // one image template per aspect ratio (1:1, 16:9, 1:2) and the material entries made from the poster
 // pictures under the streaming assets. Needs RegisterCityPrefabs only for the catalog, not for this.
 [[nodiscard]] City::ContentLoaderSettings CityContentSettings();
+
+// The textures the shipped look presets name: colour lookups (lut_warm, lut_cool) and lens dirt
+// (dirt_soft), from the resources folder.
+[[nodiscard]] City::DefinitionRegistry CityLookRegistry();
 
 } // namespace Ostrane::Kavi7::Assets

@@ -62,6 +62,36 @@ def poster(width, height, hue):
     return pixel
 
 
+def lookup_strip(grade):
+    """A 16x16x16 colour lookup as a 256x16 strip: slice b along x, r within a slice, g along y."""
+    def pixel(x, y):
+        r, b = (x % 16) / 15.0, (x // 16) / 15.0
+        g = (15 - y) / 15.0
+        return tuple(255 * max(0.0, min(1.0, c)) for c in grade(r, g, b)) + (255,)
+    return pixel
+
+
+def lens_dirt(width, height):
+    """Soft specks on black, placed by a fixed linear congruential sequence."""
+    specks, state = [], 12345
+    for _ in range(40):
+        values = []
+        for _ in range(3):
+            state = (state * 1103515245 + 12345) % (2 ** 31)
+            values.append(state / 2 ** 31)
+        specks.append((values[0] * width, values[1] * height, 2 + values[2] * 9))
+
+    def pixel(x, y):
+        light = 0.0
+        for sx, sy, radius in specks:
+            d = math.hypot(x - sx, y - sy) / radius
+            if d < 1:
+                light += (1 - d) ** 2 * 0.6
+        v = 255 * min(1.0, light)
+        return (v, v * 0.95, v * 0.85, 255)
+    return pixel
+
+
 def main():
     icons = os.path.join(ROOT, "Resources", "City", "Icons")
     write_png(os.path.join(icons, "bench.png"), 64, 64,
@@ -74,6 +104,12 @@ def main():
                    abs(v + 0.4) < 0.06 and -0.4 < u < 0.5))
     write_png(os.path.join(icons, "empty.png"), 64, 64,
               icon((90, 90, 90), lambda u, v: abs(abs(u) - abs(v)) < 0.08 and abs(u) < 0.4))
+    looks = os.path.join(ROOT, "Resources", "City", "Looks")
+    write_png(os.path.join(looks, "lut_warm.png"), 256, 16,
+              lookup_strip(lambda r, g, b: (r * 1.08 + 0.03, g * 1.0 + 0.01, b * 0.85)))
+    write_png(os.path.join(looks, "lut_cool.png"), 256, 16,
+              lookup_strip(lambda r, g, b: (r * 0.9, g * 0.97 + 0.02, b * 1.08 + 0.04)))
+    write_png(os.path.join(looks, "dirt_soft.png"), 128, 128, lens_dirt(128, 128))
     posters = os.path.join(ROOT, "StreamingAssets", "Posters")
     write_png(os.path.join(posters, "square_sunrise.png"), 96, 96, poster(96, 96, 0.3))
     write_png(os.path.join(posters, "wide_harbour.png"), 160, 90, poster(160, 90, 2.1))

@@ -2,6 +2,7 @@
 
 #include "Ostrane.Kavi7/city/CellDefinition.h"
 #include "Ostrane.Kavi7/city/ItemDefinition.h"
+#include "engine/core/Exceptions.h"
 #include "engine/io/XmlRecord.h"
 
 using namespace Ostrane::Kavi7::City;
@@ -41,16 +42,33 @@ TEST(CellDefinitionData, ReadsTablesCellTableAndPairListAndNoticesAMissingPairLi
     ASSERT_EQ(data.tableSet.tables.size(), 2u);
     EXPECT_EQ(data.tableSet.tables[1].weight, 3.f);
     EXPECT_EQ(data.cellTable.name, "ground");
-    ASSERT_TRUE(data.pairList.present);
-    ASSERT_EQ(data.pairList.links.size(), 1u);
-    EXPECT_EQ(data.pairList.links[0].endA.minHeight, 0.5f);
-    EXPECT_EQ(data.pairList.links[0].prefabId, "Parts/bridge");
+    // The whole file is prepared once read: tiers in threshold order, angles parsed.
+    EXPECT_FLOAT_EQ(data.tableSet.tables[0].tiers[0].threshold, 0.6f);
+    EXPECT_EQ(data.tableSet.tables[0].angles, std::vector<float>{0.f});
+    const PairList* pairs = data.FindPairList();
+    ASSERT_NE(pairs, nullptr);
+    ASSERT_EQ(pairs->links.size(), 1u);
+    EXPECT_EQ(pairs->links[0].endA.minHeight, 0.5f);
+    EXPECT_EQ(pairs->links[0].prefabId, "Parts/bridge");
 
     const auto bare = Engine::XmlRecord::Read<CellDefinitionData>("<CellDefinitionData/>", "fixture");
-    EXPECT_FALSE(bare.pairList.present);
+    EXPECT_EQ(bare.FindPairList(), nullptr);
     const auto empty =
         Engine::XmlRecord::Read<CellDefinitionData>("<CellDefinitionData><pairList/></CellDefinitionData>", "fixture");
-    EXPECT_TRUE(empty.pairList.present);
+    ASSERT_NE(empty.FindPairList(), nullptr);
+    EXPECT_TRUE(empty.FindPairList()->links.empty());
+
+    // Tiers out of order and angles are prepared for the file as a whole.
+    const auto unsorted = Engine::XmlRecord::Read<CellDefinitionData>(
+        R"(<CellDefinitionData><tableSet><Table name="t" angles="90,180">
+             <Tier threshold="0.8"><Candidate value="high"/></Tier><Tier threshold="0.1"><Candidate value="low"/></Tier>
+           </Table></tableSet><pairList/></CellDefinitionData>)",
+        "fixture");
+    EXPECT_EQ(unsorted.tableSet.tables[0].tiers[0].candidates[0].value, "low");
+    EXPECT_EQ(unsorted.tableSet.tables[0].angles, (std::vector<float>{90.f, 180.f}));
+    EXPECT_THROW((void)Engine::XmlRecord::Read<CellDefinitionData>(
+                     R"(<CellDefinitionData><cellTable name="g" angles="x"/></CellDefinitionData>)", "fixture"),
+                 Engine::FormatException);
 }
 
 TEST(ItemDefinition, LockedItemsSortAfterEveryAvailableOne) {

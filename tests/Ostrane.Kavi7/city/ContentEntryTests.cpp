@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "Ostrane.Kavi7/city/ContentEntry.h"
+#include "Ostrane.Kavi7/city/DefinitionRegistry.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
+#include "engine/image/Texture2D.h"
 #include "engine/io/XmlRecord.h"
+#include "engine/render/post/Bloom.h"
+#include "engine/render/post/ColorLookup.h"
+#include "engine/render/post/VolumeProfile.h"
 
 using namespace Ostrane::Kavi7::City;
 
@@ -74,4 +79,47 @@ TEST(ContentEntry, DisplayNameFallsBackToTheIdentifier) {
     EXPECT_EQ(entry.GetDisplayName(), "dusk");
     entry.localisedName = "Dusk light";
     EXPECT_EQ(entry.GetDisplayName(), "Dusk light");
+}
+
+TEST(ContentEntry, RuntimeCopyOverridesOnlyWhatThePresetHolds) {
+    auto lut = std::make_shared<Engine::Texture2D>(256, 16, Engine::TextureFormat::RGBA32, false);
+    auto dirt = std::make_shared<Engine::Texture2D>(8, 8, Engine::TextureFormat::RGBA32, false);
+    DefinitionRegistry registry;
+    registry.firstList.push_back({lut, "lut_warm"});
+    registry.secondList.push_back({dirt, "dirt_soft"});
+    ContentEntry entry;
+    entry.identifier = "warm";
+    entry.parameters = {{"bloom.intensity", "float", "1.5"},
+                        {"bloom.threshold", "string", "0.5"}, // wrong kind: left alone
+                        {"bloom.dirt", "string", "dirt_soft"},
+                        {"lookup.texture", "string", "lut_missing"},
+                        {"lookup.contribution", "float", "0.25"}};
+    std::shared_ptr<Engine::VolumeProfile> profile;
+    Engine::LogCapture log;
+    ASSERT_TRUE(entry.CreateRuntimeCopy(registry, profile));
+    ASSERT_NE(profile, nullptr);
+    const auto* bloom = profile->Get<Engine::Bloom>();
+    ASSERT_NE(bloom, nullptr);
+    EXPECT_TRUE(bloom->intensity.overrideState());
+    EXPECT_FLOAT_EQ(bloom->intensity.value(), 1.5f);
+    EXPECT_FALSE(bloom->threshold.overrideState());
+    EXPECT_FALSE(bloom->scatter.overrideState());
+    EXPECT_TRUE(bloom->dirtTexture.overrideState());
+    EXPECT_EQ(bloom->dirtTexture.value().get(), dirt.get());
+    const auto* lookup = profile->Get<Engine::ColorLookup>();
+    ASSERT_NE(lookup, nullptr);
+    EXPECT_FALSE(lookup->texture.overrideState());
+    EXPECT_TRUE(lookup->contribution.overrideState());
+    EXPECT_TRUE(log.Contains(Engine::LogType::Warning, "lut_missing"));
+    EXPECT_TRUE(entry.lastLookupName.empty());
+
+    entry.parameters.push_back({"lookup.texture", "string", "lut_warm"});
+    ASSERT_TRUE(entry.CreateRuntimeCopy(registry, profile));
+    EXPECT_EQ(profile->Get<Engine::ColorLookup>()->texture.value().get(), lut.get());
+    EXPECT_EQ(entry.lastLookupName, "lut_warm");
+
+    ContentEntry bare;
+    EXPECT_FALSE(bare.CreateRuntimeCopy(registry, profile));
+    ASSERT_NE(profile, nullptr);
+    EXPECT_TRUE(profile->components().empty());
 }

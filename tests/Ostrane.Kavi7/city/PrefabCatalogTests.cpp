@@ -2,12 +2,16 @@
 
 #include "Ostrane.Kavi7/city/AttachSocket.h"
 #include "Ostrane.Kavi7/city/BuildingRecord.h"
+#include "Ostrane.Kavi7/city/PartModelDetails.h"
 #include "Ostrane.Kavi7/city/PrefabCatalog.h"
 #include "assets/Prefabs/CityPrefabs.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
 #include "engine/math/Random.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/render/Primitives.h"
 #include "engine/render/Shader.h"
+#include "engine/render/post/VolumeProfile.h"
 #include "engine/resources/StreamingAssets.h"
 #include "engine/scene/GameObject.h"
 #include "engine/signals/SignalBus.h"
@@ -154,6 +158,14 @@ TEST(PrefabCatalog, LookupsOfUnknownIdsFailAndUnsafeIdsNeverBecomePaths) {
         EXPECT_EQ(catalog.LoadPrefab<Engine::TextAsset>(id), nullptr);
     }
     EXPECT_EQ(log.Count(Engine::LogType::Error), 6u);
+    Engine::Resources::RegisterPrefab("T/Buildings/collided", Engine::Prefab("collided", [](Engine::GameObject& root) {
+                                          auto* collider = root.AddComponent<Engine::MeshCollider>();
+                                          collider->SetSharedMesh(
+                                              Engine::Primitives::Shared(Engine::PrimitiveType::Cube));
+                                          root.AddComponent<City::PartModelDetails>()->SetMeshCollider(collider);
+                                      }));
+    EXPECT_EQ(catalog.GetModelMesh("Buildings/collided"), Engine::Primitives::Shared(Engine::PrimitiveType::Cube));
+    EXPECT_EQ(catalog.GetModelMesh("Parts/p"), nullptr);
     EXPECT_NE(catalog.GetModel("Parts/p"), nullptr);
     EXPECT_EQ(catalog.GetModel("Parts/missing"), nullptr);
     EXPECT_TRUE(log.Contains(Engine::LogType::Error, "Parts/missing"));
@@ -357,6 +369,14 @@ TEST(PrefabCatalog, LoadsTheShippedContentWithoutAnError) {
             }
         }
         EXPECT_NE(catalog.GetModelMesh("Buildings/tower_top"), nullptr);
+        const City::DefinitionRegistry looks = Assets::CityLookRegistry();
+        std::vector<City::ContentEntry> presets = catalog.contentEntries();
+        for (size_t i = 1; i < presets.size(); ++i) {
+            std::shared_ptr<Engine::VolumeProfile> profile;
+            EXPECT_TRUE(presets[i].CreateRuntimeCopy(looks, profile)) << presets[i].identifier;
+            EXPECT_FALSE(presets[i].lastLookupName.empty()) << presets[i].identifier;
+        }
+        EXPECT_EQ(log.Count(Engine::LogType::Warning), 0u);
         catalog.Dispose();
     }
     Engine::Resources::SetRoot(previousResources);
