@@ -5,8 +5,12 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
 #include "engine/image/ImageCodec.h"
+#include "engine/io/Directory.h"
 #include "engine/io/File.h"
+#include "engine/io/Path.h"
+#include "engine/io/XmlRecord.h"
 #include "engine/resources/Resources.h"
+#include "engine/resources/StreamingAssets.h"
 
 namespace Ostrane::Kavi7::City {
 
@@ -164,6 +168,57 @@ Engine::ResourceRequest<Engine::TextAsset> ContentLoader::LoadAsync() {
     started = true;
     resourceRequest = Engine::Resources::LoadAsync<Engine::TextAsset>(ResourcePath(ManifestName));
     return resourceRequest;
+}
+
+void ContentLoader::ExportDefinitions(const std::vector<std::shared_ptr<CellDefinition>>& definitions,
+                                      const std::string& folder) {
+    for (const auto& definition : definitions) {
+        if (!IsSafeFileName(definition->header.dataFile)) {
+            throw Engine::IOException("The cell style '" + definition->header.identifier + "' names the data file '" +
+                                      definition->header.dataFile + "', which is not a file inside " + folder);
+        }
+    }
+    Engine::Directory::CreateDirectory(folder);
+    ContentManifest manifest;
+    for (const auto& definition : definitions) {
+        manifest.headers.push_back(definition->header);
+        CellDefinitionData data;
+        for (const auto& table : definition->tables) {
+            data.tableSet.tables.push_back(*table);
+        }
+        data.cellTable = *definition->singleTable;
+        data.pairLists.emplace_back();
+        const std::string path = Engine::Path::Combine(folder, definition->header.dataFile);
+        Engine::Directory::CreateDirectory(Engine::Path::GetDirectoryName(path));
+        Engine::XmlRecord::WriteFile(path, data);
+    }
+    Engine::XmlRecord::WriteFile(Engine::Path::Combine(folder, ExportedManifestFile), manifest);
+}
+
+int ContentLoader::CopyStreamingAssets(const std::string& destinationRoot, const std::string& folderName) {
+    if (!IsSafeFileName(folderName)) {
+        throw Engine::ArgumentException("'" + folderName + "' is not a folder inside the streaming assets");
+    }
+    const std::string source = Engine::Path::Combine(Engine::StreamingAssets::root(), folderName);
+    const std::string destination = Engine::Path::Combine(destinationRoot, folderName);
+    if (Engine::Directory::Exists(destination)) {
+        return 0;
+    }
+    Engine::Directory::CreateDirectory(destination);
+    const std::vector<std::string> files =
+        Engine::Directory::Exists(source) ? Engine::Directory::GetFiles(source) : std::vector<std::string>{};
+    for (const std::string& file : files) {
+        if (Engine::Path::GetExtension(file) == SkippedCopyExtension) {
+            continue;
+        }
+        std::string name = Engine::Path::GetFileName(file);
+        const std::string_view removed = RemovedCopyText;
+        for (size_t at = name.find(removed); at != std::string::npos; at = name.find(removed, at)) {
+            name.erase(at, removed.size());
+        }
+        Engine::File::Copy(file, Engine::Path::Combine(destination, name), true);
+    }
+    return static_cast<int>(files.size());
 }
 
 } // namespace Ostrane::Kavi7::City

@@ -52,6 +52,9 @@ public:
     static constexpr const char* LookPresetTableName = "LookPresets";
     static constexpr const char* DefaultStyleId = "meadow";
     static constexpr const char* TextureProperty = "_MainTex";
+    static constexpr const char* ExportedManifestFile = "Manifest.xml";
+    static constexpr const char* SkippedCopyExtension = ".meta";
+    static constexpr const char* RemovedCopyText = ".template";
 
     explicit ContentLoader(ContentLoaderSettings settings = {});
 
@@ -84,6 +87,18 @@ public:
     [[nodiscard]] static std::string StripExtension(std::string_view fileName);
 
     [[nodiscard]] const ContentLoaderSettings& settings() const { return config; }
+
+    // Content preparation, never called by the game itself.
+    // Writes each style's tables (without its sky links, as an empty pair list) under its data file name
+    // and a manifest of their headers into the folder. Throws Engine::IOException for a data file name
+    // that would leave the folder, before anything is written.
+    static void ExportDefinitions(const std::vector<std::shared_ptr<CellDefinition>>& definitions,
+                                  const std::string& folder);
+    // Copies the files (not the sub-folders) of <streaming assets>/<folderName> into
+    // <destinationRoot>/<folderName>, leaving out SkippedCopyExtension files and removing RemovedCopyText
+    // from the copies' names. Copies nothing when the destination exists. Returns the number of source
+    // files looked at.
+    static int CopyStreamingAssets(const std::string& destinationRoot, const std::string& folderName);
 
 private:
     [[nodiscard]] std::shared_ptr<CellDefinition> MakeDefinition(ColourPairDefinition header) const;

@@ -8,6 +8,7 @@
 #include "engine/core/Exceptions.h"
 #include "engine/image/Texture2D.h"
 #include "engine/render/Shader.h"
+#include "engine/resources/StreamingAssets.h"
 #include "tests/Ostrane.Kavi7/fakes/ContentFixture.h"
 
 using namespace Ostrane::Kavi7;
@@ -225,4 +226,55 @@ TEST_F(ImageMaterialTest, ASavedPathMustBeOneOfThePlayersPictures) {
     const std::string chosen = (outside / "wide.png").string();
     EXPECT_NO_THROW((void)loader.CreateMaterialFromImage(chosen, {1, 1}, true));
     EXPECT_NO_THROW((void)loader.CreateMaterialFromImage(chosen, {1, 1}));
+}
+
+TEST(ContentLoader, ExportedDefinitionsReadBackWithAnEmptyPairList) {
+    Fakes::ContentFixture content("loader-export");
+    content.Write("C/Manifest.xml", Manifest(Header("meadow", "m.xml", "") + Header("b", "sub/b.xml", "")));
+    const std::string withLinks = R"(<CellDefinitionData>
+  <tableSet><Table name="t" weight="2" angles="0,90"><Tier threshold="0.3"><Candidate weight="0.5" value="x"/></Tier>
+    <Tier><Candidate value="y"/></Tier></Table></tableSet>
+  <cellTable name="ground"><Tier><Candidate value="Cells/g"/></Tier></cellTable>
+  <pairList><SkyLink prefab="Parts/p"><endA tableName="t"/><endB tableName="t"/></SkyLink></pairList>
+</CellDefinitionData>)";
+    content.Write("C/m.xml", withLinks);
+    content.Write("C/sub/b.xml", Data);
+    const auto original = ContentLoader(City::ContentLoaderSettings{.resourcesFolder = "C"}).LoadDefinitions();
+    ASSERT_TRUE(original.has_value());
+    ContentLoader::ExportDefinitions(original->cells, content.Path("Exported"));
+
+    const auto exported = ContentLoader(City::ContentLoaderSettings{.resourcesFolder = "Exported"}).LoadDefinitions();
+    ASSERT_TRUE(exported.has_value());
+    ASSERT_EQ(exported->cells.size(), 2u);
+    const City::CellDefinition& meadow = *exported->cells[0];
+    EXPECT_EQ(meadow.header.identifier, "meadow");
+    EXPECT_TRUE(meadow.skyLinks.empty());
+    ASSERT_EQ(meadow.tables.size(), 1u);
+    EXPECT_EQ(meadow.tables[0]->angles, (std::vector<float>{0.f, 90.f}));
+    EXPECT_EQ(meadow.tables[0]->weight, 2.f);
+    EXPECT_EQ(meadow.tables[0]->BuildRanges(), original->cells[0]->tables[0]->BuildRanges());
+    EXPECT_EQ(exported->cells[1]->singleTable->name, "ground");
+
+    original->cells[1]->header.dataFile = "../outside.xml";
+    EXPECT_THROW(ContentLoader::ExportDefinitions(original->cells, content.Path("Again")), Engine::IOException);
+    EXPECT_FALSE(std::filesystem::exists(content.Path("Again")));
+}
+
+TEST(ContentLoader, CopiesStreamingAssetsOnceWithoutSkippedFiles) {
+    Fakes::ContentFixture content("loader-copy");
+    const std::string previous = Engine::StreamingAssets::root();
+    Engine::StreamingAssets::SetRoot(content.Path("Streaming"));
+    content.Write("Streaming/Posters/a.png", "a");
+    content.Write("Streaming/Posters/b.template.png", "b");
+    content.Write("Streaming/Posters/a.png.meta", "meta");
+    content.Write("Streaming/Posters/nested/c.png", "c");
+    const std::string destination = content.Path("Copy");
+    EXPECT_EQ(ContentLoader::CopyStreamingAssets(destination, "Posters"), 3);
+    EXPECT_TRUE(std::filesystem::exists(destination + "/Posters/a.png"));
+    EXPECT_TRUE(std::filesystem::exists(destination + "/Posters/b.png"));
+    EXPECT_FALSE(std::filesystem::exists(destination + "/Posters/a.png.meta"));
+    EXPECT_FALSE(std::filesystem::exists(destination + "/Posters/nested"));
+    EXPECT_EQ(ContentLoader::CopyStreamingAssets(destination, "Posters"), 0);
+    EXPECT_THROW((void)ContentLoader::CopyStreamingAssets(destination, "../Streaming"), Engine::ArgumentException);
+    Engine::StreamingAssets::SetRoot(previous);
 }
