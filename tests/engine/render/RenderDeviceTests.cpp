@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/RenderSystem.h"
 #include "tests/engine/render/GlFixture.h"
 
 namespace Engine {
@@ -86,6 +87,25 @@ TEST_F(RenderDeviceGl, TargetsKeepTheirColourAcrossFormats) {
         device->BindRenderTarget(0);
         device->DestroyRenderTarget(target);
     }
+}
+
+// The main thread may run at most one frame ahead of the driver: each rendered frame is fenced and the
+// one before it waited for, however fast frames are submitted.
+TEST_F(RenderDeviceGl, KeepsAtMostTwoFramesInFlight) {
+    const float grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+    for (int frame = 0; frame < 40; ++frame) {
+        SCOPED_TRACE(frame);
+        device->SetViewport(0, 0, 64, 64);
+        device->Clear(true, true, grey);
+        if (frame % 2 == 0) {
+            device->EndFrame();
+        } else {
+            RenderSystem::RenderFrame();
+        }
+        EXPECT_GE(device->framesInFlight(), 1); // the frame just submitted is fenced
+        EXPECT_LE(device->framesInFlight(), 2);
+    }
+    EXPECT_EQ(PixelAt(*device, 3, 3), (std::array<uint8_t, 4>{0, 0, 0, 255})); // RenderFrame's clear
 }
 
 TEST(RenderDeviceNull, ClearFillsTheViewportOfTheBoundTarget) {
