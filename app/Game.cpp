@@ -25,6 +25,7 @@
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneRegistry.h"
+#include "engine/ui/UISystem.h"
 
 namespace Kavi7App {
 
@@ -171,6 +172,7 @@ int RunGame(const LaunchOptions& options) {
             RenderDevice::Boot(window ? RenderBackend::OpenGL : RenderBackend::Null);
         std::vector<HookToken> hooks = window ? ConnectWindow(*window) : std::vector<HookToken>{};
         RenderHooks rendering = RenderSystem::Install(window != nullptr);
+        hooks.push_back(UISystem::Install());
         hooks.push_back(QuitOnInterrupt());
         if (options.headless) {
             Application::SetRunInBackground(true); // nobody can focus a window that is not shown

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/math/Color.h"
+#include "engine/math/Matrix4x4.h"
+
+namespace Engine {
+
+class Canvas;
+class Graphic;
+class Object;
+class RenderDevice;
+class Shader;
+class Transform;
+
+namespace detail {
+
+// The draw state of one root canvas, kept between frames: what each graphic looked like when the
+// vertex buffer was last built. A frame that finds every graphic as before draws the kept buffer again
+// without building or allocating anything.
+class CanvasBatcher {
+public:
+    CanvasBatcher() = default;
+    ~CanvasBatcher();
+    CanvasBatcher(const CanvasBatcher&) = delete;
+    CanvasBatcher& operator=(const CanvasBatcher&) = delete;
+
+    // Walks the canvas's hierarchy and refills the vertex buffer when anything drawn changed.
+    void Collect(Canvas& canvas);
+    // Issues the draws into the bound target of `width` × `height` pixels. Returns the draw calls made.
+    int Draw(RenderDevice& device, int width, int height);
+
+    [[nodiscard]] int batchCount() const { return static_cast<int>(batches.size()); }
+    [[nodiscard]] int vertexCount() const { return static_cast<int>(positions.size() / 3); }
+    // Times the vertex buffer was rebuilt.
+    [[nodiscard]] uint64_t rebuilds() const { return rebuildCount; }
+
+private:
+    struct Entry {
+        int graphicId = 0;
+        uint64_t meshVersion = 0;
+        uint64_t materialVersion = 0;
+        Matrix4x4 toWorld;
+        Color tint;
+        Graphic* graphic = nullptr; // valid during Collect only
+    };
+    struct Batch {
+        Shader* shader = nullptr;
+        Ref<Object> texture;
+        uint32_t firstIndex = 0;
+        uint32_t indexCount = 0;
+    };
+
+    void Visit(const Transform& node, float alpha);
+    void Record(Graphic& graphic, float alpha);
+    void Rebuild();
+    void AppendGraphic(const Entry& entry);
+    void ReleaseMesh();
+
+    std::vector<Entry> entries;
+    std::size_t cursor = 0;
+    bool changed = true;
+
+    std::vector<float> positions;
+    std::vector<float> uvs;
+    std::vector<float> colors;
+    std::vector<uint32_t> indices;
+    std::vector<Batch> batches;
+    uint64_t rebuildCount = 0;
+
+    uint32_t gpuMesh = 0;
+    uint64_t gpuGeneration = 0;
+    bool uploadPending = true;
+};
+
+} // namespace detail
+} // namespace Engine

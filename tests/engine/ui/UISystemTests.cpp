@@ -1,0 +1,102 @@
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "engine/image/Sprite.h"
+#include "engine/image/Texture2D.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UISystem.h"
+#include "tests/engine/ui/UiFixture.h"
+
+namespace Engine {
+namespace {
+
+class UISystemTest : public UiTest {
+protected:
+    static std::shared_ptr<Sprite> MakeSprite() {
+        auto texture = std::make_shared<Texture2D>(4, 4);
+        texture->Apply();
+        return Sprite::Create(texture);
+    }
+};
+
+TEST_F(UISystemTest, NeighboursOfOneTextureShareADrawAndCanvasesDrawApart) {
+    Canvas* canvas = MakeCanvas();
+    const auto atlas = MakeSprite();
+    const auto other = MakeSprite();
+    for (int i = 0; i < 3; ++i) {
+        Make<Image>("plain", *canvas);
+    }
+    UISystem::Render();
+    EXPECT_EQ(UISystem::lastStats().drawCalls, 1);
+    EXPECT_EQ(UISystem::lastStats().vertices, 12);
+
+    Make<Image>("a", *canvas)->SetSprite(atlas);
+    Make<Image>("a again", *canvas)->SetSprite(atlas);
+    Make<Image>("b", *canvas)->SetSprite(other);
+    UISystem::Render();
+    EXPECT_EQ(UISystem::lastStats().drawCalls, 3); // white, atlas, other
+
+    Canvas* second = MakeCanvas("second", 5);
+    Make<Image>("plain", *second);
+    device->ResetStats();
+    UISystem::Render();
+    EXPECT_EQ(UISystem::lastStats().canvases, 2);
+    EXPECT_EQ(UISystem::lastStats().drawCalls, 4);
+    EXPECT_EQ(device->stats().drawCalls, 4);
+}
+
+TEST_F(UISystemTest, AnUnchangedFrameRebuildsNothingAndEachKindOfChangeRebuilds) {
+    Canvas* canvas = MakeCanvas();
+    auto* image = Make<Image>("image", *canvas);
+    auto* group = canvas->gameObject().AddComponent<CanvasGroup>();
+    UISystem::Render();
+    ASSERT_EQ(UISystem::lastStats().rebuiltCanvases, 1);
+    UISystem::Render();
+    EXPECT_EQ(UISystem::lastStats().rebuiltCanvases, 0);
+
+    const std::function<void()> changes[] = {
+        [&] { image->SetColor(Color::red); },
+        [&] {
+            image->rectTransform().SetAnchoredPosition({3, 4});
+        },
+        [&] {
+            image->rectTransform().SetSizeDelta({50, 60});
+        },
+        [&] { group->SetAlpha(0.5f); },
+        [&] { image->SetRendererColor(Color::blue); },
+        [&] { image->SetEnabled(false); },
+        [&] { image->SetEnabled(true); },
+        [&] { image->SetSprite(MakeSprite()); },
+        [&] { Make<Image>("late", *canvas); },
+        [&] { device->SetBackBufferSize(1024, 768); },
+    };
+    int index = 0;
+    for (const auto& change : changes) {
+        SCOPED_TRACE(index++);
+        change();
+        UISystem::Render();
+        EXPECT_EQ(UISystem::lastStats().rebuiltCanvases, 1);
+        UISystem::Render();
+        EXPECT_EQ(UISystem::lastStats().rebuiltCanvases, 0);
+    }
+}
+
+TEST_F(UISystemTest, HiddenAndTransparentGraphicsAreLeftOut) {
+    Canvas* canvas = MakeCanvas();
+    Make<Image>("shown", *canvas);
+    auto* hidden = Make<Image>("hidden", *canvas);
+    hidden->gameObject().SetActive(false);
+    auto* faded = Make<Image>("faded", *canvas);
+    faded->gameObject().AddComponent<CanvasGroup>()->SetAlpha(0);
+    UISystem::Render();
+    EXPECT_EQ(UISystem::lastStats().vertices, 4);
+    canvas->SetEnabled(false);
+    UISystem::Render();
+    EXPECT_EQ(UISystem::lastStats().canvases, 0);
+    EXPECT_EQ(UISystem::lastStats().drawCalls, 0);
+}
+
+} // namespace
+} // namespace Engine

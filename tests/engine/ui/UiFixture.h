@@ -1,0 +1,60 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/render/RenderDevice.h"
+#include "engine/runtime/FrameLoop.h"
+#include "engine/runtime/Time.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Lifecycle.h"
+#include "engine/scene/Transform.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+
+namespace Engine {
+
+// A null render device with an 800 × 600 back buffer, a clean scene and the frame loop's manual clock.
+class UiTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Lifecycle::ResetAll();
+        FrameLoop::Reset();
+        TweenManager::Clear();
+        device = RenderDevice::Boot(RenderBackend::Null);
+        device->SetBackBufferSize(800, 600);
+    }
+    void TearDown() override {
+        Time::SetTimeScale(1.0f);
+        TweenManager::Clear();
+        Lifecycle::ResetAll();
+        FrameLoop::Reset();
+        device.reset();
+    }
+
+    static Canvas* MakeCanvas(const std::string& name = "Canvas", int sortingOrder = 0) {
+        auto* canvas = GameObject::Create(name)->AddComponent<Canvas>();
+        canvas->SetSortingOrder(sortingOrder);
+        return canvas;
+    }
+    // An element under `parent` with the given anchors and pivot, size and position.
+    static RectTransform* MakeRect(const std::string& name, Component& parent, Vector2 size = {100, 100},
+                                   Vector2 position = {0, 0}) {
+        GameObject* object = GameObject::Create(name, &parent.transform());
+        auto* rect = object->AddComponent<RectTransform>();
+        rect->SetSizeDelta(size);
+        rect->SetAnchoredPosition(position);
+        return rect;
+    }
+    template <class T>
+    static T* Make(const std::string& name, Component& parent, Vector2 size = {100, 100}, Vector2 position = {0, 0}) {
+        return MakeRect(name, parent, size, position)->gameObject().AddComponent<T>();
+    }
+
+    std::unique_ptr<RenderDevice> device;
+};
+
+} // namespace Engine
