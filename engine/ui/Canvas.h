@@ -57,6 +57,7 @@ public:
     Component* CloneInto(GameObject& target, CloneMap& map) const override;
 
 private:
+    friend class EventSystem;
     friend class UISystem;
 
     void UpdateRoot(int screenWidth, int screenHeight);

@@ -2,6 +2,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Selectable.h"
 
 namespace Engine {
 
@@ -79,7 +80,9 @@ Component* CanvasGroup::CloneInto(GameObject& target, CloneMap&) const {
 }
 
 void CanvasGroup::NotifySelectables() const {
-    (void)this;
+    for (Selectable* selectable : GetComponentsInChildren<Selectable>(true)) {
+        selectable->OnCanvasGroupChanged();
+    }
 }
 
 } // namespace Engine

@@ -13,7 +13,11 @@
 #include "engine/scene/Transform.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/StandaloneInputModule.h"
+#include "tests/engine/fakes/FakeUIInput.h"
 
 namespace Engine {
 
@@ -55,6 +59,41 @@ protected:
     }
 
     std::unique_ptr<RenderDevice> device;
+};
+
+// Adds an event system driven by a FakeUIInput; Frame() runs one frame and ends the fake's frame.
+class UiEventTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        GameObject* object = GameObject::Create("EventSystem");
+        events = object->AddComponent<EventSystem>();
+        module = object->AddComponent<StandaloneInputModule>();
+        auto fake = std::make_unique<FakeUIInput>();
+        input = fake.get();
+        module->SetInputSource(std::move(fake));
+    }
+    void Frame() {
+        Canvas::ForceUpdateCanvases();
+        FrameLoop::Tick(1.0f / 60.0f);
+        input->EndFrame();
+    }
+    void ClickAt(Vector2 position) {
+        input->MoveTo(position);
+        input->Press();
+        Frame();
+        input->Release();
+        Frame();
+    }
+    static Canvas* MakeRaycastCanvas(const std::string& name = "Canvas", int sortingOrder = 0) {
+        Canvas* canvas = MakeCanvas(name, sortingOrder);
+        canvas->gameObject().AddComponent<GraphicRaycaster>();
+        return canvas;
+    }
+
+    EventSystem* events = nullptr;
+    StandaloneInputModule* module = nullptr;
+    FakeUIInput* input = nullptr; // owned by the module
 };
 
 } // namespace Engine

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/scene/Behaviour.h"
+
+namespace Engine {
+
+class EventSystem;
+
+// Turns input into UI events for the event system on the same object. Disabling the module stops the
+// UI taking input without touching the devices.
+class BaseInputModule : public Behaviour {
+public:
+    // Called once per frame by the current event system.
+    virtual void Process() = 0;
+    [[nodiscard]] virtual bool IsPointerOverGameObject() const { return false; }
+
+    [[nodiscard]] EventSystem* eventSystem() const;
+};
+
+} // namespace Engine
