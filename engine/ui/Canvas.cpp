@@ -8,6 +8,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/detail/CanvasBatcher.h"
 
@@ -99,6 +100,7 @@ void Canvas::ForceUpdateCanvases() {
             canvases[i]->UpdateRoot(width, height);
         }
     }
+    LayoutRebuilder::RebuildPending();
     willRenderCanvases().Invoke();
     for (std::size_t i = 0; i < canvases.size(); ++i) {
         if (canvases[i]->isActiveAndEnabled() && canvases[i]->isRootCanvas()) {

@@ -48,8 +48,8 @@ public:
 
     // Every canvas that exists, enabled or not, in the order they were made.
     [[nodiscard]] static const std::vector<Canvas*>& all();
-    // Brings every enabled root canvas up to date: scalers, screen rectangle, willRenderCanvases (layout
-    // runs there), then every RectTransform's Transform below it. Runs before each UI draw.
+    // Brings every enabled root canvas up to date: scalers, screen rectangle, pending layout rebuilds,
+    // willRenderCanvases, then every RectTransform's Transform below it. Runs before each UI draw.
     static void ForceUpdateCanvases();
     // Raised inside ForceUpdateCanvases, after the root rectangles are set and before positions are written.
     [[nodiscard]] static Event<>& willRenderCanvases();

@@ -7,6 +7,7 @@
 #include "engine/runtime/YieldInstructions.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
 
 namespace Engine {
@@ -46,6 +47,10 @@ void Graphic::SetVerticesDirty() {
 
 void Graphic::SetMaterialDirty() {
     ++materialChanges;
+}
+
+void Graphic::SetLayoutDirty() {
+    LayoutRebuilder::MarkLayoutForRebuild(rectTransform());
 }
 
 void Graphic::SetRendererColor(Color value) {

@@ -51,6 +51,8 @@ public:
     void SetVerticesDirty();
     // The texture or shader changed: the batches are regrouped before the next draw.
     void SetMaterialDirty();
+    // Preferred sizes may have changed: the layout above is rebuilt before the next draw.
+    void SetLayoutDirty();
 
     // The renderer colour, which multiplies the graphic's own colour.
     [[nodiscard]] Color rendererColor() const { return tint; }

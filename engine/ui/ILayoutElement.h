@@ -29,6 +29,10 @@ public:
     virtual void SetLayoutVertical() = 0;
 };
 
+// A layout controller that sizes its own rectangle (a size fitter); it runs before the groups on the
+// same object.
+class ILayoutSelfController : public ILayoutController {};
+
 // A layout controller that drives its children: a change below it rebuilds from it (or from the
 // outermost group above it).
 class ILayoutGroup : public ILayoutController {};

@@ -91,6 +91,7 @@ void Image::SetSprite(std::shared_ptr<Sprite> value) {
         settings.sprite = std::move(value);
         SetVerticesDirty();
         SetMaterialDirty();
+        SetLayoutDirty();
     }
 }
 
@@ -153,6 +154,38 @@ void Image::SetNativeSize() {
 
 Object* Image::mainTexture() const {
     return settings.sprite ? settings.sprite->texture().get() : nullptr;
+}
+
+float Image::PixelsToUnits() const {
+    return 100.0f / (settings.sprite->pixelsPerUnit() * settings.pixelsPerUnitMultiplier);
+}
+
+float Image::minWidth() const {
+    if (!settings.sprite || settings.type != Type::Sliced) {
+        return 0;
+    }
+    return (settings.sprite->border().x + settings.sprite->border().z) * PixelsToUnits();
+}
+
+float Image::preferredWidth() const {
+    if (!settings.sprite) {
+        return 0;
+    }
+    return settings.type == Type::Sliced ? minWidth() : settings.sprite->rect().width * PixelsToUnits();
+}
+
+float Image::minHeight() const {
+    if (!settings.sprite || settings.type != Type::Sliced) {
+        return 0;
+    }
+    return (settings.sprite->border().y + settings.sprite->border().w) * PixelsToUnits();
+}
+
+float Image::preferredHeight() const {
+    if (!settings.sprite) {
+        return 0;
+    }
+    return settings.type == Type::Sliced ? minHeight() : settings.sprite->rect().height * PixelsToUnits();
 }
 
 Component* Image::CloneInto(GameObject& target, CloneMap&) const {

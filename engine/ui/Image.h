@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/ui/Graphic.h"
+#include "engine/ui/ILayoutElement.h"
 
 namespace Engine {
 
@@ -14,7 +15,7 @@ class Sprite;
 //   smaller than the borders); fillCenter false leaves the middle out. Without a border, as Simple.
 // - Filled: the part fillAmount (0..1) of the picture, horizontally, vertically or radially from
 //   fillOrigin, clockwise or not.
-class Image : public Graphic {
+class Image : public Graphic, public ILayoutElement {
 public:
     enum class Type { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
     enum class FillMethod { Horizontal = 0, Vertical = 1, Radial90 = 2, Radial180 = 3, Radial360 = 4 };
@@ -62,6 +63,12 @@ public:
 
     [[nodiscard]] Object* mainTexture() const override;
 
+    // For the layout: the sprite's size in canvas units (a sliced image: its borders), 0 without one.
+    [[nodiscard]] float minWidth() const override;
+    [[nodiscard]] float preferredWidth() const override;
+    [[nodiscard]] float minHeight() const override;
+    [[nodiscard]] float preferredHeight() const override;
+
     Component* CloneInto(GameObject& target, CloneMap& map) const override;
 
 protected:
@@ -73,6 +80,7 @@ private:
     void PopulateFilled(VertexHelper& vh, Rect area, Rect uv, Color32 color) const;
     [[nodiscard]] Rect SpriteUv() const;
     [[nodiscard]] Rect AspectFitted(Rect area) const;
+    [[nodiscard]] float PixelsToUnits() const;
 
     Settings settings;
 };

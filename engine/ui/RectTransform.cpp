@@ -86,6 +86,20 @@ void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
     SetSizeDelta(delta);
 }
 
+void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size) {
+    const int axis = edge == Edge::Top || edge == Edge::Bottom ? 1 : 0;
+    const bool end = edge == Edge::Top || edge == Edge::Right;
+    const float anchor = end ? 1.0f : 0.0f;
+    AdoptExternalMove();
+    Vector2 position = settings.anchoredPosition;
+    const float pivot = axis == 0 ? settings.pivot.x : settings.pivot.y;
+    (axis == 0 ? settings.anchorMin.x : settings.anchorMin.y) = anchor;
+    (axis == 0 ? settings.anchorMax.x : settings.anchorMax.y) = anchor;
+    (axis == 0 ? settings.sizeDelta.x : settings.sizeDelta.y) = size;
+    (axis == 0 ? position.x : position.y) = end ? -inset - size * (1.0f - pivot) : inset + size * pivot;
+    SetAnchoredPosition(position);
+}
+
 Rect RectTransform::rect() const {
     return RectIn(ParentRectOrEmpty());
 }

@@ -46,8 +46,12 @@ public:
     void SetOffsetMin(Vector2 value);
     void SetOffsetMax(Vector2 value);
 
+    enum class Edge { Left = 0, Right = 1, Top = 2, Bottom = 3 };
+
     // Sets the size along one axis (0 x, 1 y) so that rect() has that size, whatever the anchors.
     void SetSizeWithCurrentAnchors(int axis, float size);
+    // Anchors the element to one edge of its parent along that edge's axis, `inset` from it, `size` long.
+    void SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size);
 
     // The rectangle in the element's own space: the pivot is the origin.
     [[nodiscard]] Rect rect() const;
