@@ -5,6 +5,7 @@
 namespace Engine {
 
 class EventSystem;
+class IUIInputSource;
 
 // Turns input into UI events for the event system on the same object. Disabling the module stops the
 // UI taking input without touching the devices.
@@ -15,6 +16,8 @@ public:
     [[nodiscard]] virtual bool IsPointerOverGameObject() const { return false; }
 
     [[nodiscard]] EventSystem* eventSystem() const;
+    // The devices the module reads (text fields read typed text and keys from it), or null.
+    [[nodiscard]] virtual IUIInputSource* inputSource() const { return nullptr; }
 };
 
 } // namespace Engine

@@ -20,7 +20,7 @@ public:
     ~StandaloneInputModule() override;
 
     void SetInputSource(std::unique_ptr<IUIInputSource> source);
-    [[nodiscard]] IUIInputSource* inputSource() const { return source.get(); }
+    [[nodiscard]] IUIInputSource* inputSource() const override { return source.get(); }
 
     void Process() override;
     [[nodiscard]] bool IsPointerOverGameObject() const override;
