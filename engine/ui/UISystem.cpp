@@ -35,7 +35,7 @@ const std::vector<Canvas*>& UISystem::SortedRootCanvases() {
     std::vector<Canvas*>& roots = State().roots;
     roots.clear();
     for (Canvas* canvas : Canvas::all()) {
-        if (canvas->isActiveAndEnabled() && canvas->isRootCanvas()) {
+        if (canvas->isActiveAndEnabled() && (canvas->overrideSorting() || canvas->isRootCanvas())) {
             roots.push_back(canvas);
         }
     }

@@ -25,12 +25,13 @@ public:
     // should draw.
     [[nodiscard]] static HookToken Install();
 
-    // Brings the canvases up to date (Canvas::ForceUpdateCanvases) and draws every enabled root canvas
-    // by ascending sorting order. Without a render device it only updates.
+    // Brings the canvases up to date (Canvas::ForceUpdateCanvases) and draws them (SortedRootCanvases).
+    // Without a render device it only updates.
     static void Render();
 
-    // The enabled root canvases in drawing order (ascending sort order, ties in creation order). Valid
-    // until canvases are made, destroyed, enabled or disabled.
+    // The enabled canvases that draw on their own in drawing order (ascending sort order, ties in creation
+    // order): the root canvases and the nested ones that override sorting. Valid until canvases are
+    // made, destroyed, enabled or disabled.
     [[nodiscard]] static const std::vector<Canvas*>& SortedRootCanvases();
 
     [[nodiscard]] static const UIRenderStats& lastStats();

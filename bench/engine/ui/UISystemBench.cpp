@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/engine/support/AllocationCounter.h"
 #include "engine/image/Sprite.h"
 #include "engine/image/Texture2D.h"
 #include "engine/render/RenderDevice.h"
@@ -19,25 +20,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
-
-// Counts heap allocations, to show that an unchanged frame makes none.
-namespace {
-std::atomic<long> allocations{0};
-} // namespace
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 using namespace Engine;
 
@@ -90,9 +72,9 @@ void BM_UISystem_UnchangedFrame(benchmark::State& state) {
     Screen screen = MakeScreen();
     long allocated = 0;
     for (auto _ : state) {
-        const long before = allocations.load(std::memory_order_relaxed);
+        const long before = BenchSupport::AllocationCount();
         UISystem::Render();
-        allocated += allocations.load(std::memory_order_relaxed) - before;
+        allocated += BenchSupport::AllocationCount() - before;
     }
     state.counters["drawCalls"] = UISystem::lastStats().drawCalls;
     state.counters["vertices"] = UISystem::lastStats().vertices;

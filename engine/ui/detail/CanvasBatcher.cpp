@@ -27,7 +27,9 @@ CanvasBatcher::~CanvasBatcher() {
 
 void CanvasBatcher::Collect(Canvas& canvas) {
     cursor = 0;
-    Visit(canvas.transform(), 1.0f);
+    const Transform* parent = canvas.transform().parent();
+    start = &canvas.transform();
+    Visit(canvas.transform(), parent != nullptr ? CanvasGroup::AlphaAt(parent->gameObject()) : 1.0f);
     if (cursor != entries.size()) {
         entries.resize(cursor);
         changed = true;
@@ -45,8 +47,12 @@ void CanvasBatcher::Visit(const Transform& node, float alpha) {
     }
     const std::size_t count = object.componentCount();
     for (std::size_t i = 0; i < count; ++i) {
-        if (const auto* group = dynamic_cast<const CanvasGroup*>(&object.GetComponentAtIndex(i))) {
+        Component& component = object.GetComponentAtIndex(i);
+        if (const auto* group = dynamic_cast<const CanvasGroup*>(&component)) {
             alpha = group->ignoreParentGroups() ? group->alpha() : alpha * group->alpha();
+        } else if (const auto* nested = dynamic_cast<const Canvas*>(&component);
+                   nested != nullptr && &node != start && nested->enabled() && nested->overrideSorting()) {
+            return; // a canvas below that sorts itself draws on its own
         }
     }
     for (std::size_t i = 0; i < count; ++i) {

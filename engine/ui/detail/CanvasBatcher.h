@@ -62,6 +62,7 @@ private:
 
     std::vector<Entry> entries;
     std::size_t cursor = 0;
+    const Transform* start = nullptr; // the canvas's own transform, during Collect
     bool changed = true;
 
     std::vector<float> positions;
