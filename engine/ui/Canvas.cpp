@@ -11,6 +11,7 @@
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/detail/CanvasBatcher.h"
+#include "engine/ui/detail/CanvasTree.h"
 
 namespace Engine {
 
@@ -25,7 +26,9 @@ int nextCreation = 0;
 
 } // namespace
 
-Canvas::Canvas() : batcher(std::make_unique<detail::CanvasBatcher>()), creation(++nextCreation) {
+Canvas::Canvas()
+    : batcher(std::make_unique<detail::CanvasBatcher>()), tree(std::make_unique<detail::CanvasTree>()),
+      creation(++nextCreation) {
     gameObject().GetOrAddComponent<RectTransform>();
     Registry().push_back(this);
 }
@@ -104,7 +107,7 @@ void Canvas::ForceUpdateCanvases() {
     willRenderCanvases().Invoke();
     for (std::size_t i = 0; i < canvases.size(); ++i) {
         if (canvases[i]->isActiveAndEnabled() && canvases[i]->isRootCanvas()) {
-            canvases[i]->GetComponent<RectTransform>()->Refresh();
+            canvases[i]->RefreshTree();
         }
     }
 }
@@ -113,6 +116,12 @@ Component* Canvas::CloneInto(GameObject& target, CloneMap&) const {
     auto* copy = target.AddComponent<Canvas>();
     copy->settings = settings;
     return copy;
+}
+
+void Canvas::RefreshTree() {
+    tree->Sync(transform());
+    const RectTransform* rect = GetComponent<RectTransform>();
+    tree->RefreshRects(rect != nullptr ? rect->ParentRectOrEmpty() : Rect{});
 }
 
 void Canvas::UpdateRoot(int screenWidth, int screenHeight) {

@@ -11,7 +11,8 @@ namespace Engine {
 
 namespace detail {
 class CanvasBatcher;
-}
+class CanvasTree;
+} // namespace detail
 
 // A screen-space overlay the UI is drawn on: the root canvas's rectangle covers the screen (divided by
 // the scale factor), and world positions below it are screen pixels (origin bottom-left). Canvases draw
@@ -61,9 +62,12 @@ private:
     friend class UISystem;
 
     void UpdateRoot(int screenWidth, int screenHeight);
+    // Syncs the tree and writes the positions below this canvas.
+    void RefreshTree();
 
     Settings settings;
     std::unique_ptr<detail::CanvasBatcher> batcher;
+    std::unique_ptr<detail::CanvasTree> tree;
     int creation = 0;
 };
 

@@ -9,6 +9,7 @@
 #include "engine/ui/EventInterfaces.h"
 #include "engine/ui/ExecuteEvents.h"
 #include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/detail/StableSort.h"
 
 namespace Engine {
 
@@ -77,7 +78,7 @@ void EventSystem::RaycastAll(const PointerEventData& eventData, std::vector<Rayc
         const Canvas* canvas = module != nullptr ? module->canvas() : nullptr;
         return canvas != nullptr ? canvas->creation : 0;
     };
-    std::stable_sort(results.begin(), results.end(), [&](const RaycastResult& a, const RaycastResult& b) {
+    detail::StableSortInPlace(results.begin(), results.end(), [&](const RaycastResult& a, const RaycastResult& b) {
         if (a.sortingOrder != b.sortingOrder) {
             return a.sortingOrder > b.sortingOrder;
         }

@@ -24,7 +24,7 @@ void Graphic::SetColor(Color value) {
 }
 
 RectTransform& Graphic::rectTransform() const {
-    auto* rect = gameObject().GetComponent<RectTransform>();
+    auto* rect = rectCache.Get(gameObject());
     return rect != nullptr ? *rect : *gameObject().AddComponent<RectTransform>();
 }
 
@@ -93,7 +93,10 @@ bool Graphic::Raycast(Vector2, const Camera*) const {
 }
 
 const VertexHelper& Graphic::mesh() {
-    const Rect current = rectTransform().rect();
+    return mesh(rectTransform().rect());
+}
+
+const VertexHelper& Graphic::mesh(const Rect& current) {
     if (current != lastRect) {
         lastRect = current;
         verticesDirty = true;

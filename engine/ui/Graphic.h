@@ -8,6 +8,7 @@
 #include "engine/runtime/CoroutineHandle.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/ui/VertexHelper.h"
+#include "engine/ui/detail/CachedComponent.h"
 
 namespace Engine {
 
@@ -68,8 +69,10 @@ public:
     // the raycaster already made). True for a plain rectangle.
     [[nodiscard]] virtual bool Raycast(Vector2 screenPoint, const Camera* eventCamera) const;
 
-    // The mesh in the graphic's own space, refilled first when dirty. Valid until the next change.
+    // The mesh in the graphic's own space, refilled first when dirty or when the rectangle changed. Valid
+    // until the next change. The canvas passes the rectangle it already knows.
     [[nodiscard]] const VertexHelper& mesh();
+    [[nodiscard]] const VertexHelper& mesh(const Rect& currentRect);
     // Changes whenever the mesh was refilled.
     [[nodiscard]] uint64_t meshVersion() const { return version; }
     [[nodiscard]] bool isMeshDirty() const { return verticesDirty; }
@@ -102,6 +105,7 @@ private:
     Rect lastRect{0, 0, -1, -1}; // the rectangle the mesh was filled for
     CoroutineHandle fade;
     bool verticesDirty = true;
+    detail::CachedComponent<RectTransform> rectCache;
 };
 
 } // namespace Engine

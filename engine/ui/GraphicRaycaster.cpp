@@ -8,6 +8,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/detail/StableSort.h"
 
 namespace Engine {
 
@@ -45,8 +46,8 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
     int depth = 0;
     Visit(transform(), true, eventData.position, depth, own->effectiveSortingOrder(), results);
     // Topmost first: the deeper in drawing order, the nearer the viewer.
-    std::stable_sort(results.begin() + static_cast<std::ptrdiff_t>(first), results.end(),
-                     [](const RaycastResult& a, const RaycastResult& b) { return a.depth > b.depth; });
+    detail::StableSortInPlace(results.begin() + static_cast<std::ptrdiff_t>(first), results.end(),
+                              [](const RaycastResult& a, const RaycastResult& b) { return a.depth > b.depth; });
 }
 
 void GraphicRaycaster::Visit(const Transform& node, bool blocks, Vector2 point, int& depth, int sortingOrder,

@@ -121,7 +121,7 @@ std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
 
 RectTransform* RectTransform::parentRect() const {
     const Transform* parent = transform().parent();
-    return parent != nullptr ? parent->gameObject().GetComponent<RectTransform>() : nullptr;
+    return parent != nullptr ? parentCache.Get(parent->gameObject()) : nullptr;
 }
 
 void RectTransform::Refresh() {
@@ -156,7 +156,7 @@ void RectTransform::AdoptExternalMove() {
     hasWritten = false;
 }
 
-void RectTransform::RefreshIn(const Rect& parent) {
+Rect RectTransform::PlaceIn(const Rect& parent) {
     AdoptExternalMove();
     Transform& own = transform();
     const Vector2 reference = AnchorReference(parent);
@@ -167,7 +167,12 @@ void RectTransform::RefreshIn(const Rect& parent) {
     }
     written = target;
     hasWritten = true;
-    const Rect mine = RectIn(parent);
+    return RectIn(parent);
+}
+
+void RectTransform::RefreshIn(const Rect& parent) {
+    const Rect mine = PlaceIn(parent);
+    const Transform& own = transform();
     const std::size_t count = own.childCount();
     for (std::size_t i = 0; i < count; ++i) {
         if (auto* child = own.GetChild(i).gameObject().GetComponent<RectTransform>()) {

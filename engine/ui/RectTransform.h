@@ -6,6 +6,7 @@
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/Component.h"
+#include "engine/ui/detail/CachedComponent.h"
 
 namespace Engine {
 
@@ -69,6 +70,10 @@ public:
 
     Component* CloneInto(GameObject& target, CloneMap& map) const override;
 
+    // The canvas's per-frame pass: writes this element's position in `parent` (its parent's rectangle)
+    // and returns its own rectangle, leaving the children to the caller.
+    Rect PlaceIn(const Rect& parent);
+
 private:
     friend class Canvas;
 
@@ -82,6 +87,7 @@ private:
     Settings settings;
     Vector2 written; // the local x, y last written to the Transform
     bool hasWritten = false;
+    detail::CachedComponent<RectTransform> parentCache;
 };
 
 // Screen-space helpers for UI rectangles. `camera` null means an overlay canvas: screen pixels are world

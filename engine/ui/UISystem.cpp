@@ -6,6 +6,8 @@
 #include "engine/runtime/FrameLoop.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/detail/CanvasBatcher.h"
+#include "engine/ui/detail/CanvasTree.h"
+#include "engine/ui/detail/StableSort.h"
 
 namespace Engine {
 
@@ -39,7 +41,7 @@ const std::vector<Canvas*>& UISystem::SortedRootCanvases() {
             roots.push_back(canvas);
         }
     }
-    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+    detail::StableSortInPlace(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
         return a->sortingOrder() != b->sortingOrder() ? a->sortingOrder() < b->sortingOrder()
                                                       : a->creation < b->creation;
     });
@@ -59,7 +61,10 @@ void UISystem::Render() {
     for (Canvas* canvas : roots) {
         detail::CanvasBatcher& batcher = *canvas->batcher;
         const uint64_t before = batcher.rebuilds();
-        batcher.Collect(*canvas);
+        if (!canvas->isRootCanvas()) {
+            canvas->RefreshTree(); // roots were refreshed by ForceUpdateCanvases
+        }
+        batcher.Collect(*canvas, *canvas->tree);
         ++state.stats.canvases;
         state.stats.rebuiltCanvases += batcher.rebuilds() != before ? 1 : 0;
         state.stats.batches += batcher.batchCount();

@@ -1,6 +1,8 @@
 #include "engine/ui/detail/CanvasBatcher.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "engine/render/RenderDevice.h"
 #include "engine/render/Shader.h"
@@ -10,6 +12,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/detail/CanvasTree.h"
 
 namespace Engine::detail {
 
@@ -25,11 +28,33 @@ CanvasBatcher::~CanvasBatcher() {
     ReleaseMesh();
 }
 
-void CanvasBatcher::Collect(Canvas& canvas) {
+void CanvasBatcher::Collect(const Canvas& canvas, const CanvasTree& tree) {
     cursor = 0;
-    const Transform* parent = canvas.transform().parent();
-    start = &canvas.transform();
-    Visit(canvas.transform(), parent != nullptr ? CanvasGroup::AlphaAt(parent->gameObject()) : 1.0f);
+    const std::vector<CanvasNode>& nodes = tree.nodes();
+    alphas.resize(nodes.size());
+    const Transform* above = canvas.transform().parent();
+    const float start = above != nullptr ? CanvasGroup::AlphaAt(above->gameObject()) : 1.0f;
+    std::size_t i = 0;
+    while (i < nodes.size()) {
+        const CanvasNode& node = nodes[i];
+        const bool nestedOnItsOwn =
+            i > 0 && node.canvas != nullptr && node.canvas->enabled() && node.canvas->overrideSorting();
+        if (!node.object->activeSelf() || nestedOnItsOwn) {
+            i = node.end;
+            continue;
+        }
+        float alpha = node.parent >= 0 ? alphas[static_cast<std::size_t>(node.parent)] : start;
+        for (const CanvasGroup* group : tree.GroupsOf(node)) {
+            alpha = group->ignoreParentGroups() ? group->alpha() : alpha * group->alpha();
+        }
+        alphas[i] = alpha;
+        for (Graphic* graphic : tree.GraphicsOf(node)) {
+            if (graphic->enabled()) {
+                Record(*graphic, tree.RectOf(i), alpha);
+            }
+        }
+        ++i;
+    }
     if (cursor != entries.size()) {
         entries.resize(cursor);
         changed = true;
@@ -40,36 +65,11 @@ void CanvasBatcher::Collect(Canvas& canvas) {
     }
 }
 
-void CanvasBatcher::Visit(const Transform& node, float alpha) {
-    const GameObject& object = node.gameObject();
-    if (!object.activeSelf()) {
-        return;
-    }
-    const std::size_t count = object.componentCount();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component& component = object.GetComponentAtIndex(i);
-        if (const auto* group = dynamic_cast<const CanvasGroup*>(&component)) {
-            alpha = group->ignoreParentGroups() ? group->alpha() : alpha * group->alpha();
-        } else if (const auto* nested = dynamic_cast<const Canvas*>(&component);
-                   nested != nullptr && &node != start && nested->enabled() && nested->overrideSorting()) {
-            return; // a canvas below that sorts itself draws on its own
-        }
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-        if (auto* graphic = dynamic_cast<Graphic*>(&object.GetComponentAtIndex(i)); graphic && graphic->enabled()) {
-            Record(*graphic, alpha);
-        }
-    }
-    const std::size_t children = node.childCount();
-    for (std::size_t i = 0; i < children; ++i) {
-        Visit(node.GetChild(i), alpha);
-    }
-}
-
-void CanvasBatcher::Record(Graphic& graphic, float alpha) {
+void CanvasBatcher::Record(Graphic& graphic, const Rect& rect, float alpha) {
     Color tint = graphic.rendererColor();
     tint.a *= alpha;
-    const uint64_t meshVersion = (static_cast<void>(graphic.mesh()), graphic.meshVersion());
+    static_cast<void>(graphic.mesh(rect));
+    const uint64_t meshVersion = graphic.meshVersion();
     const Matrix4x4& toWorld = graphic.transform().localToWorldMatrix();
     if (cursor == entries.size()) {
         entries.emplace_back();
@@ -90,28 +90,78 @@ void CanvasBatcher::Record(Graphic& graphic, float alpha) {
 }
 
 void CanvasBatcher::Rebuild() {
+    GatherDrawables();
+    AssignDepths();
+    // Drawing order: by depth, then grouped by shader and texture, then as in the hierarchy.
+    std::stable_sort(drawables.begin(), drawables.end(), [](const Drawable& a, const Drawable& b) {
+        return a.depth != b.depth ? a.depth < b.depth : a.key < b.key;
+    });
     positions.clear();
     uvs.clear();
     colors.clear();
     indices.clear();
     batches.clear();
-    for (const Entry& entry : entries) {
-        AppendGraphic(entry);
+    for (const Drawable& drawable : drawables) {
+        AppendGraphic(drawable);
     }
     ++rebuildCount;
     uploadPending = true;
 }
 
-void CanvasBatcher::AppendGraphic(const Entry& entry) {
-    Graphic& graphic = *entry.graphic;
-    const VertexHelper& mesh = graphic.mesh();
-    if (mesh.currentIndexCount() == 0 || entry.tint.a <= 0.0f) {
-        return;
+void CanvasBatcher::GatherDrawables() {
+    drawables.clear();
+    keys.clear();
+    for (std::size_t e = 0; e < entries.size(); ++e) {
+        const Entry& entry = entries[e];
+        Graphic& graphic = *entry.graphic;
+        const VertexHelper& mesh = graphic.mesh();
+        if (mesh.currentIndexCount() == 0 || entry.tint.a <= 0.0f) {
+            continue;
+        }
+        Drawable d;
+        d.entry = e;
+        d.shader = graphic.shader();
+        d.texture = graphic.mainTexture();
+        const auto found = std::find(keys.begin(), keys.end(), std::make_pair(d.shader, d.texture));
+        d.key = static_cast<int>(found - keys.begin());
+        if (found == keys.end()) {
+            keys.emplace_back(d.shader, d.texture);
+        }
+        d.min = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+        d.max = {-std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()};
+        for (const UIVertex& vertex : mesh.vertices()) {
+            const Vector3 world = entry.toWorld.MultiplyPoint3x4(vertex.position);
+            d.min = Vector2::Min(d.min, {world.x, world.y});
+            d.max = Vector2::Max(d.max, {world.x, world.y});
+        }
+        drawables.push_back(d);
     }
-    Shader* shader = graphic.shader();
-    Object* texture = graphic.mainTexture();
-    if (batches.empty() || batches.back().shader != shader || batches.back().texture.get() != texture) {
-        batches.push_back({shader, Ref<Object>(texture), static_cast<uint32_t>(indices.size()), 0});
+}
+
+// A graphic sits one level above every earlier graphic of another batch that it overlaps, and level
+// with earlier ones of its own batch, so batches can only merge where nothing is drawn between them.
+void CanvasBatcher::AssignDepths() {
+    for (std::size_t i = 0; i < drawables.size(); ++i) {
+        Drawable& d = drawables[i];
+        int depth = 0;
+        for (std::size_t j = 0; j < i; ++j) {
+            const Drawable& earlier = drawables[j];
+            const bool overlaps = d.min.x < earlier.max.x && earlier.min.x < d.max.x && d.min.y < earlier.max.y &&
+                                  earlier.min.y < d.max.y;
+            if (overlaps) {
+                depth = std::max(depth, earlier.key == d.key ? earlier.depth : earlier.depth + 1);
+            }
+        }
+        d.depth = depth;
+    }
+}
+
+void CanvasBatcher::AppendGraphic(const Drawable& drawable) {
+    const Entry& entry = entries[drawable.entry];
+    const VertexHelper& mesh = entry.graphic->mesh();
+    if (batches.empty() || batches.back().shader != drawable.shader ||
+        batches.back().texture.get() != drawable.texture) {
+        batches.push_back({drawable.shader, Ref<Object>(drawable.texture), static_cast<uint32_t>(indices.size()), 0});
     }
     const auto base = static_cast<uint32_t>(positions.size() / 3);
     for (const UIVertex& vertex : mesh.vertices()) {
@@ -157,11 +207,10 @@ int CanvasBatcher::Draw(RenderDevice& device, int width, int height) {
         if (variant->builtins.viewProjection >= 0) {
             device.SetUniformMatrices(variant->builtins.viewProjection, 1, &projection.m00);
         }
-        for (std::size_t i = 0; i < variant->textureUnits.size(); ++i) {
-            if (variant->textureUnits[i] >= 0) {
+        for (const int unit : variant->textureUnits) {
+            if (unit >= 0) {
                 const uint32_t texture = TextureCache::Resolve(batch.texture.get());
-                device.BindTexture(variant->textureUnits[i],
-                                   texture != 0 ? texture : TextureCache::Fallback(DefaultTexture::White));
+                device.BindTexture(unit, texture != 0 ? texture : TextureCache::Fallback(DefaultTexture::White));
                 break;
             }
         }

@@ -6,6 +6,8 @@
 #include "engine/core/Ref.h"
 #include "engine/math/Color.h"
 #include "engine/math/Matrix4x4.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Vector2.h"
 
 namespace Engine {
 
@@ -14,13 +16,15 @@ class Graphic;
 class Object;
 class RenderDevice;
 class Shader;
-class Transform;
 
 namespace detail {
 
-// The draw state of one root canvas, kept between frames: what each graphic looked like when the
-// vertex buffer was last built. A frame that finds every graphic as before draws the kept buffer again
-// without building or allocating anything.
+class CanvasTree;
+
+// The draw state of one canvas, kept between frames: what each graphic looked like when the vertex
+// buffer was last built. A frame that finds every graphic as before draws the kept buffer again without
+// building or allocating anything. When it builds, graphics are grouped by shader and texture as far
+// as drawing order allows: a graphic only moves past graphics it does not overlap.
 class CanvasBatcher {
 public:
     CanvasBatcher() = default;
@@ -28,8 +32,8 @@ public:
     CanvasBatcher(const CanvasBatcher&) = delete;
     CanvasBatcher& operator=(const CanvasBatcher&) = delete;
 
-    // Walks the canvas's hierarchy and refills the vertex buffer when anything drawn changed.
-    void Collect(Canvas& canvas);
+    // Walks the canvas's (synced) tree and refills the vertex buffer when anything drawn changed.
+    void Collect(const Canvas& canvas, const CanvasTree& tree);
     // Issues the draws into the bound target of `width` × `height` pixels. Returns the draw calls made.
     int Draw(RenderDevice& device, int width, int height);
 
@@ -47,6 +51,15 @@ private:
         Color tint;
         Graphic* graphic = nullptr; // valid during Collect only
     };
+    struct Drawable {
+        std::size_t entry = 0;
+        Shader* shader = nullptr;
+        Object* texture = nullptr;
+        int key = 0;
+        int depth = 0;
+        Vector2 min;
+        Vector2 max;
+    };
     struct Batch {
         Shader* shader = nullptr;
         Ref<Object> texture;
@@ -54,17 +67,20 @@ private:
         uint32_t indexCount = 0;
     };
 
-    void Visit(const Transform& node, float alpha);
-    void Record(Graphic& graphic, float alpha);
+    void Record(Graphic& graphic, const Rect& rect, float alpha);
     void Rebuild();
-    void AppendGraphic(const Entry& entry);
+    void GatherDrawables();
+    void AssignDepths();
+    void AppendGraphic(const Drawable& drawable);
     void ReleaseMesh();
 
     std::vector<Entry> entries;
     std::size_t cursor = 0;
-    const Transform* start = nullptr; // the canvas's own transform, during Collect
     bool changed = true;
+    std::vector<float> alphas; // per tree node, during Collect
 
+    std::vector<Drawable> drawables;
+    std::vector<std::pair<Shader*, Object*>> keys;
     std::vector<float> positions;
     std::vector<float> uvs;
     std::vector<float> colors;

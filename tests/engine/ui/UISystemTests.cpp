@@ -47,6 +47,37 @@ TEST_F(UISystemTest, NeighboursOfOneTextureShareADrawAndCanvasesDrawApart) {
     EXPECT_EQ(device->stats().drawCalls, 4);
 }
 
+// Rows alternate between two textures: side by side they batch into one draw per texture; stacked on
+// top of each other the drawing order has to be kept.
+TEST_F(UISystemTest, BatchesMergeAcrossGraphicsTheyDoNotOverlap) {
+    Canvas* canvas = MakeCanvas();
+    const auto a = MakeSprite();
+    const auto b = MakeSprite();
+    std::vector<Image*> rows;
+    for (int i = 0; i < 6; ++i) {
+        auto* image = Make<Image>("row", *canvas, {50, 20}, {0, 30.0f * static_cast<float>(i) - 90});
+        image->SetSprite(i % 2 == 0 ? a : b);
+        rows.push_back(image);
+    }
+    UISystem::Render();
+    EXPECT_EQ(UISystem::lastStats().drawCalls, 2);
+    for (Image* row : rows) {
+        row->rectTransform().SetAnchoredPosition({0, 0});
+    }
+    UISystem::Render();
+    EXPECT_EQ(UISystem::lastStats().drawCalls, 6);
+    // Two b rows leave the pile; the last b stays on top of the a rows: all a, then all b.
+    rows[1]->rectTransform().SetAnchoredPosition({200, 0});
+    rows[3]->rectTransform().SetAnchoredPosition({200, 100});
+    UISystem::Render();
+    EXPECT_EQ(UISystem::lastStats().drawCalls, 2);
+    // Pile a, a, b, a: the top a must come after the b, so a, b, a.
+    rows[4]->SetSprite(b);
+    rows[5]->SetSprite(a);
+    UISystem::Render();
+    EXPECT_EQ(UISystem::lastStats().drawCalls, 3);
+}
+
 TEST_F(UISystemTest, AnUnchangedFrameRebuildsNothingAndEachKindOfChangeRebuilds) {
     Canvas* canvas = MakeCanvas();
     auto* image = Make<Image>("image", *canvas);
