@@ -125,18 +125,31 @@ void RegisterScenes() {
 }
 
 // Writes the frame that was just drawn once the game is about to quit (the frame limit, the close
-// button or Ctrl+C), so the picture is the last frame.
-HookToken ScreenshotOnQuit(std::string path) {
+// button or Ctrl+C), so the picture is the last frame. `failed` is set when the file could not be
+// written (ScreenCapture logged why): asked for on the command line, that makes the run a failure.
+HookToken ScreenshotOnQuit(std::string path, std::shared_ptr<bool> failed) {
     return FrameLoop::AddHook(
         FramePhase::EndOfFrame,
-        [path = std::move(path), written = false]() mutable {
-            if (!written && Application::isQuitPending()) {
+        [path = std::move(path), failed = std::move(failed), taken = false]() mutable {
+            if (!taken && Application::isQuitPending()) {
                 ScreenCapture::CaptureScreenshot(path);
-                ScreenCapture::ProcessPending();
-                written = true;
+                *failed = ScreenCapture::ProcessPending() == 0;
+                taken = true;
             }
         },
         1000);
+}
+
+// A folder given on the command line must be usable; only the default one may fall back.
+bool CreateDataFolder(const std::string& path) {
+    std::error_code error;
+    fs::create_directories(path, error);
+    if (error || !fs::is_directory(path, error)) {
+        Debug::LogError("kavi7: Cannot create the data folder " + path +
+                        " given with --data-dir: " + (error ? error.message() : std::string("not a folder")));
+        return false;
+    }
+    return true;
 }
 
 void ShutDown() {
@@ -157,6 +170,9 @@ void ShutDown() {
 
 int RunGame(const LaunchOptions& options) {
     if (!options.dataDir.empty()) {
+        if (!CreateDataFolder(options.dataDir)) {
+            return 1;
+        }
         Application::SetPersistentDataPath(options.dataDir);
     }
     if (!options.assetsDir.empty()) {
@@ -166,6 +182,7 @@ int RunGame(const LaunchOptions& options) {
     Debug::Log("Kavi7 " + std::string(Application::version()) + " starting");
 
     int exitCode = 0;
+    const auto screenshotFailed = std::make_shared<bool>(false);
     try {
         std::unique_ptr<Window> window = OpenWindow(options.headless);
         const std::unique_ptr<RenderDevice> device =
@@ -185,7 +202,7 @@ int RunGame(const LaunchOptions& options) {
             }));
         }
         if (!options.screenshotPath.empty()) {
-            hooks.push_back(ScreenshotOnQuit(options.screenshotPath));
+            hooks.push_back(ScreenshotOnQuit(options.screenshotPath, screenshotFailed));
         }
         RegisterScenes();
         SceneManager::LoadScene(0);
@@ -193,6 +210,7 @@ int RunGame(const LaunchOptions& options) {
         hooks.clear();
         rendering = {};
         ShutDown();
+        exitCode = *screenshotFailed ? 1 : 0;
     } catch (const std::exception& error) {
         Debug::LogException(error);
         exitCode = 1;

@@ -52,3 +52,20 @@ function(kavi7_add_fuzzers library folder)
         target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     endforeach()
 endfunction()
+
+# kavi7_add_fuzz_replays(<library target> <folder under fuzz/>): each fuzz target's entry point, linked
+# with a plain replay driver, runs its seed corpus (fuzz/corpus/<Target>) and its kept crashes
+# (fuzz/regressions/<Target>) as a test, so no clang or libFuzzer is needed.
+function(kavi7_add_fuzz_replays library folder)
+    file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/fuzz/${folder}/*.cpp")
+    foreach(source ${sources})
+        get_filename_component(name ${source} NAME_WE)
+        add_executable(${name}Replay ${source} "${CMAKE_SOURCE_DIR}/fuzz/FuzzReplay.cpp")
+        target_include_directories(${name}Replay PRIVATE ${CMAKE_SOURCE_DIR})
+        target_link_libraries(${name}Replay PRIVATE ${library})
+        add_test(NAME fuzz.${name}.ReplaysKeptInputs
+            COMMAND ${name}Replay "${CMAKE_SOURCE_DIR}/fuzz/corpus/${name}" "${CMAKE_SOURCE_DIR}/fuzz/regressions/${name}")
+        set_tests_properties(fuzz.${name}.ReplaysKeptInputs
+            PROPERTIES LABELS fuzz ENVIRONMENT "${KAVI7_TEST_ENV}" TIMEOUT 300)
+    endforeach()
+endfunction()

@@ -26,6 +26,15 @@ void KMeansBoundsDemo::Generate() {
         box = Engine::Bounds({x * spread, y * spread, z * spread}, {sizeX, sizeY, sizeZ});
     }
     result = KMeansClustering::Cluster(items, settings.clusterCount, settings.iterationCap, 0);
+    ++revision;
+}
+
+void KMeansBoundsDemo::DrawGizmos() {
+    if (!settings.drawGizmos || !result) {
+        gizmos.Clear();
+        return;
+    }
+    gizmos.DrawBoxes(transform(), items, *result, settings, revision);
 }
 
 void KMeansDemo2D::Generate() {
@@ -41,6 +50,20 @@ void KMeansDemo2D::Generate() {
 
 void KMeansDemo2D::Recluster() {
     result = KMeansClustering::Cluster(items, settings.clusterCount, settings.iterationCap, 0);
+    ++revision;
+}
+
+void KMeansDemo2D::DrawGizmos() {
+    if (!settings.drawGizmos || !result) {
+        gizmos.Clear();
+        return;
+    }
+    std::vector<Engine::Vector3> points;
+    points.reserve(items.size());
+    for (const Engine::Vector2 p : items) {
+        points.push_back({p.x, p.y, 0.0f});
+    }
+    gizmos.DrawPoints(transform(), points, *result, settings, revision);
 }
 
 void KMeansDemo3D::Generate() {
@@ -53,6 +76,15 @@ void KMeansDemo3D::Generate() {
         point = {x * spread, y * spread, z * spread};
     }
     result = KMeansClustering::Cluster(items, settings.clusterCount, settings.iterationCap, 0);
+    ++revision;
+}
+
+void KMeansDemo3D::DrawGizmos() {
+    if (!settings.drawGizmos || !result) {
+        gizmos.Clear();
+        return;
+    }
+    gizmos.DrawPoints(transform(), items, *result, settings, revision);
 }
 
 } // namespace Ostran::Core

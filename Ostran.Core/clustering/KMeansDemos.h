@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Ostran.Core/clustering/KMeansClustering.h"
+#include "Ostran.Core/clustering/KMeansGizmos.h"
 #include "engine/math/Color.h"
 #include "engine/scene/Behaviour.h"
 
@@ -12,6 +13,9 @@ namespace Ostran::Core {
 // Shared settings of the clustering demos: random items, clustered with seed 0.
 struct KMeansDemoSettings {
     bool colourByCluster = true;
+    // Debug drawing of the clusters with vector shapes, redrawn after each frame's updates. The demo
+    // scene turns it on; elsewhere it stays off and the demo draws nothing.
+    bool drawGizmos = false;
     int itemCount = 50;
     int spread = 5;
     int clusterCount = 3;
@@ -31,6 +35,14 @@ public:
 
     // Draws six floats per box from the engine's generator: centre x, y, z, then size x, y, z.
     void Generate();
+    // Brings the debug drawing up to date with the result: a solid box per item (nothing when the
+    // drawing is off or there is no result). Runs after every frame's updates.
+    void DrawGizmos();
+    void LateUpdate() override { DrawGizmos(); }
+
+private:
+    KMeansGizmos gizmos;
+    int revision = 0;
 };
 
 class KMeansDemo2D : public Engine::Behaviour {
@@ -40,8 +52,17 @@ public:
     std::optional<KMeansResult> result;
 
     void Generate();
+    // The same as Generate, for the demo scene's second command that starts it.
+    void GenerateFromMenu() { Generate(); }
     // Clusters the current points again without drawing new ones.
     void Recluster();
+    // A disc per point in the plane (z = 0); see KMeansBoundsDemo::DrawGizmos.
+    void DrawGizmos();
+    void LateUpdate() override { DrawGizmos(); }
+
+private:
+    KMeansGizmos gizmos;
+    int revision = 0;
 };
 
 class KMeansDemo3D : public Engine::Behaviour {
@@ -51,6 +72,13 @@ public:
     std::optional<KMeansResult> result;
 
     void Generate();
+    // A disc per point; see KMeansBoundsDemo::DrawGizmos.
+    void DrawGizmos();
+    void LateUpdate() override { DrawGizmos(); }
+
+private:
+    KMeansGizmos gizmos;
+    int revision = 0;
 };
 
 } // namespace Ostran::Core

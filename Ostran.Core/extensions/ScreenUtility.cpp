@@ -13,7 +13,7 @@ bool ScreenUtility::FindResolution(std::span<const Engine::Resolution> entries, 
     for (size_t i = 0; i < entries.size(); ++i) {
         const Engine::Resolution& entry = entries[i];
         if (entry.width == current.width && entry.height == current.height &&
-            entry.refreshRate == current.refreshRate) {
+            entry.refreshRate.RoundedHertz() == current.refreshRate.RoundedHertz()) {
             index = static_cast<int>(i);
             return true;
         }

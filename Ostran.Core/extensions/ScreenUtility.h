@@ -13,8 +13,9 @@ public:
     // The window's size with the refresh rate of the screen's current mode.
     [[nodiscard]] static Engine::Resolution CurrentResolution();
 
-    // The first entry with the current width, height and whole-hertz refresh rate. A list answers index 0
-    // when none matches, an array -1.
+    // The first entry with the current width and height whose refresh rate, rounded to whole hertz, is
+    // the current one's (a 59.94 Hz entry matches a 60 Hz mode). A list answers index 0 when none
+    // matches, an array -1.
     static bool TryGetCurrentResolutionIndex(const std::vector<Engine::Resolution>& list, int& index);
     static bool TryGetCurrentResolutionIndex(std::span<const Engine::Resolution> array, int& index);
     // The same against a given current resolution.

@@ -32,15 +32,18 @@ public:
     // change before then cancels it.
     Engine::CoroutineHandle SetStateAfter(StateRoutine state, float delay);
 
+    // The routine SetStateAfter starts: waits `delay` seconds of scaled time, then calls SetState (an
+    // override applies). Started on its own it is cancelled like any coroutine of the component.
+    Engine::Coroutine DelayedSetState(StateRoutine state, float delay);
+    // The routine a state change starts: waits one frame, then starts the current state's routine.
+    Engine::Coroutine RunState();
+
 protected:
     // A state bound to a member routine of this component's subclass.
     template <class T>
     [[nodiscard]] StateRoutine State(Engine::Coroutine (T::*method)(), std::string name) {
         return StateRoutine(static_cast<T*>(this), method, std::move(name));
     }
-
-    Engine::Coroutine DelayedSetState(StateRoutine state, float delay);
-    Engine::Coroutine RunState();
 
 private:
     StateRoutine currentState;

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <memory>
+#include <string>
 #include <type_traits>
+#include <vector>
+
+#include "engine/core/Exceptions.h"
 
 namespace Ostran::Core {
 
@@ -42,12 +45,22 @@ requires std::is_base_of_v<QueuedStep, T>
 class StepQueue {
 public:
     StepQueue() = default;
-    explicit StepQueue(int capacity) { (void)capacity; }
+    // Reserves room for `capacity` waiting steps up front; a negative capacity throws
+    // Engine::ArgumentOutOfRangeException.
+    explicit StepQueue(int capacity) {
+        if (capacity < 0) {
+            throw Engine::ArgumentOutOfRangeException("A step queue's capacity must not be negative, got " +
+                                                      std::to_string(capacity) + ".");
+        }
+        queue.reserve(static_cast<std::size_t>(capacity));
+    }
     // When set, an unfinished current step is executed again on every update.
     explicit StepQueue(bool reexecuteWhileRunning) : reexecuteWhileRunning(reexecuteWhileRunning) {}
 
     // Waiting steps; the current one is not counted.
-    [[nodiscard]] int Count() const { return static_cast<int>(queue.size()); }
+    [[nodiscard]] int Count() const { return static_cast<int>(queue.size() - head); }
+    // Waiting steps the queue holds room for without growing.
+    [[nodiscard]] int Capacity() const { return static_cast<int>(queue.capacity() - head); }
     [[nodiscard]] const std::shared_ptr<T>& Current() const { return current; }
 
     // Null steps are ignored: the queue never holds an absent step.
@@ -62,7 +75,10 @@ public:
     }
 
     // Removes the waiting steps; the current one stays.
-    void Clear() { queue.clear(); }
+    void Clear() {
+        queue.clear();
+        head = 0;
+    }
     void ClearAndEnqueue(std::shared_ptr<T> step) {
         Clear();
         Enqueue(std::move(step));
@@ -75,16 +91,26 @@ public:
             }
             return;
         }
-        if (queue.empty()) {
+        if (head == queue.size()) {
             return;
         }
-        current = std::move(queue.front());
-        queue.pop_front();
+        current = std::move(queue[head++]);
+        if (head == queue.size()) {
+            Clear();
+        } else if (head >= CompactAt && head * 2 >= queue.size()) {
+            queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(head));
+            head = 0;
+        }
         current->Execute();
     }
 
 private:
-    std::deque<std::shared_ptr<T>> queue;
+    // Taken steps stay in front of `head` until the queue empties or they are the larger part; the
+    // vector keeps its reserved room throughout.
+    static constexpr std::size_t CompactAt = 32;
+
+    std::vector<std::shared_ptr<T>> queue;
+    std::size_t head = 0;
     std::shared_ptr<T> current;
     bool reexecuteWhileRunning = false;
 };

@@ -54,4 +54,19 @@ struct SerializableQuaternion {
     constexpr operator Engine::Vector4() const { return {x, y, z, w}; }
 };
 
+// Three plain floats, copied component for component to and from the engine vector (no rotation
+// meaning, no saved-value record).
+struct SerializableFloat3 {
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+
+    constexpr SerializableFloat3() = default;
+    constexpr SerializableFloat3(float x, float y, float z) : x(x), y(y), z(z) {}
+    constexpr SerializableFloat3(Engine::Vector3 v) : x(v.x), y(v.y), z(v.z) {}
+    constexpr operator Engine::Vector3() const { return {x, y, z}; }
+
+    bool operator==(const SerializableFloat3&) const = default;
+};
+
 } // namespace Ostran::Core

@@ -8,6 +8,7 @@
 
 #include "Ostran.Core/records/IWeighted.h"
 #include "engine/core/Exceptions.h"
+#include "engine/di/TypeName.h"
 #include "engine/math/Random.h"
 #include "engine/math/Vector2.h"
 
@@ -44,7 +45,7 @@ public:
         return static_cast<T*>(GetHeaviest(weighted));
     }
 
-    // As GetHeaviest, then the pick as a T; throws Engine::InvalidOperationException when it is not one.
+    // As GetHeaviest, then the pick as a T; throws Engine::InvalidCastException when it is not one.
     template <class T>
     [[nodiscard]] static T* GetHeaviestInList(std::span<IWeighted* const> entries) {
         IWeighted* pick = GetHeaviest(entries);
@@ -53,7 +54,7 @@ public:
         }
         T* typed = dynamic_cast<T*>(pick);
         if (typed == nullptr) {
-            throw Engine::InvalidOperationException("The weighted pick is not of the requested type.");
+            throw Engine::InvalidCastException("The weighted pick is not a " + Engine::TypeName<T>() + ".");
         }
         return typed;
     }

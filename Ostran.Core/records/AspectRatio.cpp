@@ -10,7 +10,7 @@ void AspectRatio::Reduce() {
     Engine::Debug::LogError("Reducing aspect ratio " + ToString() + "; ratios should be stored reduced.");
     const int divisor = MathUtility::Gcd(width, height);
     if (divisor == 0) {
-        throw Engine::ArgumentException("The aspect ratio 0:0 cannot be reduced.");
+        throw Engine::DivideByZeroException("The aspect ratio 0:0 cannot be reduced: its divisor is 0.");
     }
     width /= divisor;
     height /= divisor;

@@ -13,7 +13,7 @@ struct AspectRatio {
     // Infinite or not a number when the height is 0.
     [[nodiscard]] float ToFloat() const { return static_cast<float>(width) / static_cast<float>(height); }
     // Divides both sides by their greatest common divisor. Logs an error line first, as every reduction is
-    // a sign that a ratio was stored unreduced. Throws Engine::ArgumentException for 0:0.
+    // a sign that a ratio was stored unreduced. Throws Engine::DivideByZeroException for 0:0.
     void Reduce();
     // "16:9"
     [[nodiscard]] std::string ToString() const;

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <charconv>
-#include <cstdio>
 
 #include "engine/math/Mathf.h"
 
@@ -28,10 +27,11 @@ std::string ResolutionOption::ToString() const {
     return std::to_string(width) + " x " + std::to_string(height) + " @ " + ShortestText(RefreshRateHz()) + " Hz";
 }
 
+// Always with a point: the text must not change with the player's locale.
 std::string FloatOption::ToString() const {
-    std::array<char, 48> buffer{};
-    std::snprintf(buffer.data(), buffer.size(), "%.2f", static_cast<double>(value));
-    return std::string(buffer.data()) + "x";
+    std::array<char, 64> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 2);
+    return std::string(buffer.data(), result.ptr) + "x";
 }
 
 } // namespace Ostran::Core

@@ -26,8 +26,8 @@ struct ResolutionOption {
     ResolutionOption(int width, int height, std::uint32_t numerator, std::uint32_t denominator)
         : width(width), height(height), refreshNumerator(numerator), refreshDenominator(denominator) {}
     explicit ResolutionOption(const Engine::Resolution& resolution)
-        : width(resolution.width), height(resolution.height),
-          refreshNumerator(static_cast<std::uint32_t>(resolution.refreshRate)) {}
+        : width(resolution.width), height(resolution.height), refreshNumerator(resolution.refreshRate.numerator),
+          refreshDenominator(resolution.refreshRate.denominator) {}
 
     // Refresh rate in hertz rounded to two decimals, ties to even: 60000/1001 gives 59.94.
     [[nodiscard]] float RefreshRateHz() const;

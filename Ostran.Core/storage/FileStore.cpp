@@ -1,11 +1,14 @@
 #include "Ostran.Core/storage/FileStore.h"
 
+#include <optional>
 #include <span>
+#include <typeinfo>
 #include <vector>
 
 #include "Ostran.Core/capture/CameraCapture.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
+#include "engine/di/TypeName.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/io/Directory.h"
 #include "engine/io/File.h"
@@ -38,6 +41,35 @@ Task<void> WriteOnWorker(std::string path, std::vector<std::uint8_t> bytes) {
 
 void LogMissing(const std::string& path) {
     Debug::LogWarning("FileStore: no file at '" + path + "'; starting with an empty dictionary.");
+}
+
+// The error's type and message, as a failed load reports it.
+std::string FullText(const std::exception& error) {
+    return Engine::detail::DemangledName(typeid(error)) + ": " + error.what();
+}
+
+void LogLoadFailed(const std::exception& error) {
+    Debug::LogError("FileStore: load failed: " + FullText(error));
+}
+
+// The whole file, or nothing (and a warning) when there is no file. Throws Engine::IOException when it
+// cannot be opened or read.
+std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path) {
+    if (!Engine::File::Exists(path)) {
+        LogMissing(path);
+        return std::nullopt;
+    }
+    return Engine::File::ReadAllBytes(path, Engine::ValueCodecLimits{}.maxBytes);
+}
+
+// Throws Engine::FormatException for bytes that are not a saved dictionary (a stored null included).
+ValueDictionary Decode(const std::vector<std::uint8_t>& bytes, const std::string& path) {
+    Value root = Engine::ValueCodec::Decode(bytes, path);
+    if (root.kind() != Engine::ValueKind::Dictionary) {
+        throw Engine::FormatException("'" + path + "' holds a " + std::string(Engine::ToString(root.kind())) +
+                                      ", not a dictionary.");
+    }
+    return std::move(root.AsDictionary());
 }
 
 } // namespace
@@ -73,42 +105,34 @@ Task<void> FileStore::SaveAsync(std::string_view folder, std::string_view fileNa
     co_await job;
 }
 
-ValueDictionary FileStore::Read(const std::string& fullPath, LoadStatus& status) const {
-    if (!Engine::File::Exists(fullPath)) {
-        status = LoadStatus::Missing;
-        LogMissing(fullPath);
-        return {};
-    }
-    const std::vector<std::uint8_t> bytes = Engine::File::ReadAllBytes(fullPath, Engine::ValueCodecLimits{}.maxBytes);
-    if (bytes.empty()) {
-        status = LoadStatus::Empty;
-        return {};
-    }
-    status = LoadStatus::Damaged;
-    Value root = Engine::ValueCodec::Decode(bytes, fullPath);
-    if (root.kind() != Engine::ValueKind::Dictionary) {
-        throw Engine::FormatException("'" + fullPath + "' holds a " + std::string(Engine::ToString(root.kind())) +
-                                      ", not a dictionary.");
-    }
-    status = LoadStatus::Loaded;
-    return std::move(root.AsDictionary());
-}
-
 ValueDictionary FileStore::LoadDictionary(std::string_view folder, std::string_view fileName,
                                           LoadStatus* status) const {
     return LoadDictionary(GetPath(folder, fileName), status);
 }
 
+// A file that cannot be opened says so once; one that opens but does not decode is reported as damaged
+// (a warning naming the file) and as a failed load, the same two lines every caller of the synchronous
+// form sees.
 ValueDictionary FileStore::LoadDictionary(const std::string& fullPath, LoadStatus* status) const {
-    LoadStatus result = LoadStatus::Damaged;
+    Report(status, LoadStatus::Damaged);
+    std::optional<std::vector<std::uint8_t>> bytes;
     try {
-        ValueDictionary dictionary = Read(fullPath, result);
-        Report(status, result);
+        bytes = ReadFile(fullPath);
+    } catch (const Engine::Exception& error) {
+        LogLoadFailed(error);
+        throw;
+    }
+    if (!bytes || bytes->empty()) {
+        Report(status, bytes ? LoadStatus::Empty : LoadStatus::Missing);
+        return {};
+    }
+    try {
+        ValueDictionary dictionary = Decode(*bytes, fullPath);
+        Report(status, LoadStatus::Loaded);
         return dictionary;
     } catch (const Engine::Exception& error) {
-        Report(status, LoadStatus::Damaged);
-        Debug::LogWarning(std::string("FileStore: could not read '") + fullPath + "': " + error.what());
-        Debug::LogError(std::string("FileStore: load failed: ") + error.what());
+        Debug::LogWarning("FileStore: could not read '" + fullPath + "': " + FullText(error));
+        LogLoadFailed(error);
         throw;
     }
 }
@@ -119,13 +143,19 @@ Task<ValueDictionary> FileStore::LoadDictionaryAsync(std::string_view folder, st
 }
 
 Task<ValueDictionary> FileStore::LoadDictionaryAsync(const std::string& fullPath, LoadStatus* status) const {
+    const std::string path = GetPath(fullPath, "");
     LoadStatus result = LoadStatus::Damaged;
     ValueDictionary dictionary;
     try {
-        dictionary = Read(GetPath(fullPath, ""), result);
+        const std::optional<std::vector<std::uint8_t>> bytes = ReadFile(path);
+        if (!bytes || bytes->empty()) {
+            result = bytes ? LoadStatus::Empty : LoadStatus::Missing;
+        } else {
+            dictionary = Decode(*bytes, path);
+            result = LoadStatus::Loaded;
+        }
     } catch (const Engine::Exception& error) {
-        result = LoadStatus::Damaged;
-        Debug::LogError(std::string("FileStore: load failed: ") + error.what());
+        LogLoadFailed(error);
     }
     Report(status, result);
     return Task<ValueDictionary>::FromResult(std::move(dictionary));
@@ -174,7 +204,7 @@ Task<std::string> FileStore::SaveImageAsync(std::string_view folder, std::string
 }
 
 void FileStore::CreateEmptyFile(std::string_view folder, std::string_view fileName) const {
-    Engine::AtomicFile::Write(GetPath(folder, fileName), std::span<const std::uint8_t>{});
+    Engine::File::CreateEmpty(GetPath(folder, fileName));
 }
 
 Task<void> FileStore::CreateEmptyFileAsync(std::string_view folder, std::string_view fileName) const {

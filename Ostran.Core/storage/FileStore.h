@@ -51,14 +51,15 @@ public:
                                                const Engine::Value& data) const;
 
     // A missing file logs a warning and gives the empty dictionary; a file of length 0 gives it quietly.
-    // A damaged file (unreadable, not a dictionary, or a stored null) logs a warning and an error and
-    // throws the error (Engine::FormatException or Engine::IOException).
+    // A file that cannot be opened or read logs one error (the exception's type and text) and throws the
+    // Engine::IOException. A damaged file (not a dictionary, or a stored null) logs a warning and an
+    // error and throws the Engine::FormatException.
     [[nodiscard]] Engine::ValueDictionary LoadDictionary(std::string_view folder, std::string_view fileName,
                                                          LoadStatus* status = nullptr) const;
     [[nodiscard]] Engine::ValueDictionary LoadDictionary(const std::string& fullPath,
                                                          LoadStatus* status = nullptr) const;
-    // As LoadDictionary, but a damaged file logs one error and gives the empty dictionary; `status` tells
-    // it apart from a new game. Complete when it returns.
+    // As LoadDictionary, but an unreadable or damaged file logs one error and gives the empty dictionary;
+    // `status` tells it apart from a new game. Complete when it returns.
     [[nodiscard]] Engine::Task<Engine::ValueDictionary>
     LoadDictionaryAsync(std::string_view folder, std::string_view fileName, LoadStatus* status = nullptr) const;
     [[nodiscard]] Engine::Task<Engine::ValueDictionary> LoadDictionaryAsync(const std::string& fullPath,
@@ -80,13 +81,12 @@ public:
     [[nodiscard]] Engine::Task<std::string> SaveImageAsync(std::string_view folder, std::string_view fileName,
                                                            std::span<const std::uint8_t> bytes) const;
 
-    // Creates the file, or truncates an existing one, to length 0.
+    // Creates the file, or truncates an existing one in place, to length 0; an existing file keeps its
+    // permissions. Throws Engine::IOException.
     void CreateEmptyFile(std::string_view folder, std::string_view fileName) const;
     [[nodiscard]] Engine::Task<void> CreateEmptyFileAsync(std::string_view folder, std::string_view fileName) const;
 
 private:
-    Engine::ValueDictionary Read(const std::string& fullPath, LoadStatus& status) const;
-
     std::string baseDirectory;
 };
 

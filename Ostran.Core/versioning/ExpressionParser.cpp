@@ -1,5 +1,6 @@
 #include "Ostran.Core/versioning/ExpressionParser.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -65,7 +66,17 @@ struct OperatorTable {
 };
 
 ExpressionNode::ExpressionNode(ExpressionKind kind, Ptr left, Ptr right, std::optional<SemanticVersion> constant)
-    : kind(kind), left(std::move(left)), right(std::move(right)), constant(std::move(constant)) {}
+    : kind(kind), left(std::move(left)), right(std::move(right)), constant(std::move(constant)) {
+    for (const Ptr* operand : {&this->left, &this->right}) {
+        if (*operand) {
+            depth = std::max(depth, (*operand)->depth + 1);
+        }
+    }
+    if (depth > MaxDepth) {
+        throw Engine::ArgumentException("A version condition may nest at most " + std::to_string(MaxDepth) +
+                                        " levels deep (every operator is a level); split it into simpler ones.");
+    }
+}
 
 ExpressionNode::Ptr ExpressionNode::MakeParameter() {
     return Ptr(new ExpressionNode(ExpressionKind::Parameter, nullptr, nullptr, std::nullopt));
@@ -131,7 +142,7 @@ const ParenthesisToken& ParenthesisToken::Get(char character) {
     if (character == ')') {
         return closing;
     }
-    throw Engine::InvalidOperationException(std::string("'") + character + "' is not a parenthesis.");
+    throw Engine::InvalidCastException(std::string("'") + character + "' is not a parenthesis.");
 }
 
 ExpressionNode::Ptr ExpressionOperator::Apply(std::span<const ExpressionNode::Ptr> operands) const {
@@ -168,7 +179,7 @@ const ExpressionOperator& ExpressionOperator::Get(std::string_view key) {
     if (const ExpressionOperator* op = OperatorTable::Instance().Find(key)) {
         return *op;
     }
-    throw Engine::InvalidOperationException("'" + std::string(key) + "' is not an operator.");
+    throw Engine::InvalidCastException("'" + std::string(key) + "' is not an operator.");
 }
 
 ExpressionParser::ExpressionParser() : parameter(ExpressionNode::MakeParameter()) {}
@@ -234,7 +245,7 @@ void ExpressionParser::ReduceWhile(const std::function<bool()>& condition) {
     while (condition()) {
         const auto* op = dynamic_cast<const ExpressionOperator*>(&TopOperator());
         if (op == nullptr) {
-            throw Engine::InvalidOperationException("Unbalanced parenthesis in a version condition.");
+            throw Engine::InvalidCastException("An opening parenthesis in the version condition is never closed.");
         }
         operators.pop();
         std::array<ExpressionNode::Ptr, 2> args;

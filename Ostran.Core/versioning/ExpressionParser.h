@@ -33,9 +33,15 @@ class ExpressionNode {
 public:
     using Ptr = std::shared_ptr<const ExpressionNode>;
 
+    // Trees are evaluated and freed recursively, and conditions come from content files, so a tree may
+    // be no deeper than this. Every operator adds a level: it allows a few hundred alternatives joined
+    // by "||", far more than a real condition needs.
+    static constexpr int MaxDepth = 512;
+
     static Ptr MakeParameter();
     static Ptr MakeConstant(SemanticVersion version);
-    // Throws Engine::InvalidOperationException when an operand has the wrong kind.
+    // Throws Engine::InvalidOperationException when an operand has the wrong kind, and
+    // Engine::ArgumentException when the tree would be deeper than MaxDepth.
     static Ptr MakeBinary(ExpressionKind kind, Ptr left, Ptr right);
     static Ptr MakeNot(Ptr operand);
 
@@ -54,6 +60,7 @@ private:
     Ptr left;
     Ptr right;
     std::optional<SemanticVersion> constant;
+    int depth = 1; // levels from here to the deepest leaf
 };
 
 class ExpressionToken {
@@ -63,7 +70,7 @@ public:
 
 class ParenthesisToken final : public ExpressionToken {
 public:
-    // The shared opening or closing instance; throws Engine::InvalidOperationException for other characters.
+    // The shared opening or closing instance; throws Engine::InvalidCastException for other characters.
     static const ParenthesisToken& Get(char character);
     [[nodiscard]] bool IsOpening() const { return opening; }
 
@@ -88,7 +95,7 @@ public:
 
     // True when the text starts with a key; length is the key's length (a two-character key wins).
     static bool TryMatch(std::string_view text, size_t& length);
-    // Throws Engine::InvalidOperationException when the text is no key.
+    // Throws Engine::InvalidCastException when the text is no key.
     static const ExpressionOperator& Get(std::string_view key);
 
 private:
@@ -117,8 +124,10 @@ public:
     ExpressionParser();
 
     [[nodiscard]] std::function<bool(const SemanticVersion&)> Parse(std::string_view text);
-    // Throws Engine::ArgumentException for blank texts, stray characters, bad versions and texts that are
-    // not conditions, and Engine::InvalidOperationException when operands or parentheses don't balance.
+    // Throws Engine::ArgumentException for blank texts, stray characters, bad versions, texts that are
+    // not conditions and conditions nested deeper than ExpressionNode::MaxDepth,
+    // Engine::InvalidOperationException when an operand or an opening parenthesis is missing, and
+    // Engine::InvalidCastException when an opening parenthesis is never closed.
     [[nodiscard]] VersionCondition ParseExpression(std::string_view text);
 
 private:

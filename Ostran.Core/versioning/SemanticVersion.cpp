@@ -156,6 +156,13 @@ bool SemanticVersionComparer::Equals(const SemanticVersion* x, const SemanticVer
     return Compare(x, y) == 0;
 }
 
+int32_t SemanticVersionComparer::GetHashCode(const SemanticVersion* version) const {
+    if (version == nullptr) {
+        throw Engine::NullReferenceException("Cannot hash a missing version.");
+    }
+    return version->GetHashCode();
+}
+
 SemanticVersion::SemanticVersion(std::optional<int32_t> major, std::optional<int32_t> minor,
                                  std::optional<int32_t> patch, std::string prerelease, std::string build)
     : major(major), minor(minor), patch(patch), prerelease(std::move(prerelease)),
@@ -184,6 +191,11 @@ void SemanticVersion::SetComparer(std::shared_ptr<const SemanticVersionComparer>
 std::shared_ptr<const SemanticVersionComparer> SemanticVersion::Comparer() {
     return CurrentComparer();
 }
+
+SemanticVersion::SemanticVersion(std::string_view text) : SemanticVersion(Parse(text)) {}
+
+SemanticVersion::SemanticVersion(const char* text)
+    : SemanticVersion(text == nullptr ? std::string_view() : std::string_view(text)) {}
 
 bool SemanticVersion::IsValid(std::string_view text) {
     return detail::MatchVersion(text).has_value();

@@ -17,6 +17,8 @@ public:
     virtual ~SemanticVersionComparer() = default;
     [[nodiscard]] virtual int Compare(const SemanticVersion* x, const SemanticVersion* y) const;
     [[nodiscard]] virtual bool Equals(const SemanticVersion* x, const SemanticVersion* y) const;
+    // The version's own GetHashCode; throws Engine::NullReferenceException for a missing version.
+    [[nodiscard]] virtual int32_t GetHashCode(const SemanticVersion* version) const;
 };
 
 // A four-part version number; build and revision are negative when undefined.
@@ -38,6 +40,11 @@ public:
     // by a concrete part (1.*.3, 1.2.*-beta). A build text of "*" is stored as empty.
     SemanticVersion(std::optional<int32_t> major, std::optional<int32_t> minor, std::optional<int32_t> patch,
                     std::string prerelease = {}, std::string build = {});
+    // Conversion from text, the same as Parse: throws Engine::ArgumentException for a blank (or null) or
+    // invalid text.
+    SemanticVersion(std::string_view text);
+    SemanticVersion(const std::string& text) : SemanticVersion(std::string_view(text)) {}
+    SemanticVersion(const char* text);
 
     [[nodiscard]] std::optional<int32_t> Major() const { return major; }
     [[nodiscard]] std::optional<int32_t> Minor() const { return minor; }

@@ -67,4 +67,22 @@ public:
     using Exception::Exception;
 };
 
+// Reading past the end of a stream or file: the data is shorter than its format promises.
+class EndOfStreamException : public IOException {
+public:
+    using IOException::IOException;
+};
+
+// A value converted to a type it is not (a token that is no operator, a pick of another kind).
+class InvalidCastException : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Whole-number division by zero, thrown where the division would otherwise be undefined behaviour.
+class DivideByZeroException : public Exception {
+public:
+    using Exception::Exception;
+};
+
 } // namespace Engine

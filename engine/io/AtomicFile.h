@@ -30,7 +30,9 @@ private:
 
 // Replaces a file so that a crash or a failure at any point leaves either the old file or the new one,
 // never a mix: the bytes go to a temporary file in the same folder, which is flushed, synced, renamed over
-// the target, and the folder is synced. Every file the game writes goes through here.
+// the target, and the folder is synced. Every file the game writes goes through here. A save killed
+// half way leaves its temporary file ("<file>.tmp-<random>"); the next successful save of that file
+// removes it, and never one that another save is still writing.
 class AtomicFile {
 public:
     using Writer = std::function<void(AtomicFileSink& sink)>;

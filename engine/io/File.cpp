@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <unistd.h>
 
 #include "engine/core/Exceptions.h"
 #include "engine/io/AtomicFile.h"
@@ -93,6 +95,19 @@ void File::Copy(const std::string& source, const std::string& destination, bool 
             throw IOException("Cannot read '" + source + "' while copying it");
         }
     });
+}
+
+void File::CreateEmpty(const std::string& path) {
+    int fd = -1;
+    do {
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        ThrowIo("Cannot create", path, std::error_code(errno, std::generic_category()));
+    }
+    if (::close(fd) != 0 && errno != EINTR) {
+        ThrowIo("Cannot close", path, std::error_code(errno, std::generic_category()));
+    }
 }
 
 void File::Delete(const std::string& path) {

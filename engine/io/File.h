@@ -26,6 +26,9 @@ public:
     static void WriteAllText(const std::string& path, std::string_view text);
     // Copies atomically; without overwrite an existing destination is an error.
     static void Copy(const std::string& source, const std::string& destination, bool overwrite = false);
+    // Creates an empty file, or cuts an existing one to length 0 in place, so that its permissions and
+    // owner stay as they were (nothing of the old content is worth an atomic replace).
+    static void CreateEmpty(const std::string& path);
     // Removes the file; a missing file is not an error.
     static void Delete(const std::string& path);
     // Renames; an existing destination is an error.

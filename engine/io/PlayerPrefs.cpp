@@ -27,6 +27,7 @@ struct PrefsState {
     std::optional<std::string> path;
     ValueDictionary values;
     bool loaded = false;
+    bool keepFile = false; // the file on disk could not be read or moved aside: never save over it
     int quitHandler = 0;
 };
 
@@ -64,20 +65,21 @@ ValueDictionary ParsePrefs(const std::string& path) {
     return std::move(root.AsDictionary());
 }
 
-// Keeps the damaged file for inspection under a name no later save overwrites.
-void MoveAside(const std::string& path, const std::string& reason) {
-    std::string aside = path + ".corrupt-" + UtcStamp();
+// Keeps a file that could not be used under a name no later save overwrites ("<file>.<kind>-<UTC time>").
+// One that cannot be moved stays as it is, and this run saves nothing over it: the player's settings
+// are never replaced by defaults only because they could not be read. Says so once, either way.
+void KeepAside(PrefsState& state, const std::string& path, const std::string& kind, const std::string& problem) {
+    std::string aside = path + "." + kind + "-" + UtcStamp();
     for (int n = 2; File::Exists(aside); ++n) {
-        aside = path + ".corrupt-" + UtcStamp() + "-" + std::to_string(n);
+        aside = path + "." + kind + "-" + UtcStamp() + "-" + std::to_string(n);
     }
     if (std::rename(path.c_str(), aside.c_str()) == 0) {
-        Debug::LogWarning("Player preferences are damaged (" + reason +
-                          "); using defaults. The damaged file was "
-                          "kept as '" +
-                          aside + "'.");
+        Debug::LogWarning(problem + "; using defaults. The file was kept as '" + aside + "'.");
     } else {
-        Debug::LogWarning("Player preferences are damaged (" + reason + "); using defaults. The damaged file '" + path +
-                          "' could not be moved aside and will be replaced on the next save.");
+        state.keepFile = true;
+        Debug::LogWarning(problem + "; using defaults. The file '" + path +
+                          "' could not be moved aside, so it is left as it is and the preferences of this run "
+                          "will not be saved over it.");
     }
 }
 
@@ -93,6 +95,7 @@ ValueDictionary& Loaded(PrefsState& state) {
         return state.values;
     }
     state.loaded = true;
+    state.keepFile = false;
     state.values.Clear();
     // Whatever was set gets written when the game quits.
     Application::RemoveQuittingHandler(state.quitHandler);
@@ -104,9 +107,10 @@ ValueDictionary& Loaded(PrefsState& state) {
     try {
         state.values = ParsePrefs(path);
     } catch (const FormatException& error) {
-        MoveAside(path, error.what());
+        KeepAside(state, path, "corrupt", "Player preferences are damaged (" + std::string(error.what()) + ")");
     } catch (const IOException& error) {
-        Debug::LogWarning("Player preferences could not be read (" + std::string(error.what()) + "); using defaults.");
+        KeepAside(state, path, "unreadable",
+                  "Player preferences could not be read (" + std::string(error.what()) + ")");
     }
     return state.values;
 }
@@ -182,8 +186,12 @@ bool PlayerPrefs::Save() {
     PrefsState& state = State();
     std::lock_guard lock(state.mutex);
     const std::string path = CurrentPath(state);
+    const ValueDictionary& values = Loaded(state);
+    if (state.keepFile) {
+        return false; // loading said why
+    }
     try {
-        const std::vector<std::uint8_t> bytes = ValueCodec::Encode(Value(Loaded(state)));
+        const std::vector<std::uint8_t> bytes = ValueCodec::Encode(Value(values));
         const std::string folder = Path::GetDirectoryName(path);
         if (!folder.empty()) {
             Directory::CreateDirectory(folder);

@@ -8,7 +8,9 @@ namespace Engine {
 // Small player settings kept between runs: ints, floats and strings by key, in one file
 // ($XDG_CONFIG_HOME/kavi7/prefs.dat, ~/.config when unset). The file is read on first use, written
 // atomically by Save (the application also saves at quit). A damaged file is moved aside as
-// "<file>.corrupt-<UTC time>" with a warning and the defaults apply. Main thread only.
+// "<file>.corrupt-<UTC time>", one that cannot be read (permissions, over the size limit) as
+// "<file>.unreadable-<UTC time>", with a warning, and the defaults apply; a file that cannot be moved
+// aside is left as it is and not saved over. Main thread only.
 class PlayerPrefs {
 public:
     // A key stored with another type reads as the default, as a missing one does.
@@ -22,7 +24,8 @@ public:
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
 
-    // Writes every key to the file. False (after logging an error) when the file cannot be written; the
+    // Writes every key to the file. False (after logging an error) when the file cannot be written, and
+    // false without a word when the file on disk could not be read and had to stay (loading warned); the
     // values stay in memory and the old file is intact.
     static bool Save();
 

@@ -1,6 +1,10 @@
 #include "engine/io/XmlNode.h"
 
+#include <string>
+
 #include <pugixml.hpp>
+
+#include "engine/core/Exceptions.h"
 
 namespace Engine {
 
@@ -8,6 +12,15 @@ namespace {
 
 pugi::xml_node Wrap(pugi::xml_node_struct* node) {
     return pugi::xml_node(node);
+}
+
+// XML has no way to write a NUL, not even as a reference: refuse it rather than cut the string there.
+void RequireNoNul(std::string_view value, const pugi::xml_node& node, std::string_view what) {
+    const size_t at = value.find('\0');
+    if (at != std::string_view::npos) {
+        throw ArgumentException("XML cannot hold a NUL character, found at index " + std::to_string(at) + " of the " +
+                                std::string(what) + " of <" + node.name() + ">");
+    }
 }
 
 } // namespace
@@ -67,6 +80,7 @@ std::string XmlNode::Path() const {
 }
 
 void XmlNode::SetAttribute(std::string_view name, std::string_view value) {
+    RequireNoNul(value, Wrap(node), "attribute '" + std::string(name) + "'");
     Wrap(node).append_attribute(std::string(name).c_str()).set_value(std::string(value).c_str());
 }
 
@@ -75,6 +89,7 @@ XmlNode XmlNode::AppendChild(std::string_view name) {
 }
 
 void XmlNode::SetText(std::string_view value) {
+    RequireNoNul(value, Wrap(node), "text");
     Wrap(node).text().set(std::string(value).c_str());
 }
 

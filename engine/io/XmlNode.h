@@ -29,6 +29,7 @@ public:
     // Where the element sits, for error messages: "/Table/Building[3]/height".
     [[nodiscard]] std::string Path() const;
 
+    // A value with a NUL character throws ArgumentException: XML cannot hold one.
     void SetAttribute(std::string_view name, std::string_view value);
     XmlNode AppendChild(std::string_view name);
     void SetText(std::string_view value);

@@ -7,6 +7,7 @@
 
 #include "engine/io/AtomicFile.h"
 #include "engine/io/File.h"
+#include "engine/io/detail/XmlChecks.h"
 
 namespace Engine {
 
@@ -20,15 +21,20 @@ XmlDocument::XmlDocument() : impl(std::make_unique<Impl>()) {}
 XmlDocument::~XmlDocument() = default;
 
 void XmlDocument::Parse(std::string_view text, std::string_view source) {
+    // Line ends are normalised here rather than by pugixml, which would also turn a CR written as
+    // &#13; into a line feed. Blank text is kept when it is an element's only content, so "   " reads
+    // back as written; a fragment parse keeps text beside the root element for CheckTree to refuse.
+    const std::string normalized = NormalizeLineEnds(text);
+    CheckCharacters(normalized, source);
+    constexpr unsigned Flags =
+        (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_ws_pcdata_single | pugi::parse_fragment;
     const pugi::xml_parse_result result =
-        impl->document.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_auto);
+        impl->document.load_buffer(normalized.data(), normalized.size(), Flags, pugi::encoding_auto);
     if (!result) {
-        const auto offset = std::min(static_cast<size_t>(std::max<std::ptrdiff_t>(result.offset, 0)), text.size());
-        const auto newlines = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n');
-        const size_t line = 1 + static_cast<size_t>(newlines);
-        throw FormatException(std::string(source) + ": XML error on line " + std::to_string(line) + ": " +
-                              result.description());
+        throw FormatException(std::string(source) + ": XML error on line " +
+                              std::to_string(LineAt(normalized, result.offset)) + ": " + result.description());
     }
+    CheckTree(impl->document, normalized, source);
 }
 
 XmlNode XmlDocument::Root(std::string_view expectedName, std::string_view source) const {
@@ -53,7 +59,19 @@ XmlNode XmlDocument::CreateRoot(std::string_view name) {
 std::string XmlDocument::ToString() const {
     std::ostringstream out;
     impl->document.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
-    return out.str();
+    // pugixml writes a CR in text as it is, which any reader turns into a line feed; as a reference it
+    // reads back as itself. Indentation and line ends are plain "\n", so every CR here is content.
+    const std::string written = out.str();
+    std::string escaped;
+    escaped.reserve(written.size());
+    for (const char c : written) {
+        if (c == '\r') {
+            escaped += "&#13;";
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
 }
 
 void RequireRootName(std::string_view rootName, std::string_view typeHint) {

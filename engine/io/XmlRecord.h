@@ -49,6 +49,9 @@ public:
         document.Parse(xml, source);
         T record{};
         detail::ReadRecord(record, document.Root(schema.root(), source), detail::XmlReadContext{source, options});
+        if (options.runAfterRead) {
+            detail::RunAfterRead(record);
+        }
         return record;
     }
 

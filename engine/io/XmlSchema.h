@@ -59,7 +59,12 @@ concept XmlNamedEnum = std::is_enum_v<E> && requires(E e) {
 };
 
 struct XmlReadOptions {
-    bool runAfterRead = true; // call each record's AfterRead hook, innermost first
+    // Call the AfterRead hook of the document's top-level record once everything in it is read. Hooks of
+    // records nested inside are not called: the top-level hook finishes the whole record, in one place.
+    bool runAfterRead = true;
+    // Records inside records below the root; a deeper document is a FormatException, not a stack overflow
+    // (a record that holds its own kind nests as deep as the file says).
+    int maxDepth = 64;
 };
 
 namespace detail {
@@ -67,6 +72,7 @@ namespace detail {
 struct XmlReadContext {
     std::string_view source;
     XmlReadOptions options;
+    int depth = 0; // of the record being read, the root's is 0
 };
 
 [[noreturn]] inline void ThrowXmlValue(const XmlReadContext& context, const XmlNode& node, std::string_view field,
@@ -156,13 +162,22 @@ void ReadRecord(R& record, const XmlNode& node, const XmlReadContext& context);
 
 template <class R>
 void WriteRecord(const R& record, XmlNode& node);
+template <class R>
+void RunAfterRead(R& record);
 
 // An element's value: text for scalars, fields for nested records.
 template <class T>
 void ReadElement(T& target, const XmlNode& element, const XmlReadContext& context, const XmlNode& parent,
                  std::string_view name) {
     if constexpr (XmlDescribed<T>) {
-        ReadRecord(target, element, context);
+        if (context.depth >= context.options.maxDepth) {
+            throw FormatException(std::string(context.source) + ": " + element.Path() +
+                                  ": records nested deeper than " + std::to_string(context.options.maxDepth) +
+                                  " levels");
+        }
+        XmlReadContext inner = context;
+        ++inner.depth;
+        ReadRecord(target, element, inner);
     } else {
         target = ParseScalar<T>(element.Text(), context, parent, name);
     }
@@ -248,7 +263,7 @@ public:
                           }});
     }
 
-    // Runs after the record and everything inside it was read.
+    // Runs after the record and everything inside it was read, when the record is a document's top level.
     void AfterRead(std::function<void(R&)> hook) { afterRead = std::move(hook); }
 
     [[nodiscard]] const std::string& root() const { return rootName; }
@@ -273,6 +288,7 @@ private:
 
     friend void detail::ReadRecord<R>(R&, const XmlNode&, const detail::XmlReadContext&);
     friend void detail::WriteRecord<R>(const R&, XmlNode&);
+    friend void detail::RunAfterRead<R>(R&);
 
     std::string rootName;
     std::vector<Field> fields;
@@ -298,8 +314,12 @@ void ReadRecord(R& record, const XmlNode& node, const XmlReadContext& context) {
     for (const auto& field : schema.fields) {
         field.read(record, node, context);
     }
-    if (context.options.runAfterRead && schema.afterRead) {
-        schema.afterRead(record);
+}
+
+template <class R>
+void RunAfterRead(R& record) {
+    if (const auto& hook = SchemaOf<R>().afterRead) {
+        hook(record);
     }
 }
 

@@ -23,12 +23,14 @@ struct Item {
     std::uint16_t count = 0;
     Shape shape = Shape::Box;
     std::vector<std::string> tags;
+    std::vector<Item> parts; // an item holds items: the reader must stop at its depth limit
     static void Describe(Engine::XmlSchema<Item>& s) {
         s.Attribute("id", &Item::id);
         s.Element("weight", &Item::weight);
         s.Element("count", &Item::count);
         s.Attribute("shape", &Item::shape);
         s.FlatList("Tag", &Item::tags);
+        s.FlatList("Part", &Item::parts);
     }
 };
 

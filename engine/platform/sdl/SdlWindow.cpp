@@ -1,6 +1,7 @@
 #include "engine/platform/sdl/SdlWindow.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -48,6 +49,12 @@ void EnsureVideo(bool offscreen) {
 [[noreturn]] void ThrowSdl(const std::string& what) {
     throw InvalidOperationException("Window: " + what + " failed: " + SDL_GetError() +
                                     " (headless runs need SDL_VIDEODRIVER=offscreen and Mesa's EGL)");
+}
+
+// SDL 2 reports a mode's refresh rate in whole hertz only (0 when unknown), so it is kept as that many
+// hertz over 1; a backend that knows the exact rate (60000/1001) fills both parts.
+RefreshRate RefreshRateOf(const SDL_DisplayMode& mode) {
+    return {static_cast<std::uint32_t>(std::max(mode.refresh_rate, 0)), 1};
 }
 
 Uint32 WindowFlags(const WindowOptions& options) {
@@ -175,7 +182,7 @@ public:
         for (int i = 0; i < count; ++i) {
             SDL_DisplayMode m;
             if (SDL_GetDisplayMode(display, i, &m) == 0) {
-                const Resolution r{m.w, m.h, m.refresh_rate};
+                const Resolution r{m.w, m.h, RefreshRateOf(m)};
                 if (std::find(list.begin(), list.end(), r) == list.end()) {
                     list.push_back(r);
                 }
@@ -190,9 +197,9 @@ public:
     [[nodiscard]] Resolution currentResolution() const override {
         SDL_DisplayMode m;
         if (SDL_GetCurrentDisplayMode(DisplayIndex(), &m) != 0) {
-            return {width(), height(), 0};
+            return {width(), height(), RefreshRate{}};
         }
-        return {m.w, m.h, m.refresh_rate};
+        return {m.w, m.h, RefreshRateOf(m)};
     }
 
 private:

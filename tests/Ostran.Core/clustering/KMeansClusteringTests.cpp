@@ -28,17 +28,41 @@ TEST(KMeansClustering, OneClusterHoldsEveryPointAroundTheGlobalMean) {
 
 TEST(KMeansClustering, SeparatesDistantGroupsAndRepeats) {
     const auto points = TwoBlobs();
-    const KMeansResult first = KMeansClustering::Cluster(points, 2, 100, 11);
-    const KMeansResult again = KMeansClustering::Cluster(points, 2, 100, 11);
+    const KMeansResult first = KMeansClustering::Cluster(points, 2, 100, 12);
+    const KMeansResult again = KMeansClustering::Cluster(points, 2, 100, 12);
     EXPECT_EQ(first.clusters, again.clusters);
     EXPECT_EQ(first.representatives, again.representatives);
     EXPECT_EQ(first.totalDistance, again.totalDistance);
-    // Whatever the seed, the two blobs end in different clusters unless one cluster emptied on the way.
+    // This seed starts with each blob split over both clusters; the clustering must pull them apart.
+    const std::vector<int> start = KMeansClustering::InitAssignments(6, 2, 12);
+    ASSERT_NE(std::vector<int>(start.begin(), start.begin() + 3), std::vector<int>(3, start[0]));
+    ASSERT_NE(std::vector<int>(start.begin() + 3, start.end()), std::vector<int>(3, start[3]));
     std::vector<std::vector<int>> sorted = first.clusters;
     std::sort(sorted.begin(), sorted.end());
-    if (!sorted[0].empty()) {
-        EXPECT_EQ(sorted, (std::vector<std::vector<int>>{{0, 1, 2}, {3, 4, 5}}));
+    EXPECT_EQ(sorted, (std::vector<std::vector<int>>{{0, 1, 2}, {3, 4, 5}}));
+}
+
+TEST(KMeansClustering, OneStepFromAMixedStartSeparatesTheBlobs) {
+    // Both clusters start with points of both blobs. Cluster 0 = {(0, 0), (0, 0.5), (10.5, 10)} has the
+    // mean (3.5, 3.5), nearest member (0, 0.5) at 4.61; cluster 1 = {(0.5, 0), (10, 10), (10, 10.5)} has
+    // the mean (6.83, 6.83), nearest member (10, 10) at 4.48. Every point then joins the representative
+    // of its own blob.
+    const auto points = TwoBlobs();
+    std::vector<KMeansPoint> data;
+    for (const Vector2& p : points) {
+        data.push_back({p.x, p.y});
     }
+    std::vector<int> assignment{0, 1, 0, 1, 0, 1};
+    auto means = KMeansClustering::CreateMatrix(2, 2);
+    std::vector<int> representatives{0, 0};
+    std::vector<int> sizes{0, 0};
+    (void)KMeansClustering::UpdateMeans(data, assignment, means, representatives, 2, sizes);
+    EXPECT_NEAR(means[0][0], 3.5, 1e-12);
+    EXPECT_NEAR(means[1][1], 20.5 / 3.0, 1e-12);
+    EXPECT_EQ(representatives, (std::vector<int>{2, 3}));
+    EXPECT_TRUE(KMeansClustering::Assign(data, assignment, representatives, 2));
+    EXPECT_EQ(assignment, (std::vector<int>{0, 0, 0, 1, 1, 1}));
+    EXPECT_FALSE(KMeansClustering::Assign(data, assignment, representatives, 2)) << "nothing moves again";
 }
 
 TEST(KMeansClustering, LeavesTheGlobalGeneratorAlone) {

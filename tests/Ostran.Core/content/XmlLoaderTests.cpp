@@ -29,6 +29,24 @@ struct Tower {
     }
 };
 
+// A record holding records of its own: its hook finishes them, so it must see them exactly as read.
+struct District {
+    std::vector<Tower> towers;
+    int hookRuns = 0;
+    std::vector<int> towerHooksSeen;
+
+    static void Describe(Engine::XmlSchema<District>& s) {
+        s.Root("District");
+        s.List("towers", "Tower", &District::towers);
+        s.AfterRead([](District& d) {
+            ++d.hookRuns;
+            for (const Tower& t : d.towers) {
+                d.towerHooksSeen.push_back(t.afterReadCalls);
+            }
+        });
+    }
+};
+
 class XmlLoaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -85,6 +103,16 @@ TEST_F(XmlLoaderTest, ResourceOutcomes) {
             EXPECT_FLOAT_EQ(tower.height, 1.0f);
         }
     }
+}
+
+TEST_F(XmlLoaderTest, AfterReadHookRunsOnceOnTheTopLevelRecordOnly) {
+    Write("Content/district.xml", R"(<District><towers><Tower id="a"/><Tower id="b"/></towers></District>)");
+    District district;
+    ASSERT_TRUE(XmlLoader::TryLoadResource("Content/district", district));
+    EXPECT_EQ(district.hookRuns, 1);
+    EXPECT_EQ(district.towerHooksSeen, (std::vector<int>{0, 0}));
+    ASSERT_EQ(district.towers.size(), 2u);
+    EXPECT_EQ(district.towers[1].afterReadCalls, 0);
 }
 
 TEST_F(XmlLoaderTest, FileRoundTripWithoutTheAfterReadHook) {

@@ -122,6 +122,15 @@ TEST(ScreenUtility, IndexOfTheCurrentResolution) {
     int index = 7;
     EXPECT_TRUE(ScreenUtility::FindResolution(list, {1920, 1080, 144}, index));
     EXPECT_EQ(index, 2);
+    // Refresh rates match in whole hertz: a 59.94 Hz mode is the 60 Hz entry, 143.5 Hz is not 143.
+    EXPECT_TRUE(ScreenUtility::FindResolution(list, {1920, 1080, {60000, 1001}}, index));
+    EXPECT_EQ(index, 1);
+    const std::vector<Engine::Resolution> exact{{1920, 1080, {60000, 1001}}, {1920, 1080, {143500, 1000}}};
+    EXPECT_TRUE(ScreenUtility::FindResolution(exact, {1920, 1080, 60}, index));
+    EXPECT_EQ(index, 0);
+    EXPECT_TRUE(ScreenUtility::FindResolution(exact, {1920, 1080, 144}, index));
+    EXPECT_EQ(index, 1);
+    EXPECT_FALSE(ScreenUtility::FindResolution(exact, {1920, 1080, 143}, index));
     const std::vector<Engine::Resolution> none{{1, 1, 1}};
     EXPECT_FALSE(ScreenUtility::TryGetCurrentResolutionIndex(none, index));
     EXPECT_EQ(index, 0);

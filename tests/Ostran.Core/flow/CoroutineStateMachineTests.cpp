@@ -103,6 +103,26 @@ TEST_F(CoroutineStateMachineTest, DelayedChangeWaitsScaledTimeAndIsCancelledByAn
     EXPECT_EQ(machine.CurrentStateName(), "RunB") << "Hop moved on to B; the delayed change to A was cancelled";
 }
 
+TEST_F(CoroutineStateMachineTest, ItsRoutinesCanBeStartedFromOutside) {
+    Machine& machine = Make();
+    machine.SetState(machine.B());
+    Ticks(1);
+    ASSERT_EQ(machine.log, (std::vector<std::string>{"B"}));
+    // Running the current state again: one frame later, without a state change.
+    machine.StartCoroutine(machine.RunState());
+    EXPECT_EQ(machine.log.size(), 1u);
+    Ticks(1);
+    EXPECT_EQ(machine.log, (std::vector<std::string>{"B", "B"}));
+    EXPECT_EQ(machine.PreviousStateName(), "");
+    // The delayed change on its own: two ticks of 0.25 s reach 0.5 s.
+    machine.StartCoroutine(machine.DelayedSetState(machine.A(), 0.5f));
+    Ticks(1);
+    EXPECT_EQ(machine.CurrentStateName(), "RunB");
+    Ticks(2);
+    EXPECT_EQ(machine.CurrentStateName(), "RunA");
+    EXPECT_EQ(machine.PreviousStateName(), "RunB");
+}
+
 TEST_F(CoroutineStateMachineTest, ChangeFromInsideTheRunningStateIsSafe) {
     Machine& machine = Make();
     machine.SetState(machine.Hop());

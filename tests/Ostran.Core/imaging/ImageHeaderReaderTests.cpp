@@ -1,12 +1,18 @@
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
 
 #include "Ostran.Core/imaging/ImageHeaderReader.h"
+#include "Ostran.Core/imaging/ImageHeaderReaderAlt.h"
+#include "engine/core/Exceptions.h"
 
 namespace Ostran::Core {
 namespace {
@@ -97,10 +103,27 @@ TEST(ImageHeaderReader, ReadsTheSizeOfEveryKnownFormat) {
     }
 }
 
-TEST(ImageHeaderReader, RejectsWhatItCannotSize) {
+enum class Error { Format, EndOfData, SegmentLength };
+
+void ExpectError(Error expected, const std::function<void()>& read) {
+    switch (expected) {
+    case Error::Format:
+        EXPECT_THROW(read(), ImageFormatException);
+        break;
+    case Error::EndOfData:
+        EXPECT_THROW(read(), Engine::EndOfStreamException);
+        break;
+    case Error::SegmentLength:
+        EXPECT_THROW(read(), Engine::ArgumentOutOfRangeException);
+        break;
+    }
+}
+
+TEST(ImageHeaderReader, RejectsWhatItCannotSizeWithItsOwnErrorKind) {
     struct Case {
         const char* name;
         Bytes bytes;
+        Error error;
     };
     Bytes shortSegment{0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x01};
     Bytes noMarker{0xFF, 0xD8, 0x12, 0x34};
@@ -109,18 +132,32 @@ TEST(ImageHeaderReader, RejectsWhatItCannotSize) {
     Bytes truncatedJpeg = Jpeg(0xC0, 9, 9);
     truncatedJpeg.resize(10);
     const Case cases[] = {
-        {"text", Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}},
-        {"progressive jpeg", Jpeg(0xC2, 100, 100)},
-        {"segment length below 2", shortSegment},
-        {"byte where a marker belongs", noMarker},
-        {"truncated png", truncatedPng},
-        {"truncated jpeg segment", truncatedJpeg},
-        {"empty", Bytes{}},
+        {"text", Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}, Error::Format},
+        {"progressive jpeg", Jpeg(0xC2, 100, 100), Error::Format},
+        {"byte where a marker belongs", noMarker, Error::Format},
+        {"segment length below 2", shortSegment, Error::SegmentLength},
+        {"truncated png", truncatedPng, Error::EndOfData},
+        {"truncated jpeg segment", truncatedJpeg, Error::EndOfData},
+        {"empty", Bytes{}, Error::EndOfData},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_THROW((void)ImageHeaderReader::GetDimensions(c.bytes), ImageFormatException);
+        ExpectError(c.error, [&] { (void)ImageHeaderReader::GetDimensions(c.bytes); });
+        ExpectError(c.error, [&] { (void)ImageHeaderReaderAlt::GetDimensions(c.bytes); });
+        // Every refusal is an argument error except the end of the data, which is an I/O error.
+        if (c.error == Error::EndOfData) {
+            EXPECT_THROW((void)ImageHeaderReader::GetDimensions(c.bytes), Engine::IOException);
+        } else {
+            EXPECT_THROW((void)ImageHeaderReader::GetDimensions(c.bytes), Engine::ArgumentException);
+        }
     }
+}
+
+TEST(ImageHeaderReader, BmpStoredTopDownReportsItsHeightUnsigned) {
+    // A BMP whose rows run top to bottom stores its height negated.
+    EXPECT_EQ(ImageHeaderReader::GetDimensions(Bmp(640, static_cast<uint32_t>(-480))), (ImageSize{640, 480}));
+    EXPECT_EQ(ImageHeaderReaderAlt::GetDimensions(Bmp(3, static_cast<uint32_t>(-1))), (ImageSizeAlt{3, 1}));
+    EXPECT_THROW((void)ImageHeaderReader::GetDimensions(Bmp(3, 0x80000000u)), ImageFormatException);
 }
 
 TEST(ImageHeaderReader, GivesUpOnUnknownDataAfterTheLongestSignature) {
@@ -157,9 +194,97 @@ TEST(ImageHeaderReader, SizesARealBaselineJpegFromDisk) {
     std::filesystem::remove(path);
 }
 
-TEST(ImageHeaderReader, MissingFileIsAnIoError) {
-    EXPECT_THROW((void)ImageHeaderReader::GetDimensions(std::filesystem::path("/nonexistent/kavi7/thumb.jpg")),
-                 Engine::IOException);
+class ImageHeaderFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder =
+            std::filesystem::temp_directory_path() / ("kavi7-header-files-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+    std::filesystem::path Write(const std::string& name, const Bytes& bytes) const {
+        const auto path = folder / name;
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
+    std::filesystem::path folder;
+};
+
+TEST_F(ImageHeaderFileTest, MissingFileAndFolderAreIoErrors) {
+    const auto missing = folder / "thumb.jpg";
+    const auto inner = folder / "slot.png";
+    std::filesystem::create_directories(inner);
+    for (const auto& path : {missing, inner}) {
+        SCOPED_TRACE(path.string());
+        try {
+            (void)ImageHeaderReader::GetDimensions(path);
+            ADD_FAILURE() << "no error";
+        } catch (const ImageFormatException& error) {
+            ADD_FAILURE() << "a format error: " << error.what();
+        } catch (const Engine::IOException& error) {
+            EXPECT_NE(std::string(error.what()).find(path.string()), std::string::npos) << error.what();
+        }
+        EXPECT_THROW((void)ImageHeaderReaderAlt::GetDimensions(path), Engine::IOException);
+    }
+}
+
+TEST_F(ImageHeaderFileTest, PathFormWrapsOnlyTheFormatError) {
+    const auto text = Write("notes.png", Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'});
+    try {
+        (void)ImageHeaderReader::GetDimensions(text);
+        ADD_FAILURE() << "no error";
+    } catch (const ImageFormatException& error) {
+        EXPECT_NE(std::string(error.what()).find("notes.png"), std::string::npos) << error.what();
+        bool nested = false;
+        try {
+            std::rethrow_if_nested(error);
+        } catch (const ImageFormatException& inner) {
+            nested = std::string(inner.what()).find("notes.png") == std::string::npos;
+        }
+        EXPECT_TRUE(nested) << "the reader's own error is kept inside";
+    }
+
+    Bytes truncated = Png(10, 10);
+    truncated.resize(18);
+    const auto cut = Write("cut.png", truncated);
+    try {
+        (void)ImageHeaderReader::GetDimensions(cut);
+        ADD_FAILURE() << "no error";
+    } catch (const Engine::EndOfStreamException& error) {
+        EXPECT_NO_THROW(std::rethrow_if_nested(error)) << "the end of the data passes through unwrapped";
+    }
+    EXPECT_THROW((void)ImageHeaderReader::GetDimensions(Write("short.jpg", Bytes{0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x01})),
+                 Engine::ArgumentOutOfRangeException);
+    EXPECT_EQ(ImageHeaderReader::GetDimensions(Write("pic.bmp", Bmp(7, 9))), (ImageSize{7, 9}));
+}
+
+TEST(ImageHeaderReaderAlt, EndMarkerSignatureAcceptsProgressiveFrames) {
+    // The same segments behind FF D9 instead of FF D8.
+    auto behindEndMarker = [](Bytes jpeg) {
+        jpeg[1] = 0xD9;
+        return jpeg;
+    };
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        ImageSizeAlt expected;
+    };
+    const Case cases[] = {
+        {"progressive", behindEndMarker(Jpeg(0xC2, 100, 60)), {100, 60}},
+        {"baseline", behindEndMarker(Jpeg(0xC0, 33, 44)), {33, 44}},
+        {"normal start, baseline", Jpeg(0xC0, 12, 8), {12, 8}},
+        {"png", Png(5, 6), {5, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ImageHeaderReaderAlt::GetDimensions(c.bytes), c.expected);
+    }
+    EXPECT_THROW((void)ImageHeaderReaderAlt::GetDimensions(Jpeg(0xC2, 100, 60)), ImageFormatException)
+        << "a progressive JPEG with the normal start takes the baseline walk";
+    EXPECT_THROW((void)ImageHeaderReader::GetDimensions(behindEndMarker(Jpeg(0xC2, 100, 60))), ImageFormatException)
+        << "the first reader does not know the end-marker signature";
 }
 
 TEST(ImageHeaderReader, BigEndianHelpers) {

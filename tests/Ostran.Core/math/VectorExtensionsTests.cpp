@@ -1,3 +1,10 @@
+#include <cmath>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "Ostran.Core/math/MathUtility.h"
@@ -89,11 +96,21 @@ TEST(VectorExtensions, SetReturnsTheChangedVector) {
 
 TEST(SerializableVector3, RebuildsRotationsInTheEngineEulerOrder) {
     // A wrong Euler order would turn every loaded building differently from how it was saved.
-    for (const Vector3 euler : {Vector3{90, 90, 0}, Vector3{0, 90, 90}, Vector3{30, -45, 60}}) {
-        SCOPED_TRACE(euler.ToString());
-        const Quaternion expected = Quaternion::Euler(euler);
-        const Vector3 rotated = SerializableVector3(euler).ToQuaternion() * Vector3::forward;
-        EXPECT_TRUE(rotated == expected * Vector3::forward);
+    // Worked out by turning the vector about z, then x, then y: +90 about x takes forward to down and up
+    // to forward, +90 about y takes forward to right, +90 about z takes right to up. Any other order gives
+    // a different answer in at least one row (x then y then z takes right to back in the last one).
+    struct Case {
+        Vector3 euler;
+        Vector3 in;
+        Vector3 out;
+    };
+    for (const Case& c :
+         {Case{{90, 90, 0}, Vector3::forward, Vector3::down}, Case{{90, 90, 0}, Vector3::up, Vector3::right},
+          Case{{0, 90, 90}, Vector3::forward, Vector3::right}, Case{{0, 90, 90}, Vector3::right, Vector3::up},
+          Case{{90, 90, 90}, Vector3::right, Vector3::right}}) {
+        SCOPED_TRACE(c.euler.ToString() + " on " + c.in.ToString());
+        const Vector3 rotated = SerializableVector3(c.euler).ToQuaternion() * c.in;
+        EXPECT_TRUE(rotated == c.out) << rotated.ToString();
     }
     const Vector3 quarter = SerializableVector3(0, 90, 0).ToQuaternion() * Vector3::forward;
     EXPECT_TRUE(quarter == Vector3::right);
@@ -109,12 +126,98 @@ TEST(SerializableVector3, CompanionRecordsRoundTripExactly) {
     EXPECT_EQ(back.w, q.w);
     const Vector4 point = SerializablePoint(Vector4{1, 2, 3, 9});
     EXPECT_TRUE(point.Equals({1, 2, 3, 1}));
+    const Vector3 plain = SerializableFloat3(Vector3{1.5f, -2.0f, 3.25f});
+    EXPECT_EQ(plain.x, 1.5f);
+    EXPECT_EQ(plain.y, -2.0f);
+    EXPECT_EQ(plain.z, 3.25f);
+    const SerializableFloat3 floats = Vector3{-0.0f, 7.0f, 8.0f};
+    EXPECT_EQ(floats, SerializableFloat3(-0.0f, 7.0f, 8.0f));
+    EXPECT_TRUE(std::signbit(floats.x));
     const Engine::SerializedVector3 saved = SerializableVector3(Vector3{1, 2, 3});
     EXPECT_EQ(SerializableVector3(saved), SerializableVector3(1, 2, 3));
 }
 
+// The members as declared in the header, in order: source dimension, name, and the components each one
+// returns. Read from the source so that a member missing, extra, out of order or returning the wrong
+// components shows up, not only the total.
+struct DeclaredSwizzle {
+    int sourceLength;
+    std::string name;
+    std::string components;
+    bool operator==(const DeclaredSwizzle&) const = default;
+};
+
+// Reads one member line: "static constexpr Engine::VectorR NAME(Engine::VectorS v) { return {v.a, ...}; }".
+std::optional<DeclaredSwizzle> ParseSwizzleLine(const std::string& line) {
+    const std::string head = "static constexpr Engine::Vector";
+    const size_t start = line.find(head);
+    if (start == std::string::npos) {
+        return std::nullopt;
+    }
+    std::istringstream in(line.substr(start + head.size()));
+    int resultLength = 0;
+    std::string name;
+    std::string source;
+    in >> resultLength >> std::ws;
+    std::getline(in, name, '(');
+    std::getline(in, source, ' ');
+    const std::string body = line.substr(line.find("{ return {") + 10);
+    std::string components;
+    for (size_t i = 0; i + 1 < body.size() && body[i] != '}'; ++i) {
+        if (body[i] == 'v' && body[i + 1] == '.') {
+            components += body[i + 2];
+        }
+    }
+    if (static_cast<size_t>(resultLength) != name.size() || source.size() != std::string("Engine::Vector2").size()) {
+        ADD_FAILURE() << "unexpected member line: " << line;
+    }
+    return DeclaredSwizzle{source.back() - '0', name, components};
+}
+
+std::vector<DeclaredSwizzle> ReadDeclaredSwizzles() {
+    std::ifstream header(std::string(KAVI7_SOURCE_DIR) + "/Ostran.Core/math/VectorSwizzleExtensions.h");
+    std::vector<DeclaredSwizzle> declared;
+    std::string line;
+    while (std::getline(header, line)) {
+        if (auto member = ParseSwizzleLine(line)) {
+            declared.push_back(*member);
+        }
+    }
+    return declared;
+}
+
+TEST(VectorSwizzleExtensions, DeclaresEveryMemberInLetterRuleOrder) {
+    std::vector<DeclaredSwizzle> expected;
+    for (const std::string letters : {"xy", "xyz", "xyzw"}) {
+        const size_t n = letters.size();
+        for (size_t length = 2; length <= 4; ++length) {
+            size_t members = 1;
+            for (size_t i = 0; i < length; ++i) {
+                members *= n;
+            }
+            for (size_t k = 0; k < members; ++k) {
+                std::string name;
+                size_t rest = k;
+                for (size_t i = 0; i < length; ++i, rest /= n) {
+                    name += letters[rest % n];
+                }
+                expected.push_back({static_cast<int>(n), name, name});
+            }
+        }
+    }
+    ASSERT_EQ(expected.size(), 481u);
+    const std::vector<DeclaredSwizzle> declared = ReadDeclaredSwizzles();
+    ASSERT_EQ(declared.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(declared[i].sourceLength, expected[i].sourceLength);
+        EXPECT_EQ(declared[i].name, expected[i].name);
+        EXPECT_EQ(declared[i].components, expected[i].components);
+    }
+    EXPECT_EQ(VectorSwizzleExtensions::Count, static_cast<int>(declared.size()));
+}
+
 TEST(VectorSwizzleExtensions, FollowTheLetterRule) {
-    EXPECT_EQ(VectorSwizzleExtensions::Count, 481);
     const Vector4 v{1, 2, 3, 4};
     EXPECT_TRUE(VectorSwizzleExtensions::zwxy(v).Equals(VectorExtensions::SwapHalves(v)));
     EXPECT_TRUE(VectorSwizzleExtensions::zwxy(v).Equals({3, 4, 1, 2}));

@@ -24,6 +24,27 @@ TEST(PerlinNoise, IsZeroAtEveryLatticePoint) {
     }
 }
 
+// Worked out by hand from the permutation table (p) and the gradient rules; fractions of 0.5 and 0.25
+// keep every step exact in floats. Fade(0.5) = 0.5, Fade(0.25) = 6.625 * 0.015625 = 0.103515625.
+//   1D 0.5:  p[0] = 151 (odd: -f), p[1] = 160 (even: f - 1): 2 * Lerp(0.5, -0.5, -0.5) = -1
+//   1D 1.5:  p[1] = 160 (even: f), p[2] = 137 (odd: -(f - 1)): 2 * Lerp(0.5, 0.5, 0.5) = 1
+//   1D 2.25: p[2] = 137 (-0.25), p[3] = 91 (-(-0.75)): 2 * (1.0 * 0.103515625 - 0.25) = -0.29296875
+//   2D (1.25, 0.5): A = p[1] = 160, B = p[2] = 137; p[160] = 119 (bits 3: -x - y), p[137] = 147 (3),
+//       p[161] = 248 (0: x + y), p[138] = 118 (2: x - y). Corners: -0.25 - 0.5 = -0.75,
+//       0.75 - 0.5 = 0.25, 0.25 - 0.5 = -0.25, -0.75 + 0.5 = -0.25. Along x: -0.646484375 and -0.25;
+//       along y: 0.5 * 0.396484375 - 0.646484375 = -0.4482421875
+//   3D (0.5, 0.5, 0.5): A = 151, B = 160, AA = p[151] = 17, BA = p[160] = 119, AB = p[152] = 182,
+//       BB = p[161] = 248. Corner hashes p[17, 119, 182, 248] = 36, 86, 108, 128 and p[18, 120, 183, 249]
+//       = 103, 164, 110, 195, low four bits 4, 6, 12, 0 and 7, 4, 14, 3, give the corner gradients
+//       1, -1, 0, -1 and 0, -1, -1, 1; halving three times: ((1 - 1 + 0 - 1) + (0 - 1 - 1 + 1)) / 8 = -0.25
+TEST(PerlinNoise, GoldenValuesAtFixedPoints) {
+    EXPECT_EQ(PerlinNoise::Noise1D(0.5f), -1.0f);
+    EXPECT_EQ(PerlinNoise::Noise1D(1.5f), 1.0f);
+    EXPECT_EQ(PerlinNoise::Noise1D(2.25f), -0.29296875f);
+    EXPECT_EQ(PerlinNoise::Noise2D(1.25f, 0.5f), -0.4482421875f);
+    EXPECT_EQ(PerlinNoise::Noise3D(0.5f, 0.5f, 0.5f), -0.25f);
+}
+
 TEST(PerlinNoise, RepeatsEvery256CellsOnEveryAxis) {
     const float a = 3.5f;
     const float b = a + 256.0f;

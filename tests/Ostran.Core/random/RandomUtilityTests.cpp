@@ -77,7 +77,7 @@ TEST(RandomUtility, WeightedPickErrors) {
     EXPECT_THROW((void)RandomUtility::GetHeaviest(withNull), Engine::NullReferenceException);
     OtherEntry other;
     std::vector<IWeighted*> mixed{&a, &other};
-    EXPECT_THROW((void)RandomUtility::GetHeaviestInList<Entry>(mixed), Engine::InvalidOperationException);
+    EXPECT_THROW((void)RandomUtility::GetHeaviestInList<Entry>(mixed), Engine::InvalidCastException);
     EXPECT_EQ(RandomUtility::GetHeaviestInList<Entry>({}), nullptr);
     std::array<Entry*, 1> typed{&a};
     EXPECT_EQ(RandomUtility::GetHeaviestInArray<Entry>(typed), &a);

@@ -1,9 +1,14 @@
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
+#include <string>
+#include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -154,6 +159,56 @@ TEST_F(FileStoreTest, LoadOutcomes) {
     EXPECT_TRUE(std::filesystem::remove(base / "garbage.k7"));
 }
 
+TEST_F(FileStoreTest, FailedLoadNamesTheErrorTypeOnce) {
+    const FileStore store(base.string());
+    std::filesystem::create_directories(base);
+    // Larger than any save may be, so it is refused before it is read: the file cannot be loaded at all.
+    std::ofstream(base / "huge.k7").close();
+    std::filesystem::resize_file(base / "huge.k7", Engine::ValueCodecLimits{}.maxBytes + 1);
+    WriteRaw("garbage.k7", "\x01\x02not a save");
+    {
+        LogCapture capture;
+        EXPECT_THROW((void)store.LoadDictionary("", "huge.k7"), Engine::IOException);
+        EXPECT_EQ(capture.Count(LogType::Warning), 0u);
+        EXPECT_EQ(capture.Count(LogType::Error), 1u);
+        EXPECT_TRUE(capture.Contains(LogType::Error, "Engine::IOException: "));
+        EXPECT_TRUE(capture.Contains(LogType::Error, "huge.k7"));
+    }
+    {
+        LogCapture capture;
+        EXPECT_THROW((void)store.LoadDictionary("", "garbage.k7"), Engine::FormatException);
+        EXPECT_EQ(capture.Count(LogType::Warning), 1u);
+        EXPECT_EQ(capture.Count(LogType::Error), 1u);
+        EXPECT_TRUE(capture.Contains(LogType::Error, "Engine::FormatException: "));
+    }
+    {
+        LogCapture capture;
+        LoadStatus status = LoadStatus::Loaded;
+        EXPECT_TRUE(store.LoadDictionaryAsync(store.GetPath("", "huge.k7"), &status).GetResult().empty());
+        EXPECT_EQ(status, LoadStatus::Damaged);
+        EXPECT_EQ(capture.Count(LogType::Warning), 0u);
+        EXPECT_EQ(capture.Count(LogType::Error), 1u);
+        EXPECT_TRUE(capture.Contains(LogType::Error, "Engine::IOException: "));
+    }
+}
+
+TEST_F(FileStoreTest, EmptyingAFileKeepsItsPermissions) {
+    const FileStore store(base.string());
+    WriteRaw("marker", "content");
+    namespace fs = std::filesystem;
+    fs::permissions(base / "marker", fs::perms::owner_read | fs::perms::owner_write);
+    store.CreateEmptyFile("", "marker");
+    EXPECT_EQ(fs::file_size(base / "marker"), 0u);
+    EXPECT_EQ(fs::status(base / "marker").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(base / "marker", fs::perms::owner_all | fs::perms::group_read);
+    WriteRaw("marker", "again");
+    auto task = store.CreateEmptyFileAsync("", "marker");
+    ASSERT_TRUE(task.IsCompleted());
+    EXPECT_EQ(fs::file_size(base / "marker"), 0u);
+    EXPECT_EQ(fs::status(base / "marker").permissions(), fs::perms::owner_all | fs::perms::group_read);
+    EXPECT_THROW(store.CreateEmptyFile("missing/", "marker"), Engine::IOException);
+}
+
 TEST_F(FileStoreTest, FailedSaveKeepsThePreviousFile) {
     const FileStore store(base.string());
     store.Save("", "city.k7", Value(City()));
@@ -167,6 +222,53 @@ TEST_F(FileStoreTest, FailedSaveKeepsThePreviousFile) {
     EXPECT_EQ(std::filesystem::file_size(base / "city.k7"), before);
     EXPECT_TRUE(store.LoadDictionary("", "city.k7") == City());
     EXPECT_THROW(store.Save("no-such-folder/", "city.k7", Value(City())), Engine::IOException);
+}
+
+// Lets no file of this process grow past `bytes` while it lives; a write beyond fails with EFBIG
+// instead of raising SIGXFSZ. Root is bound by it too, unlike by file permissions.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &previous);
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = previous;
+        limited.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit previous{};
+    void (*previousHandler)(int) = SIG_DFL;
+};
+
+std::string ReadBytes(const std::filesystem::path& path) {
+    std::ifstream stream(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+}
+
+TEST_F(FileStoreTest, SaveWhoseWriteFailsKeepsThePreviousBytes) {
+    const FileStore store(base.string());
+    store.Save("", "city.k7", Value(City()));
+    const std::string before = ReadBytes(base / "city.k7");
+    ValueDictionary big = City();
+    big.Set("history", std::string(4u << 20, 'h'));
+    {
+        const FileSizeLimit limit(1u << 20);
+        EXPECT_THROW(store.Save("", "city.k7", Value(big)), Engine::IOException);
+    }
+    EXPECT_EQ(ReadBytes(base / "city.k7"), before);
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(base)) {
+        ++files;
+    }
+    EXPECT_EQ(files, 1u) << "no temporary file is left behind";
+    EXPECT_TRUE(store.LoadDictionary("", "city.k7") == City());
 }
 
 TEST_F(FileStoreTest, AwaitableSaveEncodesBeforeReturning) {

@@ -41,29 +41,89 @@ TEST(ExpressionParser, EvaluatesConditionsOverVersions) {
 }
 
 TEST(ExpressionParser, RejectsMalformedConditionsWithDefinedErrors) {
+    enum class Error { Argument, InvalidOperation, InvalidCast };
     struct Case {
         const char* condition;
-        bool argumentError; // otherwise an invalid-operation error
+        Error error;
     };
     const Case cases[] = {
-        {"", true},           {"   ", true},         {">=1.0.0 # 2", true}, {"==1.x.0", true},   {"1.0.0", true},
-        {"! ==1.0.0", false}, {">=1.0.0 &&", false}, {">=1.0.0)", false},   {"(>=1.0.0", false}, {"&& ==1.0.0", false},
+        {"", Error::Argument},
+        {"   ", Error::Argument},
+        {">=1.0.0 # 2", Error::Argument},
+        {"==1.x.0", Error::Argument},
+        {"1.0.0", Error::Argument},
+        {"! ==1.0.0", Error::InvalidOperation},
+        {">=1.0.0 &&", Error::InvalidOperation},
+        {">=1.0.0)", Error::InvalidOperation},
+        {"&& ==1.0.0", Error::InvalidOperation},
+        {"(>=1.0.0", Error::InvalidCast},
+        {"((>=1.0.0)", Error::InvalidCast},
     };
     ExpressionParser parser;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.condition);
-        if (c.argumentError) {
+        switch (c.error) {
+        case Error::Argument:
             EXPECT_THROW((void)parser.ParseExpression(c.condition), Engine::ArgumentException);
-        } else {
+            break;
+        case Error::InvalidOperation:
             EXPECT_THROW((void)parser.ParseExpression(c.condition), Engine::InvalidOperationException);
+            break;
+        case Error::InvalidCast:
+            EXPECT_THROW((void)parser.ParseExpression(c.condition), Engine::InvalidCastException);
+            break;
         }
     }
 }
 
 TEST(ExpressionParser, ParserIsReusableAfterAnError) {
     ExpressionParser parser;
-    EXPECT_THROW((void)parser.ParseExpression("(>=1.0.0"), Engine::InvalidOperationException);
+    EXPECT_THROW((void)parser.ParseExpression("(>=1.0.0"), Engine::InvalidCastException);
     EXPECT_TRUE(parser.Parse("<2.0.0")(SemanticVersion::Parse("1.0.0")));
+}
+
+TEST(ExpressionParser, HugeOrDeeplyNestedConditionsAreRejectedNotCrashed) {
+    constexpr int Million = 1'000'000;
+    std::string manyTerms = "==1.0.0";
+    std::string deepNot;
+    for (int i = 0; i < Million; ++i) {
+        manyTerms += " || ==1.0.0";
+        deepNot += "!(";
+    }
+    deepNot += "==1.0.0" + std::string(Million, ')');
+    ExpressionParser parser;
+    for (const std::string* text : {&manyTerms, &deepNot}) {
+        SCOPED_TRACE(text->substr(0, 20));
+        try {
+            (void)parser.ParseExpression(*text);
+            ADD_FAILURE() << "accepted";
+        } catch (const Engine::ArgumentException& error) {
+            EXPECT_NE(std::string(error.what()).find("deep"), std::string::npos) << error.what();
+        }
+    }
+
+    // Trees built by hand meet the same limit instead of crashing when evaluated or dropped.
+    ExpressionNode::Ptr node =
+        ExpressionNode::MakeBinary(ExpressionKind::Equal, ExpressionNode::MakeParameter(),
+                                   ExpressionNode::MakeConstant(SemanticVersion::Parse("1.0.0")));
+    EXPECT_THROW(
+        {
+            for (int i = 0; i < Million; ++i) {
+                node = ExpressionNode::MakeNot(node);
+            }
+        },
+        Engine::ArgumentException);
+}
+
+TEST(ExpressionParser, LongListsOfAlternativesStillWork) {
+    std::string text = "==0.0.1";
+    for (int minor = 1; minor < 200; ++minor) {
+        text += " || ==1." + std::to_string(minor) + ".0";
+    }
+    const auto condition = ExpressionParser().Parse(text);
+    EXPECT_TRUE(condition(SemanticVersion::Parse("1.199.0")));
+    EXPECT_TRUE(condition(SemanticVersion::Parse("0.0.1")));
+    EXPECT_FALSE(condition(SemanticVersion::Parse("1.200.0")));
 }
 
 TEST(ExpressionOperator, TwoCharacterKeysWinOverOneCharacterKeys) {
@@ -90,8 +150,8 @@ TEST(ExpressionOperator, TwoCharacterKeysWinOverOneCharacterKeys) {
             EXPECT_EQ(ExpressionOperator::Get(std::string_view(c.text).substr(0, length)).Name(), c.name);
         }
     }
-    EXPECT_THROW((void)ExpressionOperator::Get("=>"), Engine::InvalidOperationException);
-    EXPECT_THROW((void)ParenthesisToken::Get('['), Engine::InvalidOperationException);
+    EXPECT_THROW((void)ExpressionOperator::Get("=>"), Engine::InvalidCastException);
+    EXPECT_THROW((void)ParenthesisToken::Get('['), Engine::InvalidCastException);
     EXPECT_TRUE(ParenthesisToken::Get('(').IsOpening());
 }
 

@@ -1,6 +1,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,29 @@ TEST(SemanticVersion, HashCoversTheWholeVersion) {
     EXPECT_EQ(V("1.2.3-RC").GetHashCode(), V("1.2.3-rc").GetHashCode());
     EXPECT_NE(V("1.2.3+a").GetHashCode(), V("1.2.3+b").GetHashCode());
     EXPECT_EQ(V("1.2.3").GetHashCode(), static_cast<int32_t>(((1u * 397u ^ 2u) * 397u ^ 3u) * 397u * 397u));
+}
+
+TEST(SemanticVersion, ComparerHashesThroughTheVersion) {
+    const SemanticVersionComparer comparer;
+    const SemanticVersion version = V("1.2.3-beta+7");
+    EXPECT_EQ(comparer.GetHashCode(&version), version.GetHashCode());
+    EXPECT_THROW((void)comparer.GetHashCode(nullptr), Engine::NullReferenceException);
+}
+
+TEST(SemanticVersion, ConvertsFromTextAsParseDoes) {
+    const SemanticVersion fromLiteral = "1.2.3-rc.1";
+    const SemanticVersion fromString = std::string("2.*");
+    const SemanticVersion fromView = std::string_view("1.2.3-rc.1+b");
+    EXPECT_EQ(fromLiteral.ToString(), "1.2.3-rc.1");
+    EXPECT_EQ(fromString.ToString(), "2.*");
+    EXPECT_EQ(fromView.Build(), "b");
+    EXPECT_TRUE(V("2.0.0") < "2.0.1");
+    EXPECT_TRUE(fromString == "2.9.0");
+    const char* none = nullptr;
+    for (const char* text : {"", "  ", "1.*.3", "v1", none}) {
+        SCOPED_TRACE(text == nullptr ? "null" : text);
+        EXPECT_THROW(SemanticVersion{text}, Engine::ArgumentException);
+    }
 }
 
 TEST(SemanticVersion, ReplaceableComparer) {

@@ -1,3 +1,7 @@
+#include <filesystem>
+#include <functional>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/Debug.h"
@@ -122,6 +126,55 @@ TEST_F(PlayerPrefsTest, DamagedFileWarnsGivesDefaultsAndIsKeptAside) {
         PlayerPrefs::Reload();
         EXPECT_EQ(PlayerPrefs::GetInt("volume"), 4);
         EXPECT_EQ(Directory::GetFiles(folder / "kavi7").size(), 2u);
+    }
+}
+
+TEST_F(PlayerPrefsTest, FileThatCannotBeReadIsNeverSavedOver) {
+    struct Case {
+        const char* what;
+        std::function<bool(const std::string&)> spoil; // false when this machine cannot show the case
+    };
+    const Case cases[] = {
+        {"too large",
+         [](const std::string& path) {
+             std::filesystem::resize_file(path, (16ull << 20) + 1);
+             return true;
+         }},
+        {"not readable",
+         [](const std::string& path) {
+             std::filesystem::permissions(path, std::filesystem::perms::none);
+             return ::access(path.c_str(), R_OK) != 0; // root reads it anyway
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder / "kavi7");
+        PlayerPrefs::Reload();
+        PlayerPrefs::SetString("keep", "the player's settings");
+        ASSERT_TRUE(PlayerPrefs::Save());
+        if (!c.spoil(file)) {
+            continue;
+        }
+        const auto original = std::filesystem::file_size(file);
+        PlayerPrefs::Reload();
+
+        LogCapture capture;
+        EXPECT_EQ(PlayerPrefs::GetString("keep", "default"), "default");
+        PlayerPrefs::SetInt("volume", 3);
+        (void)PlayerPrefs::Save(); // what the game does at quit
+        EXPECT_EQ(capture.Count(LogType::Warning), 1u) << "said once";
+        EXPECT_EQ(capture.Count(LogType::Error), 0u);
+
+        std::filesystem::permissions(file, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
+        size_t kept = 0;
+        for (const std::string& each : Directory::GetFiles(folder / "kavi7")) {
+            std::filesystem::permissions(each, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
+            if (std::filesystem::file_size(each) == original &&
+                File::ReadAllText(each, 1u << 30).find("the player's settings") != std::string::npos) {
+                ++kept;
+            }
+        }
+        EXPECT_EQ(kept, 1u) << "the player's file is gone";
     }
 }
 

@@ -23,6 +23,7 @@ struct Footprint {
     int depth = 1;
     int hookRuns = 0;
     static void Describe(XmlSchema<Footprint>& s) {
+        s.Root("Footprint");
         s.Attribute("width", &Footprint::width);
         s.Attribute("depth", &Footprint::depth);
         s.AfterRead([](Footprint& f) { ++f.hookRuns; });
@@ -154,11 +155,15 @@ TEST(XmlRecord, MissingFieldsKeepDefaultsAndUnknownOnesAreIgnored) {
     EXPECT_EQ(emptied.description, "");
 }
 
-TEST(XmlRecord, HookRunsAfterReadingInnermostFirst) {
+TEST(XmlRecord, HookRunsOnceOnTheTopLevelRecordOnly) {
     const Building read = XmlRecord::Read<Building>(XmlRecord::Write(Sample()), "b.xml");
     EXPECT_EQ(read.hookRuns, 1);
-    EXPECT_EQ(read.footprintRunsSeenByHook, 1);
-    EXPECT_EQ(read.area, 12);
+    EXPECT_EQ(read.area, 12) << "the hook sees the nested records read";
+    EXPECT_EQ(read.footprintRunsSeenByHook, 0) << "the nested record's own hook does not run";
+    EXPECT_EQ(read.footprint.hookRuns, 0);
+    // A record read as a document of its own is the top level there.
+    const Footprint alone = XmlRecord::Read<Footprint>(R"(<Footprint width="2" depth="3"/>)", "f.xml");
+    EXPECT_EQ(alone.hookRuns, 1);
 
     XmlReadOptions options;
     options.runAfterRead = false;
@@ -246,6 +251,127 @@ TEST(XmlRecord, FilesRoundTripAndMissingFilesThrow) {
     XmlRecord::WriteFile(path, Sample());
     ExpectSameFields(XmlRecord::ReadFile<Building>(path), Sample());
     EXPECT_THROW((void)XmlRecord::ReadFile<Building>(folder / "missing.xml"), IOException);
+}
+
+// A record that holds records of its own kind, as a menu tree does.
+struct Nest {
+    std::string label;
+    std::vector<Nest> inner;
+    static void Describe(XmlSchema<Nest>& s) {
+        s.Root("Nest");
+        s.Attribute("label", &Nest::label);
+        s.FlatList("Nest", &Nest::inner);
+    }
+};
+
+std::string Nested(int depth) {
+    std::string xml;
+    for (int i = 0; i < depth; ++i) {
+        xml += "<Nest>";
+    }
+    for (int i = 0; i < depth; ++i) {
+        xml += "</Nest>";
+    }
+    return xml;
+}
+
+TEST(XmlRecord, SelfNestingRecordsHaveADepthLimit) {
+    const Nest shallow = XmlRecord::Read<Nest>(Nested(40), "menu.xml");
+    int depth = 1;
+    for (const Nest* at = &shallow; !at->inner.empty(); at = &at->inner.front()) {
+        ++depth;
+    }
+    EXPECT_EQ(depth, 40);
+
+    for (const int tooDeep : {100, 100'000}) {
+        SCOPED_TRACE(tooDeep);
+        try {
+            (void)XmlRecord::Read<Nest>(Nested(tooDeep), "menu.xml");
+            ADD_FAILURE() << "accepted";
+        } catch (const FormatException& error) {
+            const std::string message = error.what();
+            EXPECT_EQ(message.rfind("menu.xml", 0), 0u) << message;
+            EXPECT_NE(message.find("nested deeper than"), std::string::npos) << message;
+        }
+    }
+}
+
+struct Texts {
+    std::string attribute;
+    std::string element;
+    static void Describe(XmlSchema<Texts>& s) {
+        s.Root("Texts");
+        s.Attribute("a", &Texts::attribute);
+        s.Element("t", &Texts::element);
+    }
+};
+
+TEST(XmlRecord, StringsReadBackAsWritten) {
+    for (const std::string text : {"   ", "\t", " \n ", "a\r\nb", "a\rb", "\r", "\r\n", " both ends ", "tab\there",
+                                   "\x01 control", "& < > \" '", "]]>"}) {
+        SCOPED_TRACE(::testing::PrintToString(text));
+        const std::string xml = XmlRecord::Write(Texts{text, text});
+        const Texts read = XmlRecord::Read<Texts>(xml, "t.xml");
+        EXPECT_EQ(read.attribute, text) << xml;
+        EXPECT_EQ(read.element, text) << xml;
+    }
+
+    // A file saved with Windows line ends reads as if it had Unix ones.
+    const Texts crlf = XmlRecord::Read<Texts>("<Texts a=\"x\r\ny\">\r\n<t>one\r\ntwo\rthree</t>\r\n</Texts>", "t.xml");
+    EXPECT_EQ(crlf.element, "one\ntwo\nthree");
+    EXPECT_EQ(crlf.attribute, "x y");
+}
+
+TEST(XmlRecord, NulCannotBeWrittenOrRead) {
+    const std::string withNul("a\0b", 3);
+    for (const Texts& texts : {Texts{withNul, ""}, Texts{"", withNul}}) {
+        try {
+            (void)XmlRecord::Write(texts);
+            ADD_FAILURE() << "written";
+        } catch (const ArgumentException& error) {
+            EXPECT_NE(std::string(error.what()).find("NUL"), std::string::npos) << error.what();
+        }
+    }
+    for (const std::string& xml : {std::string("<Texts><t>a\0b</t></Texts>", 25), std::string("<Texts a='&#0;'/>"),
+                                   std::string("<Texts><t>&#x0;</t></Texts>")}) {
+        SCOPED_TRACE(::testing::PrintToString(xml));
+        EXPECT_THROW((void)XmlRecord::Read<Texts>(xml, "t.xml"), FormatException);
+    }
+}
+
+TEST(XmlRecord, DocumentsThatAreNotWellFormedNameFileAndLine) {
+    struct Case {
+        const char* xml;
+        const char* expected;
+    };
+    for (const Case& c : {
+             Case{"<Texts>\n<t a='1' a='2'/></Texts>", "line 2: duplicate attribute 'a'"},
+             Case{"stray text\n<Texts/>", "line 1: text outside the root element"},
+             Case{"<?xml version=\"1.0\"?>\n<Texts/>\ntail", "line 3: text outside the root element"},
+             Case{"<Texts/>\n\n<Texts/>", "line 3: a second root element <Texts>"},
+             Case{"<Texts>\n\n<t>&nbsp;</t></Texts>", "line 3: undefined entity '&nbsp;'"},
+             Case{"<Texts a=\"&foo;\"/>", "line 1: undefined entity '&foo;'"},
+             Case{"<Texts><t>fish & chips</t></Texts>", "line 1: '&' that starts no entity"},
+             Case{"<Texts><t>&#xZZ;</t></Texts>", "line 1: '&' that starts no entity"},
+         }) {
+        SCOPED_TRACE(c.xml);
+        try {
+            (void)XmlRecord::Read<Texts>(c.xml, "t.xml");
+            ADD_FAILURE() << "accepted";
+        } catch (const FormatException& error) {
+            EXPECT_NE(std::string(error.what()).find(c.expected), std::string::npos) << error.what();
+            EXPECT_EQ(std::string(error.what()).rfind("t.xml: ", 0), 0u) << error.what();
+        }
+    }
+
+    // What well-formed XML allows still reads.
+    const Texts fine = XmlRecord::Read<Texts>(R"(<?xml version="1.0"?>
+        <!-- fish & chips -->
+        <Texts a="&lt;&amp;&gt;&quot;&apos;&#65;&#x42;"><t><![CDATA[fish & chips]]></t></Texts>
+        )",
+                                              "t.xml");
+    EXPECT_EQ(fine.attribute, "<&>\"'AB");
+    EXPECT_EQ(fine.element, "fish & chips");
 }
 
 } // namespace

@@ -13,7 +13,7 @@ TEST(Screen, FollowsTheNullDeviceWithoutAWindow) {
     EXPECT_EQ(Screen::width(), 800);
     EXPECT_EQ(Screen::height(), 600);
     EXPECT_EQ(Screen::currentResolution().width, 800);
-    EXPECT_GT(Screen::currentResolution().refreshRate, 0);
+    EXPECT_GT(Screen::currentResolution().refreshRate.value(), 0.0);
     EXPECT_TRUE(Screen::fullScreen());
     Screen::SetFullScreenMode(FullScreenMode::Windowed);
     EXPECT_FALSE(Screen::fullScreen());
