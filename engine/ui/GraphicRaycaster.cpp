@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/detail/StableSort.h"
 
@@ -65,8 +66,12 @@ void GraphicRaycaster::Visit(const Transform& node, bool blocks, Vector2 point, 
     }
     const std::size_t count = object.componentCount();
     for (std::size_t i = 0; i < count; ++i) {
-        if (const auto* group = dynamic_cast<const CanvasGroup*>(&object.GetComponentAtIndex(i))) {
+        const Component& component = object.GetComponentAtIndex(i);
+        if (const auto* group = dynamic_cast<const CanvasGroup*>(&component)) {
             blocks = group->ignoreParentGroups() ? group->blocksRaycasts() : blocks && group->blocksRaycasts();
+        } else if (const auto* mask = dynamic_cast<const RectMask2D*>(&component);
+                   mask != nullptr && mask->enabled() && !mask->canvasRect().Contains(point)) {
+            return; // clipped away: the pointer cannot reach this subtree here
         }
     }
     for (std::size_t i = 0; i < count; ++i) {

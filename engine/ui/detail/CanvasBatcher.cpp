@@ -1,6 +1,7 @@
 #include "engine/ui/detail/CanvasBatcher.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -12,6 +13,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/detail/CanvasTree.h"
 
 namespace Engine::detail {
@@ -20,6 +23,25 @@ namespace {
 
 bool SameMatrix(const Matrix4x4& a, const Matrix4x4& b) {
     return std::memcmp(&a, &b, sizeof(Matrix4x4)) == 0;
+}
+
+Rect WorldBounds(const RectTransform& rect) {
+    const auto corners = rect.GetWorldCorners();
+    Vector2 low{corners[0].x, corners[0].y};
+    Vector2 high = low;
+    for (const Vector3& c : corners) {
+        low = Vector2::Min(low, {c.x, c.y});
+        high = Vector2::Max(high, {c.x, c.y});
+    }
+    return Rect::MinMaxRect(low.x, low.y, high.x, high.y);
+}
+
+Rect Intersection(const Rect& a, const Rect& b) {
+    const float xMin = std::max(a.xMin(), b.xMin());
+    const float yMin = std::max(a.yMin(), b.yMin());
+    const float xMax = std::max(xMin, std::min(a.xMax(), b.xMax()));
+    const float yMax = std::max(yMin, std::min(a.yMax(), b.yMax()));
+    return Rect::MinMaxRect(xMin, yMin, xMax, yMax);
 }
 
 } // namespace
@@ -32,6 +54,8 @@ void CanvasBatcher::Collect(const Canvas& canvas, const CanvasTree& tree) {
     cursor = 0;
     const std::vector<CanvasNode>& nodes = tree.nodes();
     alphas.resize(nodes.size());
+    clips.resize(nodes.size());
+    hasClip.resize(nodes.size());
     const Transform* above = canvas.transform().parent();
     const float start = above != nullptr ? CanvasGroup::AlphaAt(above->gameObject()) : 1.0f;
     std::size_t i = 0;
@@ -48,9 +72,19 @@ void CanvasBatcher::Collect(const Canvas& canvas, const CanvasTree& tree) {
             alpha = group->ignoreParentGroups() ? group->alpha() : alpha * group->alpha();
         }
         alphas[i] = alpha;
+        const auto parent = static_cast<std::size_t>(node.parent);
+        hasClip[i] = node.parent >= 0 && hasClip[parent];
+        if (hasClip[i]) {
+            clips[i] = clips[parent];
+        }
+        if (node.mask != nullptr && node.mask->enabled() && node.rect != nullptr) {
+            const Rect own = WorldBounds(*node.rect);
+            clips[i] = hasClip[i] ? Intersection(clips[i], own) : own;
+            hasClip[i] = 1;
+        }
         for (Graphic* graphic : tree.GraphicsOf(node)) {
             if (graphic->enabled()) {
-                Record(*graphic, tree.RectOf(i), alpha);
+                Record(*graphic, tree.RectOf(i), alpha, hasClip[i] ? &clips[i] : nullptr);
             }
         }
         ++i;
@@ -65,7 +99,7 @@ void CanvasBatcher::Collect(const Canvas& canvas, const CanvasTree& tree) {
     }
 }
 
-void CanvasBatcher::Record(Graphic& graphic, const Rect& rect, float alpha) {
+void CanvasBatcher::Record(Graphic& graphic, const Rect& rect, float alpha, const Rect* clip) {
     Color tint = graphic.rendererColor();
     tint.a *= alpha;
     static_cast<void>(graphic.mesh(rect));
@@ -79,7 +113,10 @@ void CanvasBatcher::Record(Graphic& graphic, const Rect& rect, float alpha) {
     entry.graphic = &graphic;
     if (entry.graphicId != graphic.GetInstanceID() || entry.meshVersion != meshVersion ||
         entry.materialVersion != graphic.materialVersion() || entry.tint != tint ||
-        !SameMatrix(entry.toWorld, toWorld)) {
+        !SameMatrix(entry.toWorld, toWorld) || entry.clipped != (clip != nullptr) ||
+        (clip != nullptr && entry.clip != *clip)) {
+        entry.clipped = clip != nullptr;
+        entry.clip = clip != nullptr ? *clip : Rect{};
         entry.graphicId = graphic.GetInstanceID();
         entry.meshVersion = meshVersion;
         entry.materialVersion = graphic.materialVersion();
@@ -134,6 +171,15 @@ void CanvasBatcher::GatherDrawables() {
             d.min = Vector2::Min(d.min, {world.x, world.y});
             d.max = Vector2::Max(d.max, {world.x, world.y});
         }
+        if (entry.clipped) {
+            const Rect& c = entry.clip;
+            if (d.max.x <= c.xMin() || d.min.x >= c.xMax() || d.max.y <= c.yMin() || d.min.y >= c.yMax()) {
+                continue; // wholly outside: not drawn
+            }
+            d.cut = d.min.x < c.xMin() || d.max.x > c.xMax() || d.min.y < c.yMin() || d.max.y > c.yMax();
+            d.min = Vector2::Max(d.min, c.min());
+            d.max = Vector2::Min(d.max, c.max());
+        }
         drawables.push_back(d);
     }
 }
@@ -163,18 +209,64 @@ void CanvasBatcher::AppendGraphic(const Drawable& drawable) {
         batches.back().texture.get() != drawable.texture) {
         batches.push_back({drawable.shader, Ref<Object>(drawable.texture), static_cast<uint32_t>(indices.size()), 0});
     }
-    const auto base = static_cast<uint32_t>(positions.size() / 3);
-    for (const UIVertex& vertex : mesh.vertices()) {
-        const Vector3 world = entry.toWorld.MultiplyPoint3x4(vertex.position);
-        positions.insert(positions.end(), {world.x, world.y, world.z});
-        uvs.insert(uvs.end(), {vertex.uv0.x, vertex.uv0.y});
-        const Color c = vertex.color;
-        colors.insert(colors.end(), {c.r * entry.tint.r, c.g * entry.tint.g, c.b * entry.tint.b, c.a * entry.tint.a});
+    const auto before = static_cast<uint32_t>(indices.size());
+    if (drawable.cut) {
+        AppendCut(entry, mesh);
+    } else {
+        const auto base = static_cast<uint32_t>(positions.size() / 3);
+        for (const UIVertex& vertex : mesh.vertices()) {
+            PushVertex(entry.toWorld.MultiplyPoint3x4(vertex.position), vertex.uv0, Color(vertex.color) * entry.tint);
+        }
+        for (const uint32_t index : mesh.indices()) {
+            indices.push_back(base + index);
+        }
     }
-    for (const uint32_t index : mesh.indices()) {
-        indices.push_back(base + index);
+    batches.back().indexCount += static_cast<uint32_t>(indices.size()) - before;
+}
+
+void CanvasBatcher::PushVertex(Vector3 world, Vector2 uv, Color color) {
+    positions.insert(positions.end(), {world.x, world.y, world.z});
+    uvs.insert(uvs.end(), {uv.x, uv.y});
+    colors.insert(colors.end(), {color.r, color.g, color.b, color.a});
+}
+
+// Each triangle on its own: its corners are pulled inside the clip rectangle and take the texture
+// coordinate and colour the triangle has at their new place.
+void CanvasBatcher::AppendCut(const Entry& entry, const VertexHelper& mesh) {
+    const auto vertices = mesh.vertices();
+    const auto triangles = mesh.indices();
+    const Rect& clip = entry.clip;
+    for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        const UIVertex* v[3] = {&vertices[triangles[t]], &vertices[triangles[t + 1]], &vertices[triangles[t + 2]]};
+        Vector3 p[3];
+        for (int k = 0; k < 3; ++k) {
+            p[k] = entry.toWorld.MultiplyPoint3x4(v[k]->position);
+        }
+        const Vector2 e1{p[1].x - p[0].x, p[1].y - p[0].y};
+        const Vector2 e2{p[2].x - p[0].x, p[2].y - p[0].y};
+        const float det = e1.x * e2.y - e1.y * e2.x;
+        const auto base = static_cast<uint32_t>(positions.size() / 3);
+        for (int k = 0; k < 3; ++k) {
+            const Vector3 q{std::clamp(p[k].x, clip.xMin(), clip.xMax()), std::clamp(p[k].y, clip.yMin(), clip.yMax()),
+                            p[k].z};
+            float l1 = k == 1 ? 1.0f : 0.0f;
+            float l2 = k == 2 ? 1.0f : 0.0f;
+            if (std::fabs(det) > 1e-12f) {
+                const Vector2 d{q.x - p[0].x, q.y - p[0].y};
+                l1 = (d.x * e2.y - d.y * e2.x) / det;
+                l2 = (e1.x * d.y - e1.y * d.x) / det;
+            }
+            const float l0 = 1.0f - l1 - l2;
+            const Vector2 uv{v[0]->uv0.x * l0 + v[1]->uv0.x * l1 + v[2]->uv0.x * l2,
+                             v[0]->uv0.y * l0 + v[1]->uv0.y * l1 + v[2]->uv0.y * l2};
+            const Color c0 = v[0]->color, c1 = v[1]->color, c2 = v[2]->color;
+            const Color color = Color{c0.r * l0 + c1.r * l1 + c2.r * l2, c0.g * l0 + c1.g * l1 + c2.g * l2,
+                                      c0.b * l0 + c1.b * l1 + c2.b * l2, c0.a * l0 + c1.a * l1 + c2.a * l2} *
+                                entry.tint;
+            PushVertex(q, uv, color);
+        }
+        indices.insert(indices.end(), {base, base + 1, base + 2});
     }
-    batches.back().indexCount += static_cast<uint32_t>(mesh.indices().size());
 }
 
 int CanvasBatcher::Draw(RenderDevice& device, int width, int height) {

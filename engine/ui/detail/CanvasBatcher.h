@@ -16,6 +16,7 @@ class Graphic;
 class Object;
 class RenderDevice;
 class Shader;
+class VertexHelper;
 
 namespace detail {
 
@@ -49,6 +50,8 @@ private:
         uint64_t materialVersion = 0;
         Matrix4x4 toWorld;
         Color tint;
+        Rect clip;
+        bool clipped = false;
         Graphic* graphic = nullptr; // valid during Collect only
     };
     struct Drawable {
@@ -57,6 +60,7 @@ private:
         Object* texture = nullptr;
         int key = 0;
         int depth = 0;
+        bool cut = false; // partly outside its clip rectangle
         Vector2 min;
         Vector2 max;
     };
@@ -67,17 +71,21 @@ private:
         uint32_t indexCount = 0;
     };
 
-    void Record(Graphic& graphic, const Rect& rect, float alpha);
+    void Record(Graphic& graphic, const Rect& rect, float alpha, const Rect* clip);
     void Rebuild();
     void GatherDrawables();
     void AssignDepths();
     void AppendGraphic(const Drawable& drawable);
+    void AppendCut(const Entry& entry, const VertexHelper& mesh);
+    void PushVertex(Vector3 world, Vector2 uv, Color color);
     void ReleaseMesh();
 
     std::vector<Entry> entries;
     std::size_t cursor = 0;
     bool changed = true;
     std::vector<float> alphas; // per tree node, during Collect
+    std::vector<Rect> clips;   // per tree node, during Collect
+    std::vector<char> hasClip; // per tree node, during Collect
 
     std::vector<Drawable> drawables;
     std::vector<std::pair<Shader*, Object*>> keys;

@@ -5,6 +5,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 
 namespace Engine::detail {
@@ -70,6 +71,8 @@ void CanvasTree::Build(const Transform& node, int parent) {
             graphicList.push_back(graphic);
         } else if (auto* canvas = dynamic_cast<Canvas*>(&component)) {
             entry.canvas = canvas;
+        } else if (auto* mask = dynamic_cast<RectMask2D*>(&component)) {
+            entry.mask = mask;
         }
     }
     entry.groupCount = groupList.size() - entry.firstGroup;

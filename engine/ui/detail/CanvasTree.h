@@ -13,6 +13,7 @@ class Canvas;
 class CanvasGroup;
 class GameObject;
 class Graphic;
+class RectMask2D;
 class RectTransform;
 class Transform;
 
@@ -24,6 +25,7 @@ struct CanvasNode {
     const GameObject* object = nullptr;
     RectTransform* rect = nullptr;
     Canvas* canvas = nullptr;
+    RectMask2D* mask = nullptr;
     int parent = -1;
     std::size_t end = 0; // one past the last node of this subtree
     std::size_t childCount = 0;

@@ -6,6 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 #include "tests/engine/render/GlFixture.h"
@@ -76,6 +77,20 @@ TEST_F(UISystemGl, RadialFillCoversItsShareOfTheRectangle) {
     EXPECT_EQ(At(16, 48)[0], 0);
     EXPECT_EQ(At(48, 16)[0], 0);
     EXPECT_EQ(At(16, 16)[0], 0);
+}
+
+TEST_F(UISystemGl, MaskedImageStopsAtTheMaskEdge) {
+    auto* canvas = GameObject::Create("canvas")->AddComponent<Canvas>();
+    Image* view = Fill(*canvas, Color::clear, {0, 0}, {0.5f, 1}); // the left half
+    view->gameObject().AddComponent<RectMask2D>();
+    GameObject* object = GameObject::Create("wide", &view->transform());
+    auto* rect = object->AddComponent<RectTransform>();
+    rect->SetSizeDelta({64, 64}); // centred on the left half's centre: reaches past its right edge
+    object->AddComponent<Image>()->SetColor(Color::red);
+    Clear();
+    UISystem::Render();
+    EXPECT_EQ(At(28, 32)[0], 255);
+    EXPECT_EQ(At(36, 32)[0], 0);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "engine/image/Texture2D.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/UISystem.h"
 #include "tests/engine/ui/UiFixture.h"
 
@@ -112,6 +113,32 @@ TEST_F(UISystemTest, AnUnchangedFrameRebuildsNothingAndEachKindOfChangeRebuilds)
         UISystem::Render();
         EXPECT_EQ(UISystem::lastStats().rebuiltCanvases, 0);
     }
+}
+
+// A 100 × 100 mask at the centre: one image inside, one half out, one wholly out.
+TEST_F(UISystemTest, MaskCutsGraphicsAtItsEdgesAndDropsThoseOutside) {
+    Canvas* canvas = MakeCanvas();
+    canvas->gameObject().AddComponent<GraphicRaycaster>();
+    auto* view = Make<Image>("view", *canvas, {100, 100});
+    view->gameObject().AddComponent<RectMask2D>();
+    Make<Image>("inside", *view, {20, 20});
+    Make<Image>("half out", *view, {40, 20}, {50, 0});
+    Make<Image>("outside", *view, {20, 20}, {200, 0});
+    UISystem::Render();
+    // view and inside: 4 vertices each; the cut one: 2 triangles of 3.
+    EXPECT_EQ(UISystem::lastStats().vertices, 4 + 4 + 6);
+
+    GameObject* events = GameObject::Create("events");
+    auto* system = events->AddComponent<EventSystem>();
+    PointerEventData data;
+    std::vector<RaycastResult> hits;
+    data.position = {400 + 60, 300}; // on "half out", beyond the mask
+    system->RaycastAll(data, hits);
+    EXPECT_TRUE(hits.empty());
+    data.position = {400 + 40, 300}; // on "half out", inside the mask
+    system->RaycastAll(data, hits);
+    ASSERT_FALSE(hits.empty());
+    EXPECT_EQ(hits.front().gameObject.get()->name(), "half out");
 }
 
 TEST_F(UISystemTest, HiddenAndTransparentGraphicsAreLeftOut) {
