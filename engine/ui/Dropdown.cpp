@@ -55,10 +55,6 @@ Component* DropdownItem::CloneInto(GameObject& target, CloneMap& map) const {
     return copy;
 }
 
-Dropdown::~Dropdown() {
-    Hide();
-}
-
 void Dropdown::SetOptions(std::vector<OptionData> value) {
     settings.options = std::move(value);
     Set(settings.value, true);

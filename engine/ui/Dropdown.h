@@ -54,8 +54,6 @@ public:
         int value = 0;
     };
 
-    ~Dropdown() override;
-
     [[nodiscard]] int value() const { return settings.value; }
     void SetValue(int value) { Set(value, true); }
     void SetValueWithoutNotify(int value) { Set(value, false); }
