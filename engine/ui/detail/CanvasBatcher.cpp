@@ -102,7 +102,7 @@ void CanvasBatcher::Collect(const Canvas& canvas, const CanvasTree& tree) {
 void CanvasBatcher::Record(Graphic& graphic, const Rect& rect, float alpha, const Rect* clip) {
     Color tint = graphic.rendererColor();
     tint.a *= alpha;
-    static_cast<void>(graphic.mesh(rect));
+    const VertexHelper& mesh = graphic.mesh(rect);
     const uint64_t meshVersion = graphic.meshVersion();
     const Matrix4x4& toWorld = graphic.transform().localToWorldMatrix();
     if (cursor == entries.size()) {
@@ -111,6 +111,7 @@ void CanvasBatcher::Record(Graphic& graphic, const Rect& rect, float alpha, cons
     }
     Entry& entry = entries[cursor++];
     entry.graphic = &graphic;
+    entry.mesh = &mesh;
     if (entry.graphicId != graphic.GetInstanceID() || entry.meshVersion != meshVersion ||
         entry.materialVersion != graphic.materialVersion() || entry.tint != tint ||
         !SameMatrix(entry.toWorld, toWorld) || entry.clipped != (clip != nullptr) ||
@@ -151,7 +152,7 @@ void CanvasBatcher::GatherDrawables() {
     for (std::size_t e = 0; e < entries.size(); ++e) {
         const Entry& entry = entries[e];
         Graphic& graphic = *entry.graphic;
-        const VertexHelper& mesh = graphic.mesh();
+        const VertexHelper& mesh = *entry.mesh;
         if (mesh.currentIndexCount() == 0 || entry.tint.a <= 0.0f) {
             continue;
         }
@@ -186,25 +187,54 @@ void CanvasBatcher::GatherDrawables() {
 
 // A graphic sits one level above every earlier graphic of another batch that it overlaps, and level
 // with earlier ones of its own batch, so batches can only merge where nothing is drawn between them.
+// Earlier graphics are found through a coarse grid over the drawn area, so only near ones are compared.
 void CanvasBatcher::AssignDepths() {
+    if (drawables.empty()) {
+        return;
+    }
+    Vector2 low = drawables.front().min;
+    Vector2 high = drawables.front().max;
+    for (const Drawable& d : drawables) {
+        low = Vector2::Min(low, d.min);
+        high = Vector2::Max(high, d.max);
+    }
+    const float cellWidth = std::max((high.x - low.x) / GridSize, 1e-3f);
+    const float cellHeight = std::max((high.y - low.y) / GridSize, 1e-3f);
+    const auto cellOf = [](float value, float origin, float size) {
+        return std::clamp(static_cast<int>((value - origin) / size), 0, GridSize - 1);
+    };
+    for (std::vector<uint32_t>& cell : grid) {
+        cell.clear();
+    }
     for (std::size_t i = 0; i < drawables.size(); ++i) {
         Drawable& d = drawables[i];
+        const int x0 = cellOf(d.min.x, low.x, cellWidth), x1 = cellOf(d.max.x, low.x, cellWidth);
+        const int y0 = cellOf(d.min.y, low.y, cellHeight), y1 = cellOf(d.max.y, low.y, cellHeight);
         int depth = 0;
-        for (std::size_t j = 0; j < i; ++j) {
-            const Drawable& earlier = drawables[j];
-            const bool overlaps = d.min.x < earlier.max.x && earlier.min.x < d.max.x && d.min.y < earlier.max.y &&
-                                  earlier.min.y < d.max.y;
-            if (overlaps) {
-                depth = std::max(depth, earlier.key == d.key ? earlier.depth : earlier.depth + 1);
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) {
+                for (const uint32_t j : grid[static_cast<std::size_t>(y * GridSize + x)]) {
+                    const Drawable& earlier = drawables[j];
+                    const bool overlaps = d.min.x < earlier.max.x && earlier.min.x < d.max.x &&
+                                          d.min.y < earlier.max.y && earlier.min.y < d.max.y;
+                    if (overlaps) {
+                        depth = std::max(depth, earlier.key == d.key ? earlier.depth : earlier.depth + 1);
+                    }
+                }
             }
         }
         d.depth = depth;
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) {
+                grid[static_cast<std::size_t>(y * GridSize + x)].push_back(static_cast<uint32_t>(i));
+            }
+        }
     }
 }
 
 void CanvasBatcher::AppendGraphic(const Drawable& drawable) {
     const Entry& entry = entries[drawable.entry];
-    const VertexHelper& mesh = entry.graphic->mesh();
+    const VertexHelper& mesh = *entry.mesh;
     if (batches.empty() || batches.back().shader != drawable.shader ||
         batches.back().texture.get() != drawable.texture) {
         batches.push_back({drawable.shader, Ref<Object>(drawable.texture), static_cast<uint32_t>(indices.size()), 0});

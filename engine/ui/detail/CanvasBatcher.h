@@ -52,7 +52,8 @@ private:
         Color tint;
         Rect clip;
         bool clipped = false;
-        Graphic* graphic = nullptr; // valid during Collect only
+        Graphic* graphic = nullptr;          // valid during Collect only
+        const VertexHelper* mesh = nullptr; // the graphic's mesh, valid during Collect only
     };
     struct Drawable {
         std::size_t entry = 0;
@@ -87,7 +88,9 @@ private:
     std::vector<Rect> clips;   // per tree node, during Collect
     std::vector<char> hasClip; // per tree node, during Collect
 
+    static constexpr int GridSize = 16;
     std::vector<Drawable> drawables;
+    std::vector<std::vector<uint32_t>> grid = std::vector<std::vector<uint32_t>>(GridSize * GridSize);
     std::vector<std::pair<Shader*, Object*>> keys;
     std::vector<float> positions;
     std::vector<float> uvs;
