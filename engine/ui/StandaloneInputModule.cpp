@@ -134,8 +134,9 @@ void StandaloneInputModule::ProcessMouseEvent() {
     }
 }
 
+// Handlers may destroy what the pointer is over, so it is read again after every call out.
 void StandaloneInputModule::ProcessPress(PointerEventData& data, bool pressed, bool released) {
-    GameObject* currentOver = data.pointerCurrentRaycast.gameObject.get();
+    const Ref<GameObject> over = data.pointerCurrentRaycast.gameObject;
     if (pressed) {
         data.eligibleForClick = true;
         data.delta = Vector2::zero;
@@ -144,13 +145,14 @@ void StandaloneInputModule::ProcessPress(PointerEventData& data, bool pressed, b
         data.pressPosition = data.position;
         data.pointerPressRaycast = data.pointerCurrentRaycast;
         EventSystem* system = eventSystem();
-        if (ExecuteEvents::GetEventHandler<ISelectHandler>(currentOver) != system->currentSelectedGameObject()) {
+        if (ExecuteEvents::GetEventHandler<ISelectHandler>(over.get()) != system->currentSelectedGameObject()) {
             system->SetSelectedGameObject(nullptr, &data);
         }
-        GameObject* newPressed = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(
-            currentOver, data, [](IPointerDownHandler& h, PointerEventData& d) { h.OnPointerDown(d); });
+        const Ref<GameObject> downHandler(ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(
+            over.get(), data, [](IPointerDownHandler& h, PointerEventData& d) { h.OnPointerDown(d); }));
+        GameObject* newPressed = downHandler.get();
         if (newPressed == nullptr) {
-            newPressed = ExecuteEvents::GetEventHandler<IPointerClickHandler>(currentOver);
+            newPressed = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over.get());
         }
         const float now = Time::unscaledTime();
         if (newPressed != nullptr && newPressed == data.pointerPress.get() &&
@@ -161,27 +163,27 @@ void StandaloneInputModule::ProcessPress(PointerEventData& data, bool pressed, b
         }
         data.clickTime = now;
         data.pointerPress = Ref<GameObject>(newPressed);
-        data.rawPointerPress = Ref<GameObject>(currentOver);
-        data.pointerDrag = Ref<GameObject>(ExecuteEvents::GetEventHandler<IDragHandler>(currentOver));
+        data.rawPointerPress = over;
+        data.pointerDrag = Ref<GameObject>(ExecuteEvents::GetEventHandler<IDragHandler>(over.get()));
         ExecuteEvents::Execute<IInitializePotentialDragHandler>(
             data.pointerDrag.get(), data,
             [](IInitializePotentialDragHandler& h, PointerEventData& d) { h.OnInitializePotentialDrag(d); });
     }
     if (released) {
-        ProcessRelease(data, currentOver);
+        ProcessRelease(data, over);
     }
 }
 
-void StandaloneInputModule::ProcessRelease(PointerEventData& data, GameObject* currentOver) {
+void StandaloneInputModule::ProcessRelease(PointerEventData& data, const Ref<GameObject>& over) {
     ExecuteEvents::Execute<IPointerUpHandler>(data.pointerPress.get(), data,
                                               [](IPointerUpHandler& h, PointerEventData& d) { h.OnPointerUp(d); });
-    GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(currentOver);
+    GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over.get());
     GameObject* pressed = data.pointerPress.get();
     if (pressed != nullptr && pressed == clickHandler && data.eligibleForClick) {
         ExecuteEvents::Execute<IPointerClickHandler>(
             pressed, data, [](IPointerClickHandler& h, PointerEventData& d) { h.OnPointerClick(d); });
     } else if (data.pointerDrag.get() != nullptr && data.dragging) {
-        ExecuteEvents::ExecuteHierarchy<IDropHandler>(currentOver, data,
+        ExecuteEvents::ExecuteHierarchy<IDropHandler>(over.get(), data,
                                                       [](IDropHandler& h, PointerEventData& d) { h.OnDrop(d); });
     }
     data.eligibleForClick = false;
@@ -193,9 +195,9 @@ void StandaloneInputModule::ProcessRelease(PointerEventData& data, GameObject* c
     }
     data.dragging = false;
     data.pointerDrag = nullptr;
-    if (data.button == PointerButton::Left && currentOver != data.pointerEnter.get()) {
+    if (data.button == PointerButton::Left && over.get() != data.pointerEnter.get()) {
         HandlePointerExitAndEnter(data, nullptr);
-        HandlePointerExitAndEnter(data, currentOver);
+        HandlePointerExitAndEnter(data, over.get());
     }
 }
 
@@ -225,55 +227,70 @@ void StandaloneInputModule::ProcessDrag(PointerEventData& data) {
                                          [](IDragHandler& h, PointerEventData& d) { h.OnDrag(d); });
 }
 
+namespace {
+
+// `from` and its parents up to (not including) `stop`, leaf first, held weakly: the handlers called on
+// them may destroy any of them.
+std::vector<Ref<GameObject>> ChainBelow(GameObject* from, const GameObject* stop) {
+    std::vector<Ref<GameObject>> chain;
+    for (Transform* t = from != nullptr ? &from->transform() : nullptr; t != nullptr; t = t->parent()) {
+        if (&t->gameObject() == stop) {
+            break;
+        }
+        chain.emplace_back(&t->gameObject());
+    }
+    return chain;
+}
+
+void SendExit(PointerEventData& data, GameObject* object) {
+    ExecuteEvents::Execute<IPointerExitHandler>(
+        object, data, [](IPointerExitHandler& h, PointerEventData& d) { h.OnPointerExit(d); });
+}
+
+} // namespace
+
 // Objects the pointer leaves get exit from the leaf upwards, stopping below the common ancestor with
 // the new target; the new target and its parents up to that ancestor then get enter, leaf first.
 void StandaloneInputModule::HandlePointerExitAndEnter(PointerEventData& data, GameObject* newEnter) {
     GameObject* oldEnter = data.pointerEnter.get();
+    const Ref<GameObject> target(newEnter);
     if (newEnter == nullptr || oldEnter == nullptr) {
         // Exit everything still hovered: the chain above the old target leaf first, then any others.
-        for (Transform* t = oldEnter != nullptr ? &oldEnter->transform() : nullptr; t != nullptr; t = t->parent()) {
-            GameObject* object = &t->gameObject();
-            if (std::erase_if(data.hovered, [object](const Ref<GameObject>& r) { return r.get() == object; }) > 0) {
-                ExecuteEvents::Execute<IPointerExitHandler>(
-                    object, data, [](IPointerExitHandler& h, PointerEventData& d) { h.OnPointerExit(d); });
+        for (const Ref<GameObject>& link : ChainBelow(oldEnter, nullptr)) {
+            GameObject* object = link.get();
+            if (object != nullptr &&
+                std::erase_if(data.hovered, [object](const Ref<GameObject>& r) { return r.get() == object; }) > 0) {
+                SendExit(data, object);
             }
         }
         const std::vector<Ref<GameObject>> rest = std::move(data.hovered);
         data.hovered.clear();
         for (const Ref<GameObject>& hovered : rest) {
-            ExecuteEvents::Execute<IPointerExitHandler>(
-                hovered.get(), data, [](IPointerExitHandler& h, PointerEventData& d) { h.OnPointerExit(d); });
+            SendExit(data, hovered.get());
         }
-        if (newEnter == nullptr) {
+        if (target.get() == nullptr) {
             data.pointerEnter = nullptr;
             return;
         }
         oldEnter = nullptr;
     }
-    if (oldEnter == newEnter) {
+    if (oldEnter == target.get()) {
         return;
     }
-    GameObject* common = CommonRoot(oldEnter, newEnter);
-    if (oldEnter != nullptr) {
-        for (Transform* t = &oldEnter->transform(); t != nullptr; t = t->parent()) {
-            GameObject* object = &t->gameObject();
-            if (object == common) {
-                break;
-            }
-            ExecuteEvents::Execute<IPointerExitHandler>(
-                object, data, [](IPointerExitHandler& h, PointerEventData& d) { h.OnPointerExit(d); });
+    const Ref<GameObject> common(CommonRoot(oldEnter, target.get()));
+    for (const Ref<GameObject>& link : ChainBelow(oldEnter, common.get())) {
+        if (GameObject* object = link.get()) {
+            SendExit(data, object);
             std::erase_if(data.hovered, [object](const Ref<GameObject>& r) { return r.get() == object; });
         }
     }
-    data.pointerEnter = Ref<GameObject>(newEnter);
-    for (Transform* t = &newEnter->transform(); t != nullptr; t = t->parent()) {
-        GameObject* object = &t->gameObject();
-        if (object == common) {
-            break;
+    data.pointerEnter = target;
+    for (const Ref<GameObject>& link : ChainBelow(target.get(), common.get())) {
+        if (GameObject* object = link.get()) {
+            ExecuteEvents::Execute<IPointerEnterHandler>(
+                object, data, [](IPointerEnterHandler& h, PointerEventData& d) { h.OnPointerEnter(d); });
+            data.hovered.push_back(link);
         }
-        ExecuteEvents::Execute<IPointerEnterHandler>(
-            object, data, [](IPointerEnterHandler& h, PointerEventData& d) { h.OnPointerEnter(d); });
-        data.hovered.emplace_back(object);
     }
 }
 

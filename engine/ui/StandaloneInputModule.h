@@ -36,7 +36,7 @@ private:
     void SendKeyEventsToSelectedObject();
     void ProcessMouseEvent();
     void ProcessPress(PointerEventData& data, bool pressed, bool released);
-    void ProcessRelease(PointerEventData& data, GameObject* currentOver);
+    void ProcessRelease(PointerEventData& data, const Ref<GameObject>& over);
     void ProcessDrag(PointerEventData& data);
     void HandlePointerExitAndEnter(PointerEventData& data, GameObject* newEnter);
     void ClearPointer(PointerEventData& data);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/scene/Destroy.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventInterfaces.h"
@@ -227,6 +228,36 @@ TEST_F(EventSystemTest, SelectionMovesWithPressesAndDropsOnEmptySpace) {
     ClickAt({300, 300});
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(first->currentSelectionState(), Selectable::SelectionState::Disabled);
+}
+
+// Handlers that destroy what the pointer is on (a dialog closing itself on click or on hover).
+class SelfDestroyer final : public Behaviour, public IPointerClickHandler, public IPointerEnterHandler {
+public:
+    bool onEnter = false;
+    void OnPointerClick(PointerEventData&) override { DestroyImmediate(&gameObject()); }
+    void OnPointerEnter(PointerEventData&) override {
+        if (onEnter) {
+            DestroyImmediate(transform().parent() != nullptr ? &transform().parent()->gameObject() : &gameObject());
+        }
+    }
+};
+
+TEST_F(EventSystemTest, HandlersMayDestroyWhatThePointerIsOn) {
+    Canvas* canvas = MakeRaycastCanvas();
+    auto* dialog = Make<Image>("dialog", *canvas, {200, 200});
+    Make<Image>("close", *dialog, {50, 50})->gameObject().AddComponent<SelfDestroyer>();
+    ClickAt({400, 300});
+    EXPECT_EQ(GameObject::Find("close"), nullptr);
+    input->MoveTo({10, 10});
+    Frame();
+    Image* popup = Target("popup", *canvas, {200, 200}, {0, 0});
+    Make<Image>("trap", *popup, {50, 50})->gameObject().AddComponent<SelfDestroyer>()->onEnter = true;
+    input->MoveTo({400, 300});
+    Frame();
+    EXPECT_EQ(GameObject::Find("popup"), nullptr);
+    input->MoveTo({10, 10});
+    Frame();
+    EXPECT_FALSE(events->IsPointerOverGameObject());
 }
 
 } // namespace
