@@ -52,7 +52,7 @@ private:
         Color tint;
         Rect clip;
         bool clipped = false;
-        Graphic* graphic = nullptr;          // valid during Collect only
+        Graphic* graphic = nullptr;         // valid during Collect only
         const VertexHelper* mesh = nullptr; // the graphic's mesh, valid during Collect only
     };
     struct Drawable {
