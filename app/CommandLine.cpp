@@ -35,7 +35,10 @@ std::string_view Usage() {
            "  --headless         run without a visible window (offscreen rendering, no display needed)\n"
            "  --data-dir DIR     keep saves and the log in DIR instead of $XDG_DATA_HOME/kavi7\n"
            "  --assets-dir DIR   read game content from DIR instead of the assets folder beside the game\n"
-           "  --screenshot PATH  write the last frame to PATH as PNG before quitting\n";
+           "  --screenshot PATH  write the last frame to PATH as PNG before quitting\n"
+           "  --play-clip PATH   play the sound file at PATH once (logging the output sample it starts on)\n"
+           "                     and quit when it has played\n"
+           "  --log-input        log what the debug input actions (Resources/Input/DebugInput) see\n";
 }
 
 LaunchOptions ParseCommandLine(std::span<const char* const> arguments) {
@@ -52,8 +55,12 @@ LaunchOptions ParseCommandLine(std::span<const char* const> arguments) {
             options.dataDir = ValueOf(arguments, i);
         } else if (flag == "--assets-dir") {
             options.assetsDir = ValueOf(arguments, i);
+        } else if (flag == "--log-input") {
+            options.logInput = true;
         } else if (flag == "--screenshot") {
             options.screenshotPath = ValueOf(arguments, i);
+        } else if (flag == "--play-clip") {
+            options.playClipPath = ValueOf(arguments, i);
         } else {
             throw Engine::ArgumentException("unknown flag '" + std::string(flag) + "'");
         }

@@ -13,6 +13,8 @@ struct LaunchOptions {
     std::string dataDir;
     std::string assetsDir;
     std::string screenshotPath; // the last frame is written here as PNG before the game quits
+    std::string playClipPath;   // this sound file is played once, then the game quits
+    bool logInput = false;      // log the debug input actions' events (end-to-end input tests)
 };
 
 // The text --help prints.

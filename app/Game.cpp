@@ -1,6 +1,7 @@
 #include "app/Game.h"
 
 #include <atomic>
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <memory>
@@ -9,7 +10,14 @@
 #include <system_error>
 #include <vector>
 
+#include "app/InputLog.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSettings.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Debug.h"
+#include "engine/input/Cursor.h"
+#include "engine/input/InputActionAsset.h"
+#include "engine/input/InputSystem.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderSystem.h"
@@ -22,6 +30,7 @@
 #include "engine/runtime/SceneManager.h"
 #include "engine/runtime/Time.h"
 #include "engine/runtime/WorkerPool.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneRegistry.h"
@@ -140,6 +149,28 @@ HookToken ScreenshotOnQuit(std::string path, std::shared_ptr<bool> failed) {
         1000);
 }
 
+// --play-clip: once the clip has loaded it is scheduled a quarter second ahead on the output, on a sample
+// the log names, so a recording of the output can be checked against it; the game quits when it ends.
+HookToken PlayClipOnce(const std::string& path) {
+    return FrameLoop::AddHook(
+        FramePhase::Update, [clip = AudioClip::FromFile(path), source = Ref<AudioSource>(), started = false]() mutable {
+            if (clip->loadState() == AudioDataLoadState::Failed) {
+                Application::Quit(); // the failure was logged with the file's name
+            } else if (!started && clip->loadState() == AudioDataLoadState::Loaded) {
+                AudioSource* player = GameObject::Create("Clip player")->AddComponent<AudioSource>();
+                player->SetClip(clip);
+                const double start = AudioSettings::dspTime() + 0.25;
+                const long long sample = std::llround(start * AudioSettings::outputSampleRate());
+                player->PlayScheduled(static_cast<double>(sample) / AudioSettings::outputSampleRate());
+                Debug::Log("Playing " + clip->path() + " from output sample " + std::to_string(sample));
+                source = Ref<AudioSource>(player);
+                started = true;
+            } else if (started && (!source || !source->isPlaying())) {
+                Application::Quit();
+            }
+        });
+}
+
 // A folder given on the command line must be usable; only the default one may fall back.
 bool CreateDataFolder(const std::string& path) {
     std::error_code error;
@@ -158,6 +189,7 @@ void ShutDown() {
         SceneRegistry::UnloadScene(*scene);
     }
     Lifecycle::FlushDestroys();
+    AudioSettings::Shutdown();
     CoroutineScheduler::Main().Clear();
     WorkerPool::Shutdown();
     MainThread::Drain();
@@ -188,8 +220,11 @@ int RunGame(const LaunchOptions& options) {
         const std::unique_ptr<RenderDevice> device =
             RenderDevice::Boot(window ? RenderBackend::OpenGL : RenderBackend::Null);
         std::vector<HookToken> hooks = window ? ConnectWindow(*window) : std::vector<HookToken>{};
+        InputHooks input = InputSystem::Install(window.get());
+        std::unique_ptr<InputActionAsset> inputLog = options.logInput ? StartInputLog() : nullptr;
         RenderHooks rendering = RenderSystem::Install(window != nullptr);
         hooks.push_back(UISystem::Install());
+        AudioSettings::Boot(AudioDriver::Device);
         hooks.push_back(QuitOnInterrupt());
         if (options.headless) {
             Application::SetRunInBackground(true); // nobody can focus a window that is not shown
@@ -204,15 +239,22 @@ int RunGame(const LaunchOptions& options) {
         if (!options.screenshotPath.empty()) {
             hooks.push_back(ScreenshotOnQuit(options.screenshotPath, screenshotFailed));
         }
+        if (!options.playClipPath.empty()) {
+            hooks.push_back(PlayClipOnce(options.playClipPath));
+        }
         RegisterScenes();
         SceneManager::LoadScene(0);
         FrameLoop::Run();
+        inputLog.reset();
+        input = {};
+        Cursor::Reset();
         hooks.clear();
         rendering = {};
         ShutDown();
         exitCode = *screenshotFailed ? 1 : 0;
     } catch (const std::exception& error) {
         Debug::LogException(error);
+        AudioSettings::Shutdown();
         exitCode = 1;
     }
     Debug::Log("Kavi7 stopped after " + std::to_string(Time::frameCount()) + " frames");

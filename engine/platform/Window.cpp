@@ -1,15 +1,58 @@
 #include "engine/platform/Window.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/Exceptions.h"
 #include "engine/platform/sdl/SdlWindow.h"
 
 namespace Engine {
 
+namespace detail {
+struct WindowListeners {
+    struct Entry {
+        std::uint64_t id = 0;
+        Window::InputListener callback;
+        bool removed = false;
+    };
+    // Entries are shared so that a dispatch in progress keeps the one it runs alive.
+    std::vector<std::shared_ptr<Entry>> entries;
+    std::uint64_t nextId = 1;
+};
+} // namespace detail
+
 namespace {
 Window* openWindow = nullptr;
 } // namespace
+
+InputListenerToken::InputListenerToken(InputListenerToken&& other) noexcept
+    : listeners(std::move(other.listeners)), id(std::exchange(other.id, 0)) {}
+
+InputListenerToken& InputListenerToken::operator=(InputListenerToken&& other) noexcept {
+    if (this != &other) {
+        Reset();
+        listeners = std::move(other.listeners);
+        id = std::exchange(other.id, 0);
+    }
+    return *this;
+}
+
+void InputListenerToken::Reset() noexcept {
+    if (auto list = listeners.lock()) {
+        for (auto& entry : list->entries) {
+            if (entry->id == id) {
+                entry->removed = true;
+            }
+        }
+        std::erase_if(list->entries, [this](const auto& entry) { return entry->id == id; });
+    }
+    listeners.reset();
+    id = 0;
+}
+
+bool InputListenerToken::IsRegistered() const {
+    return id != 0 && !listeners.expired();
+}
 
 std::unique_ptr<Window> Window::Create(const WindowOptions& options) {
     if (openWindow != nullptr) {
@@ -22,7 +65,7 @@ Window* Window::current() {
     return openWindow;
 }
 
-Window::Window() {
+Window::Window() : listeners(std::make_shared<detail::WindowListeners>()) {
     openWindow = this;
 }
 
@@ -32,19 +75,20 @@ Window::~Window() {
     }
 }
 
-int Window::AddRawEventListener(RawEventListener listener) {
-    const int id = nextListenerId++;
-    rawListeners.push_back({id, std::move(listener)});
-    return id;
+InputListenerToken Window::AddInputListener(InputListener listener) {
+    auto entry = std::make_shared<detail::WindowListeners::Entry>();
+    entry->id = listeners->nextId++;
+    entry->callback = std::move(listener);
+    listeners->entries.push_back(entry);
+    return InputListenerToken(listeners, entry->id);
 }
 
-void Window::RemoveRawEventListener(int id) {
-    std::erase_if(rawListeners, [id](const Listener& l) { return l.id == id; });
-}
-
-void Window::DispatchRaw(const SDL_Event& event) const {
-    for (const Listener& listener : rawListeners) {
-        listener.callback(event);
+void Window::DispatchInput(const InputEvent& event) const {
+    const auto snapshot = listeners->entries;
+    for (const auto& entry : snapshot) {
+        if (!entry->removed) {
+            entry->callback(event);
+        }
     }
 }
 

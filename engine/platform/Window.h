@@ -1,16 +1,46 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "engine/math/Color32.h"
+#include "engine/platform/CursorLockMode.h"
 #include "engine/platform/FullScreenMode.h"
+#include "engine/platform/InputEvent.h"
 #include "engine/platform/Resolution.h"
 
-union SDL_Event;
-
 namespace Engine {
+
+namespace detail {
+struct WindowListeners;
+}
+
+// Keeps an input listener of a window registered while it lives; destroying or resetting it removes the
+// listener. Safe at any time, also from inside the listener or after the window was closed.
+class [[nodiscard]] InputListenerToken {
+public:
+    InputListenerToken() = default;
+    ~InputListenerToken() { Reset(); }
+    InputListenerToken(InputListenerToken&& other) noexcept;
+    InputListenerToken& operator=(InputListenerToken&& other) noexcept;
+    InputListenerToken(const InputListenerToken&) = delete;
+    InputListenerToken& operator=(const InputListenerToken&) = delete;
+
+    void Reset() noexcept;
+    [[nodiscard]] bool IsRegistered() const;
+
+private:
+    friend class Window;
+    InputListenerToken(std::weak_ptr<detail::WindowListeners> listeners, std::uint64_t id)
+        : listeners(std::move(listeners)), id(id) {}
+
+    std::weak_ptr<detail::WindowListeners> listeners;
+    std::uint64_t id = 0;
+};
 
 struct WindowOptions {
     std::string title = "Kavi7";
@@ -39,8 +69,8 @@ struct WindowEvent {
 class Window {
 public:
     using EventHandler = std::function<void(const WindowEvent&)>;
-    // Receives every raw SDL event before it is translated (input devices listen here).
-    using RawEventListener = std::function<void(const SDL_Event&)>;
+    // Receives the player's keys, mouse, text and focus changes (the input system listens here).
+    using InputListener = std::function<void(const InputEvent&)>;
 
     // Opens the window and its GL context. Throws InvalidOperationException naming the SDL error when
     // the video driver or a GL 3.3 core context is not available, or when a window already exists.
@@ -52,7 +82,8 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Drains pending events: raw listeners see each one, then the handler gets the translated ones.
+    // Drains pending events in the order they happened: input listeners get the input events, the
+    // handler the window events (a focus change goes to both).
     // Returns false once a quit was requested (this call or an earlier one).
     virtual bool PollEvents(const EventHandler& handler = {}) = 0;
     // Presents the back buffer.
@@ -82,21 +113,27 @@ public:
     // The display's current mode (desktop mode unless exclusive full screen changed it).
     [[nodiscard]] virtual Resolution currentResolution() const = 0;
 
-    // Returns an id for RemoveRawEventListener. Listeners may not add or remove listeners while called.
-    int AddRawEventListener(RawEventListener listener);
-    void RemoveRawEventListener(int id);
+    // Moves the pointer to (x, y) in the input events' coordinates (drawable pixels from the bottom-left).
+    virtual void WarpMouse(float x, float y) = 0;
+    virtual void SetCursorVisible(bool visible) = 0;
+    virtual void SetCursorLockMode(CursorLockMode mode) = 0;
+    // Shows `pixels` (width × height, rows from the bottom up) as the cursor, with the click point at the
+    // hotspot (pixels from the top-left, as cursor images are drawn). Returns false, keeping the
+    // current cursor, when the display cannot show custom cursors or the size is not positive.
+    virtual bool SetCursorImage(std::span<const Color32> pixels, int width, int height, int hotspotX, int hotspotY) = 0;
+    // Back to the desktop's arrow.
+    virtual void UseSystemCursor() = 0;
+
+    // Listeners run in the order they were added. One added while events are dispatched first hears the
+    // next event; one removed hears none after that.
+    InputListenerToken AddInputListener(InputListener listener);
 
 protected:
     Window();
-    void DispatchRaw(const SDL_Event& event) const;
+    void DispatchInput(const InputEvent& event) const;
 
 private:
-    struct Listener {
-        int id;
-        RawEventListener callback;
-    };
-    std::vector<Listener> rawListeners;
-    int nextListenerId = 1;
+    std::shared_ptr<detail::WindowListeners> listeners;
 };
 
 } // namespace Engine

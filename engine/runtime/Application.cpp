@@ -36,6 +36,7 @@ struct AppState {
     int nextHandlerId = 1;
     std::map<int, std::function<bool()>> wantsToQuit;
     std::map<int, std::function<void()>> quitting;
+    std::map<int, std::function<void(bool)>> focusChanged;
 };
 
 AppState& State() {
@@ -233,6 +234,17 @@ void Application::RemoveQuittingHandler(int id) {
     State().quitting.erase(id);
 }
 
+int Application::AddFocusChangedHandler(std::function<void(bool)> handler) {
+    AppState& state = State();
+    const int id = state.nextHandlerId++;
+    state.focusChanged.emplace(id, std::move(handler));
+    return id;
+}
+
+void Application::RemoveFocusChangedHandler(int id) {
+    State().focusChanged.erase(id);
+}
+
 bool Application::runInBackground() {
     return State().runInBackground;
 }
@@ -264,6 +276,7 @@ void Application::NotifyFocusChanged(bool focused) {
     } catch (const std::exception& exception) {
         Debug::LogException(exception);
     }
+    RunHandlers(state.focusChanged, [focused](const auto& handler) { handler(focused); });
 }
 
 SystemLanguage Application::systemLanguage() {

@@ -62,8 +62,11 @@ public:
     static void SetTargetFrameRate(int framesPerSecond);
 
     [[nodiscard]] static bool isFocused();
-    // Called by the window when it gains or loses focus; behaviours get OnApplicationFocus on a change.
+    // Called by the window when it gains or loses focus; behaviours get OnApplicationFocus on a change,
+    // then the focus handlers (engine systems such as audio) run.
     static void NotifyFocusChanged(bool focused);
+    static int AddFocusChangedHandler(std::function<void(bool)> handler);
+    static void RemoveFocusChangedHandler(int id);
 
     // From LC_ALL, LC_MESSAGES or LANG, the first that is set.
     [[nodiscard]] static SystemLanguage systemLanguage();

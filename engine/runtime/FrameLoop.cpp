@@ -37,6 +37,7 @@ struct LoopState {
     FramePhase phase = FramePhase::PollInput;
     bool clockStarted = false;
     Clock::time_point lastFrame;
+    void (*physicsStep)() = nullptr;
 };
 
 LoopState& State() {
@@ -100,6 +101,10 @@ HookToken FrameLoop::AddHook(FramePhase phase, std::function<void()> hook, int o
     return HookToken(entry);
 }
 
+void FrameLoop::SetPhysicsStep(void (*step)()) {
+    State().physicsStep = step;
+}
+
 void FrameLoop::Tick(float unscaledDelta) {
     if (!(unscaledDelta >= 0.0f) || !std::isfinite(unscaledDelta)) {
         throw ArgumentOutOfRangeException("FrameLoop::Tick needs a frame time of zero or more seconds, got " +
@@ -116,6 +121,9 @@ void FrameLoop::RunFixedSteps() {
         State().phase = FramePhase::FixedUpdate;
         Guarded(detail::LifecycleFixedUpdate);
         RunHooks(FramePhase::FixedUpdate);
+        if (State().physicsStep != nullptr) {
+            Guarded(State().physicsStep);
+        }
         CoroutineScheduler::Main().RunFixedPass();
     }
     Time::EndFixedSteps();
@@ -130,6 +138,7 @@ void FrameLoop::RunFrameOf(double unscaledDelta) {
     Time::BeginFrame(unscaledDelta);
 
     RunHooks(FramePhase::PollInput);
+    RunHooks(FramePhase::UpdateInput);
     Guarded([] { MainThread::Drain(); });
     Guarded(SceneManager::ProcessLoads);
     RunFixedSteps();

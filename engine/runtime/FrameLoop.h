@@ -8,12 +8,12 @@
 namespace Engine {
 
 // The engine's frame. One frame runs, in order:
-//   PollInput hooks
+//   PollInput hooks (window events), UpdateInput hooks (input devices and actions)
 //   main-thread queue (task continuations, MainThread::Post) — drained here, once per frame, so the
 //     work they do is seen by this frame's updates
 //   scene loads requested since the previous frame (SceneManager)
-//   fixed steps: for each step due, behaviours' FixedUpdate, FixedUpdate hooks, WaitForFixedUpdate
-//     coroutines
+//   fixed steps: for each step due, behaviours' FixedUpdate, FixedUpdate hooks, the physics step
+//     (trigger callbacks), WaitForFixedUpdate coroutines
 //   Start of new behaviours, behaviours' Update, Update hooks
 //   coroutines (next frame, WaitForSeconds, WaitForSecondsRealtime, WaitUntil/WaitWhile, polled waits)
 //   PostUpdate hooks, behaviours' LateUpdate, LateUpdate hooks, PostLateUpdate hooks
@@ -37,6 +37,10 @@ public:
     static void Run();
 
     [[nodiscard]] static HookToken AddHook(FramePhase phase, std::function<void()> hook, int order = 0);
+
+    // The collision worlds' part of each fixed step, run after the FixedUpdate hooks. One slot, set by
+    // the physics module when its first collider appears; unlike hooks it survives Reset. Null clears it.
+    static void SetPhysicsStep(void (*step)());
 
     // True while a frame runs; the phase is the one that runs at the moment.
     [[nodiscard]] static bool inFrame();

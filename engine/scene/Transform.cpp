@@ -7,6 +7,7 @@
 #include "engine/core/Exceptions.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/detail/PoseWatch.h"
 #include "engine/scene/detail/SceneInternals.h"
 
 namespace Engine {
@@ -146,6 +147,9 @@ void Transform::MarkDirty() {
         stack.pop_back();
         at->worldStale = true;
         at->inverseStale = true;
+        if (at->poseWatchers != 0) {
+            detail::PoseWatch::Notify(*at);
+        }
         for (Transform* child : at->children) {
             if (!child->worldStale) {
                 stack.push_back(child);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -10,6 +11,10 @@
 #include "engine/scene/Component.h"
 
 namespace Engine {
+
+namespace detail {
+struct PoseWatch;
+}
 
 // The frame a rotation or translation is given in.
 enum class Space { World, Self };
@@ -98,6 +103,7 @@ public:
 
 private:
     friend struct detail::SceneInternals;
+    friend struct detail::PoseWatch;
 
     [[nodiscard]] std::vector<Transform*>& Siblings() const;
     void MarkDirty();
@@ -114,6 +120,7 @@ private:
     mutable Quaternion worldRotationValue = Quaternion::identity;
     mutable bool worldStale = false;
     mutable bool inverseStale = false;
+    std::uint16_t poseWatchers = 0; // see detail::PoseWatch
 
     Transform* parentTransform = nullptr;
     std::vector<Transform*> children;

@@ -1,8 +1,11 @@
 #include "engine/platform/sdl/SdlWindow.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <string>
 
 #include <SDL.h>
@@ -106,6 +109,11 @@ public:
     }
 
     ~SdlWindow() override {
+        if (cursor != nullptr) {
+            SDL_SetCursor(SDL_GetDefaultCursor());
+            SDL_FreeCursor(cursor);
+        }
+        SDL_SetRelativeMouseMode(SDL_FALSE);
         SDL_GL_DeleteContext(context);
         SDL_DestroyWindow(window);
     }
@@ -113,7 +121,7 @@ public:
     bool PollEvents(const EventHandler& handler) override {
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0) {
-            DispatchRaw(event);
+            TranslateInput(event);
             Translate(event, handler);
         }
         return !quit;
@@ -202,7 +210,128 @@ public:
         return {m.w, m.h, RefreshRateOf(m)};
     }
 
+    void WarpMouse(float x, float y) override {
+        const auto [scaleX, scaleY] = PixelsPerPoint();
+        const float top = static_cast<float>(height()) - y;
+        SDL_WarpMouseInWindow(window, static_cast<int>(x / scaleX), static_cast<int>(top / scaleY));
+    }
+
+    void SetCursorVisible(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+    void SetCursorLockMode(CursorLockMode lockMode) override {
+        if (SDL_SetRelativeMouseMode(lockMode == CursorLockMode::Locked ? SDL_TRUE : SDL_FALSE) != 0 &&
+            lockMode == CursorLockMode::Locked) {
+            Debug::LogWarning(std::string("Window: the cursor cannot be locked: ") + SDL_GetError());
+        }
+        SDL_SetWindowGrab(window, lockMode == CursorLockMode::Confined ? SDL_TRUE : SDL_FALSE);
+    }
+
+    bool SetCursorImage(std::span<const Color32> pixels, int w, int h, int hotspotX, int hotspotY) override {
+        if (w <= 0 || h <= 0 || pixels.size() != static_cast<size_t>(w) * static_cast<size_t>(h)) {
+            return false;
+        }
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        if (surface == nullptr) {
+            return false;
+        }
+        // Our images keep rows bottom-up; SDL wants them top-down.
+        for (int row = 0; row < h; ++row) {
+            auto* target = static_cast<Uint8*>(surface->pixels) + static_cast<ptrdiff_t>(row) * surface->pitch;
+            const Color32* source = pixels.data() + static_cast<ptrdiff_t>(h - 1 - row) * w;
+            std::memcpy(target, source, static_cast<size_t>(w) * sizeof(Color32));
+        }
+        SDL_Cursor* created =
+            SDL_CreateColorCursor(surface, std::clamp(hotspotX, 0, w - 1), std::clamp(hotspotY, 0, h - 1));
+        SDL_FreeSurface(surface);
+        if (created == nullptr) {
+            return false;
+        }
+        SDL_SetCursor(created);
+        if (cursor != nullptr) {
+            SDL_FreeCursor(cursor);
+        }
+        cursor = created;
+        return true;
+    }
+
+    void UseSystemCursor() override {
+        SDL_SetCursor(SDL_GetDefaultCursor());
+        if (cursor != nullptr) {
+            SDL_FreeCursor(cursor);
+            cursor = nullptr;
+        }
+    }
+
 private:
+    [[nodiscard]] std::pair<float, float> PixelsPerPoint() const {
+        int pointsW = 0;
+        int pointsH = 0;
+        SDL_GetWindowSize(window, &pointsW, &pointsH);
+        const auto [pixelsW, pixelsH] = DrawableSize();
+        if (pointsW <= 0 || pointsH <= 0 || pixelsW <= 0 || pixelsH <= 0) {
+            return {1.0f, 1.0f};
+        }
+        return {static_cast<float>(pixelsW) / static_cast<float>(pointsW),
+                static_cast<float>(pixelsH) / static_cast<float>(pointsH)};
+    }
+
+    void TranslateInput(const SDL_Event& event) {
+        switch (event.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            DispatchInput(KeyEvent{static_cast<int>(event.key.keysym.scancode), event.type == SDL_KEYDOWN,
+                                   event.key.repeat != 0});
+            break;
+        case SDL_MOUSEMOTION: {
+            const auto [scaleX, scaleY] = PixelsPerPoint();
+            DispatchInput(MouseMoveEvent{static_cast<float>(event.motion.x) * scaleX,
+                                         static_cast<float>(height()) - static_cast<float>(event.motion.y) * scaleY,
+                                         static_cast<float>(event.motion.xrel) * scaleX,
+                                         -static_cast<float>(event.motion.yrel) * scaleY});
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (const auto button = ButtonOf(event.button.button)) {
+                DispatchInput(MouseButtonEvent{*button, event.type == SDL_MOUSEBUTTONDOWN});
+            }
+            break;
+        case SDL_MOUSEWHEEL: {
+            const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            DispatchInput(MouseWheelEvent{event.wheel.preciseX * flip, event.wheel.preciseY * flip});
+            break;
+        }
+        case SDL_TEXTINPUT:
+            DispatchInput(TextInputEvent{std::string(event.text.text)});
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                DispatchInput(FocusEvent{event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED});
+            }
+            break;
+        default:
+            break;
+        }
+    }
+
+    static std::optional<MouseButtonId> ButtonOf(Uint8 button) {
+        switch (button) {
+        case SDL_BUTTON_LEFT:
+            return MouseButtonId::Left;
+        case SDL_BUTTON_RIGHT:
+            return MouseButtonId::Right;
+        case SDL_BUTTON_MIDDLE:
+            return MouseButtonId::Middle;
+        case SDL_BUTTON_X1:
+            return MouseButtonId::Back;
+        case SDL_BUTTON_X2:
+            return MouseButtonId::Forward;
+        default:
+            return std::nullopt;
+        }
+    }
+
     [[nodiscard]] std::pair<int, int> DrawableSize() const {
         int w = 0;
         int h = 0;
@@ -252,6 +381,7 @@ private:
     bool vsyncOn = false;
     bool quit = false;
     bool focusedNow = false;
+    SDL_Cursor* cursor = nullptr; // our custom cursor while one is shown
 };
 
 } // namespace

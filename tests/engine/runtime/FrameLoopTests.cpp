@@ -30,11 +30,11 @@ TEST_F(FrameLoopTest, PhasesCoroutinesAndQueueRunInFrameOrder) {
     std::vector<std::string> log;
     std::vector<HookToken> hooks;
     const std::vector<std::pair<FramePhase, std::string>> phases{
-        {FramePhase::Present, "Present"},       {FramePhase::EndOfFrame, "EndOfFrame"},
-        {FramePhase::Render, "Render"},         {FramePhase::PostLateUpdate, "PostLateUpdate"},
-        {FramePhase::LateUpdate, "LateUpdate"}, {FramePhase::PostUpdate, "PostUpdate"},
-        {FramePhase::Update, "Update"},         {FramePhase::FixedUpdate, "FixedUpdate"},
-        {FramePhase::PollInput, "PollInput"},
+        {FramePhase::Present, "Present"},         {FramePhase::EndOfFrame, "EndOfFrame"},
+        {FramePhase::Render, "Render"},           {FramePhase::PostLateUpdate, "PostLateUpdate"},
+        {FramePhase::LateUpdate, "LateUpdate"},   {FramePhase::PostUpdate, "PostUpdate"},
+        {FramePhase::Update, "Update"},           {FramePhase::FixedUpdate, "FixedUpdate"},
+        {FramePhase::UpdateInput, "UpdateInput"}, {FramePhase::PollInput, "PollInput"},
     };
     for (const auto& [phase, name] : phases) {
         hooks.push_back(FrameLoop::AddHook(phase, [&log, name = name] { log.push_back(name); }));
@@ -45,12 +45,19 @@ TEST_F(FrameLoopTest, PhasesCoroutinesAndQueueRunInFrameOrder) {
 
     FrameLoop::Tick(Time::fixedDeltaTime());
 
-    const std::vector<std::string> expected{"PollInput",   "main-thread queue",
-                                            "FixedUpdate", "Update",
-                                            "coroutine",   "PostUpdate",
-                                            "LateUpdate",  "PostLateUpdate",
-                                            "Render",      "end-of-frame coroutine",
-                                            "EndOfFrame",  "Present"};
+    const std::vector<std::string> expected{"PollInput",
+                                            "UpdateInput",
+                                            "main-thread queue",
+                                            "FixedUpdate",
+                                            "Update",
+                                            "coroutine",
+                                            "PostUpdate",
+                                            "LateUpdate",
+                                            "PostLateUpdate",
+                                            "Render",
+                                            "end-of-frame coroutine",
+                                            "EndOfFrame",
+                                            "Present"};
     EXPECT_EQ(log, expected);
 }
 
