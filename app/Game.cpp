@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/InputLog.h"
+#include "app/UiTestCanvas.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSettings.h"
 #include "engine/audio/AudioSource.h"
@@ -224,6 +225,9 @@ int RunGame(const LaunchOptions& options) {
         std::unique_ptr<InputActionAsset> inputLog = options.logInput ? StartInputLog() : nullptr;
         RenderHooks rendering = RenderSystem::Install(window != nullptr);
         hooks.push_back(UISystem::Install());
+        if (options.uiTest) {
+            BuildUiTestCanvas();
+        }
         AudioSettings::Boot(AudioDriver::Device);
         hooks.push_back(QuitOnInterrupt());
         if (options.headless) {
