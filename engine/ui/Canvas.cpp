@@ -18,7 +18,8 @@ namespace Engine {
 namespace {
 
 std::vector<Canvas*>& Registry() {
-    static std::vector<Canvas*> registry;
+    // Never destroyed: canvases still alive at exit unregister after static destruction.
+    static auto& registry = *new std::vector<Canvas*>();
     return registry;
 }
 

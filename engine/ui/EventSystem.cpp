@@ -16,7 +16,8 @@ namespace Engine {
 namespace {
 
 std::vector<EventSystem*>& Enabled() {
-    static std::vector<EventSystem*> systems;
+    // Never destroyed: event systems still alive at exit unregister after static destruction.
+    static auto& systems = *new std::vector<EventSystem*>();
     return systems;
 }
 

@@ -16,7 +16,8 @@ namespace Engine {
 namespace {
 
 std::vector<GraphicRaycaster*>& Registry() {
-    static std::vector<GraphicRaycaster*> registry;
+    // Never destroyed: raycasters still alive at exit unregister after static destruction.
+    static auto& registry = *new std::vector<GraphicRaycaster*>();
     return registry;
 }
 

@@ -29,7 +29,8 @@ struct RebuilderState {
 };
 
 RebuilderState& State() {
-    static RebuilderState state;
+    // Never destroyed: layout groups still alive at exit unregister after static destruction.
+    static auto& state = *new RebuilderState();
     return state;
 }
 

@@ -14,7 +14,8 @@ namespace Engine {
 namespace {
 
 std::vector<Selectable*>& Enabled() {
-    static std::vector<Selectable*> selectables;
+    // Never destroyed: selectables still alive at exit unregister after static destruction.
+    static auto& selectables = *new std::vector<Selectable*>();
     return selectables;
 }
 

@@ -67,8 +67,9 @@ for x in 700 800 900 1000 1030; do
     xdotool mousemove --window "$window" "$x" 360
     sleep 0.5
 done
-xdotool mouseup 1
+# Released only once the game saw the pointer near the far end (frames can be seconds apart here).
 wait_for "ui: slider 0.9"
+xdotool mouseup 1
 kill -TERM "$kavi"
 wait "$kavi" || { echo "the game did not quit cleanly"; exit 1; }
 kavi=""
