@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/render/RenderDevice.h"
-#include "engine/runtime/FrameLoop.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/detail/CanvasBatcher.h"
 #include "engine/ui/detail/CanvasTree.h"

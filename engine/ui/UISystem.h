@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/runtime/HookToken.h"
+#include "engine/core/HookToken.h"
 
 namespace Engine {
 

@@ -5,7 +5,7 @@
 
 #include "engine/image/Sprite.h"
 #include "engine/image/Texture2D.h"
-#include "engine/runtime/FrameLoop.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/runtime/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"

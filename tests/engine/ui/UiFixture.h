@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/RenderDevice.h"
-#include "engine/runtime/FrameLoop.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Lifecycle.h"
