@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/render/RenderDevice.h"
 #include "engine/loop/FrameLoop.h"
+#include "engine/render/RenderDevice.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/detail/CanvasBatcher.h"
 #include "engine/ui/detail/CanvasTree.h"

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/render/RenderDevice.h"
 #include "engine/loop/FrameLoop.h"
+#include "engine/render/RenderDevice.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Lifecycle.h"
