@@ -10,6 +10,7 @@
 #include "engine/render/Shader.h"
 #include "engine/resources/StreamingAssets.h"
 #include "tests/Ostrane.Kavi7/fakes/ContentFixture.h"
+#include "tests/engine/support/TempFolder.h"
 
 using namespace Ostrane::Kavi7;
 using City::ContentLoader;
@@ -180,8 +181,9 @@ protected:
         std::filesystem::remove_all(outside);
     }
 
-    std::filesystem::path pictures = std::filesystem::temp_directory_path() / "kavi7-pictures";
-    std::filesystem::path outside = std::filesystem::temp_directory_path() / "kavi7-elsewhere";
+    Engine::Tests::TempFolder temp;
+    std::filesystem::path pictures = std::filesystem::path(temp.path()) / "pictures";
+    std::filesystem::path outside = std::filesystem::path(temp.path()) / "elsewhere";
     City::ContentLoaderSettings settings;
 };
 
@@ -207,7 +209,7 @@ TEST_F(ImageMaterialTest, ASavedPathMustBeOneOfThePlayersPictures) {
         bool formatError; // the file passes the checks but is no picture
     };
     const Case refused[] = {{(outside / "wide.png").string(), false},
-                            {(pictures / ".." / "kavi7-elsewhere" / "wide.png").string(), false},
+                            {(pictures / ".." / "elsewhere" / "wide.png").string(), false},
                             {(pictures / "missing.png").string(), false},
                             {(pictures / "notes.txt").string(), false},
                             {"/dev/zero", false},
