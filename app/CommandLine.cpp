@@ -39,6 +39,7 @@ std::string_view Usage() {
            "  --play-clip PATH   play the sound file at PATH once (logging the output sample it starts on)\n"
            "                     and quit when it has played\n"
            "  --log-input        log what the debug input actions (Resources/Input/DebugInput) see\n"
+           "  --ui-test          show the UI test canvas and log what its controls do\n"
            "  --set NAME=VALUE   change a setting as the settings menu would (frameRate, generalVolume,\n"
            "                     musicVolume, uiScalePreset, cameraSpeed); it is kept for later runs\n";
 }
@@ -66,6 +67,8 @@ LaunchOptions ParseCommandLine(std::span<const char* const> arguments) {
                 throw Engine::ArgumentException("--set needs NAME=VALUE, got '" + std::string(assignment) + "'");
             }
             options.settings.emplace_back(assignment.substr(0, equals), assignment.substr(equals + 1));
+        } else if (flag == "--ui-test") {
+            options.uiTest = true;
         } else if (flag == "--screenshot") {
             options.screenshotPath = ValueOf(arguments, i);
         } else if (flag == "--play-clip") {

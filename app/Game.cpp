@@ -12,6 +12,7 @@
 
 #include "app/AppServices.h"
 #include "app/InputLog.h"
+#include "app/UiTestCanvas.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSettings.h"
 #include "engine/audio/AudioSource.h"
@@ -35,6 +36,7 @@
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneRegistry.h"
+#include "engine/ui/UISystem.h"
 
 namespace Kavi7App {
 
@@ -225,6 +227,10 @@ int RunGame(const LaunchOptions& options) {
         InputHooks input = InputSystem::Install(window.get());
         std::unique_ptr<InputActionAsset> inputLog = options.logInput ? StartInputLog() : nullptr;
         RenderHooks rendering = RenderSystem::Install(window != nullptr);
+        hooks.push_back(UISystem::Install());
+        if (options.uiTest) {
+            BuildUiTestCanvas();
+        }
         AudioSettings::Boot(AudioDriver::Device);
         hooks.push_back(QuitOnInterrupt());
         if (options.headless) {
