@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "engine/core/Debug.h"
-#include "engine/di/TypeName.h"
+#include "engine/core/TypeName.h"
 #include "engine/io/File.h"
 #include "engine/io/Path.h"
 #include "engine/io/XmlRecord.h"

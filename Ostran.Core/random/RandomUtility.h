@@ -8,7 +8,7 @@
 
 #include "Ostran.Core/records/IWeighted.h"
 #include "engine/core/Exceptions.h"
-#include "engine/di/TypeName.h"
+#include "engine/core/TypeName.h"
 #include "engine/math/Random.h"
 #include "engine/math/Vector2.h"
 

@@ -8,7 +8,7 @@
 #include "Ostran.Core/capture/CameraCapture.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
-#include "engine/di/TypeName.h"
+#include "engine/core/TypeName.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/io/Directory.h"
 #include "engine/io/File.h"

@@ -7,8 +7,8 @@
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/Ref.h"
+#include "engine/core/TypeName.h"
 #include "engine/di/ResolveException.h"
-#include "engine/di/TypeName.h"
 #include "engine/di/detail/Binding.h"
 #include "engine/di/detail/Construction.h"
 #include "engine/scene/GameObject.h"

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "engine/core/Debug.h"
+#include "engine/core/Guarded.h"
 #include "engine/di/GameObjectContext.h"
 #include "engine/di/InitializableManager.h"
 #include "engine/di/ResolveException.h"
+#include "engine/di/SignalBusInstaller.h"
 #include "engine/scene/Destroy.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/Prefab.h"
@@ -13,7 +15,6 @@
 #include "engine/scene/SceneRegistry.h"
 #include "engine/scene/Transform.h"
 #include "engine/signals/SignalBus.h"
-#include "engine/signals/SignalBusInstaller.h"
 
 namespace Engine {
 
@@ -90,11 +91,7 @@ DiContainer::DiContainer(DiContainer* parent) : parentContainer(parent) {
 }
 
 DiContainer::~DiContainer() {
-    try {
-        Dispose();
-    } catch (const std::exception& exception) {
-        Debug::LogException(exception);
-    }
+    GuardedCall([this] { Dispose(); }, nullptr, "Disposing a container");
 }
 
 std::unique_ptr<DiContainer> DiContainer::CreateSubContainer() {
@@ -319,11 +316,7 @@ void DiContainer::Dispose() {
         if (disposable.liveness && !disposable.liveness->alive) {
             continue; // a component destroyed before its container
         }
-        try {
-            disposable.object->Dispose();
-        } catch (const std::exception& exception) {
-            Debug::LogException(exception);
-        }
+        GuardedCall([&] { disposable.object->Dispose(); }, nullptr, "A Dispose call");
     }
     while (!owned.empty()) {
         owned.pop_back();

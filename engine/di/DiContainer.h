@@ -10,16 +10,16 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/IDisposable.h"
 #include "engine/core/Ref.h"
+#include "engine/core/TypeName.h"
 #include "engine/di/Binder.h"
-#include "engine/di/IDisposable.h"
 #include "engine/di/IFixedTickable.h"
 #include "engine/di/IInitializable.h"
 #include "engine/di/ILateTickable.h"
 #include "engine/di/ITickable.h"
 #include "engine/di/Inject.h"
 #include "engine/di/TickableManager.h"
-#include "engine/di/TypeName.h"
 #include "engine/di/detail/Binding.h"
 #include "engine/di/detail/Construction.h"
 #include "engine/di/detail/TypeList.h"

@@ -2,6 +2,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
+#include "engine/core/Guarded.h"
 
 namespace Engine {
 
@@ -36,11 +37,7 @@ void GameObjectContext::StartContainer() {
 void GameObjectContext::Dispose() noexcept {
     hooks.Detach();
     if (contextContainer) {
-        try {
-            contextContainer->Dispose();
-        } catch (const std::exception& exception) {
-            Debug::LogException(exception, this);
-        }
+        GuardedCall([&] { contextContainer->Dispose(); }, this, "Disposing a game object context");
         contextContainer.reset();
     }
 }

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/core/Exceptions.h"
+#include "engine/core/TypeName.h"
 #include "engine/di/DiContainer.h"
-#include "engine/di/TypeName.h"
 #include "engine/di/detail/TypeList.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Prefab.h"

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "engine/core/Exceptions.h"
+#include "engine/core/TypeName.h"
 #include "engine/di/DiContainer.h"
-#include "engine/di/TypeName.h"
 #include "engine/di/detail/TypeList.h"
 
 namespace Engine {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
+#include "engine/core/Guarded.h"
 #include "engine/di/ProjectContext.h"
 #include "engine/scene/ExecutionOrder.h"
 #include "engine/scene/GameObject.h"
@@ -57,11 +58,7 @@ void SceneContext::OnDestroy() {
 void SceneContext::Dispose() noexcept {
     hooks.Detach();
     if (sceneContainer) {
-        try {
-            sceneContainer->Dispose();
-        } catch (const std::exception& exception) {
-            Debug::LogException(exception, this);
-        }
+        GuardedCall([&] { sceneContainer->Dispose(); }, this, "Disposing a scene context");
         sceneContainer.reset();
     }
 }

@@ -5,7 +5,7 @@
 
 #include "engine/core/Exceptions.h"
 #include "engine/io/File.h"
-#include "engine/runtime/Application.h"
+#include "engine/loop/Application.h"
 
 namespace Engine {
 

@@ -16,7 +16,7 @@
 #include "engine/input/detail/ActionRunner.h"
 #include "engine/input/detail/InputDevices.h"
 #include "engine/input/detail/InputState.h"
-#include "engine/runtime/FrameLoop.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/runtime/Time.h"
 
 namespace Engine {

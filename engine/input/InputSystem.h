@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/HookToken.h"
 #include "engine/input/IInputInteraction.h"
 #include "engine/input/InputBindingComposite.h"
 #include "engine/platform/InputEvent.h"
 #include "engine/platform/Window.h"
-#include "engine/runtime/HookToken.h"
 
 namespace Engine {
 

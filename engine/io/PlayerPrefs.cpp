@@ -14,7 +14,6 @@
 #include "engine/io/Path.h"
 #include "engine/io/Value.h"
 #include "engine/io/ValueCodec.h"
-#include "engine/runtime/Application.h"
 
 namespace Engine {
 
@@ -28,7 +27,6 @@ struct PrefsState {
     ValueDictionary values;
     bool loaded = false;
     bool keepFile = false; // the file on disk could not be read or moved aside: never save over it
-    int quitHandler = 0;
 };
 
 PrefsState& State() {
@@ -97,9 +95,6 @@ ValueDictionary& Loaded(PrefsState& state) {
     state.loaded = true;
     state.keepFile = false;
     state.values.Clear();
-    // Whatever was set gets written when the game quits.
-    Application::RemoveQuittingHandler(state.quitHandler);
-    state.quitHandler = Application::AddQuittingHandler([] { PlayerPrefs::Save(); });
     const std::string path = CurrentPath(state);
     if (!File::Exists(path)) {
         return state.values;
@@ -202,6 +197,17 @@ bool PlayerPrefs::Save() {
         Debug::LogError("Player preferences could not be saved: " + std::string(error.what()));
         return false;
     }
+}
+
+bool PlayerPrefs::SaveIfLoaded() {
+    {
+        PrefsState& state = State();
+        std::lock_guard lock(state.mutex);
+        if (!state.loaded) {
+            return true;
+        }
+    }
+    return Save();
 }
 
 std::string PlayerPrefs::DefaultFilePath() {

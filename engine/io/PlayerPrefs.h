@@ -28,6 +28,9 @@ public:
     // false without a word when the file on disk could not be read and had to stay (loading warned); the
     // values stay in memory and the old file is intact.
     static bool Save();
+    // Save, when the preferences were read or changed during this run; an untouched file is left as it
+    // is. The application calls it when it quits.
+    static bool SaveIfLoaded();
 
     [[nodiscard]] static std::string DefaultFilePath();
     [[nodiscard]] static std::string filePath();

@@ -7,22 +7,14 @@
 #include <string>
 
 #include "engine/core/Exceptions.h"
+#include "engine/io/detail/ValueCodecWire.h"
 
 namespace Engine {
 
 namespace {
 
-constexpr std::uint8_t Magic[4] = {'K', '7', 'V', 'C'};
-
-enum ExtType : std::int8_t {
-    ExtVector2 = 1,
-    ExtVector3 = 2,
-    ExtVector4 = 3,
-    ExtQuaternion = 4,
-    ExtColor = 5,
-    ExtStringSet = 16,
-    ExtTable = 17,
-};
+using detail::ExtType;
+using detail::WireTag;
 
 // ---- Encoding ----
 
@@ -34,6 +26,7 @@ public:
 
 private:
     void Byte(std::uint8_t b) { out.push_back(b); }
+    void Tag(WireTag tag) { out.push_back(detail::ToByte(tag)); }
     template <class T>
     void BigEndian(T number) {
         using U = std::make_unsigned_t<T>;
@@ -70,30 +63,30 @@ void Writer::Int32(std::int32_t number) {
     } else if (number >= -32 && number < 0) {
         Byte(static_cast<std::uint8_t>(number));
     } else if (number >= std::numeric_limits<std::int8_t>::min() && number <= std::numeric_limits<std::int8_t>::max()) {
-        Byte(0xd0);
+        Tag(WireTag::Int8);
         BigEndian(static_cast<std::int8_t>(number));
     } else if (number >= std::numeric_limits<std::int16_t>::min() &&
                number <= std::numeric_limits<std::int16_t>::max()) {
-        Byte(0xd1);
+        Tag(WireTag::Int16);
         BigEndian(static_cast<std::int16_t>(number));
     } else {
-        Byte(0xd2);
+        Tag(WireTag::Int32);
         BigEndian(number);
     }
 }
 
 void Writer::String(std::string_view text) {
     const std::uint32_t length = CheckedLength(text.size(), "string");
-    if (length < 32) {
-        Byte(static_cast<std::uint8_t>(0xa0 | length));
+    if (length <= detail::FixStrMaxLength) {
+        Byte(static_cast<std::uint8_t>(detail::ToByte(WireTag::FixStr) | length));
     } else if (length <= 0xff) {
-        Byte(0xd9);
+        Tag(WireTag::Str8);
         BigEndian(static_cast<std::uint8_t>(length));
     } else if (length <= 0xffff) {
-        Byte(0xda);
+        Tag(WireTag::Str16);
         BigEndian(static_cast<std::uint16_t>(length));
     } else {
-        Byte(0xdb);
+        Tag(WireTag::Str32);
         BigEndian(length);
     }
     out.insert(out.end(), text.begin(), text.end());
@@ -102,13 +95,13 @@ void Writer::String(std::string_view text) {
 void Writer::Bytes(const ByteArray& bytes) {
     const std::uint32_t length = CheckedLength(bytes.size(), "byte array");
     if (length <= 0xff) {
-        Byte(0xc4);
+        Tag(WireTag::Bin8);
         BigEndian(static_cast<std::uint8_t>(length));
     } else if (length <= 0xffff) {
-        Byte(0xc5);
+        Tag(WireTag::Bin16);
         BigEndian(static_cast<std::uint16_t>(length));
     } else {
-        Byte(0xc6);
+        Tag(WireTag::Bin32);
         BigEndian(length);
     }
     out.insert(out.end(), bytes.begin(), bytes.end());
@@ -116,26 +109,26 @@ void Writer::Bytes(const ByteArray& bytes) {
 
 void Writer::ArrayHeader(size_t count) {
     const std::uint32_t length = CheckedLength(count, "list");
-    if (length < 16) {
-        Byte(static_cast<std::uint8_t>(0x90 | length));
+    if (length <= detail::FixContainerMaxCount) {
+        Byte(static_cast<std::uint8_t>(detail::ToByte(WireTag::FixArray) | length));
     } else if (length <= 0xffff) {
-        Byte(0xdc);
+        Tag(WireTag::Array16);
         BigEndian(static_cast<std::uint16_t>(length));
     } else {
-        Byte(0xdd);
+        Tag(WireTag::Array32);
         BigEndian(length);
     }
 }
 
 void Writer::MapHeader(size_t count) {
     const std::uint32_t length = CheckedLength(count, "map");
-    if (length < 16) {
-        Byte(static_cast<std::uint8_t>(0x80 | length));
+    if (length <= detail::FixContainerMaxCount) {
+        Byte(static_cast<std::uint8_t>(detail::ToByte(WireTag::FixMap) | length));
     } else if (length <= 0xffff) {
-        Byte(0xde);
+        Tag(WireTag::Map16);
         BigEndian(static_cast<std::uint16_t>(length));
     } else {
-        Byte(0xdf);
+        Tag(WireTag::Map32);
         BigEndian(length);
     }
 }
@@ -143,11 +136,11 @@ void Writer::MapHeader(size_t count) {
 void Writer::Floats(ExtType type, std::initializer_list<float> values) {
     const size_t size = values.size() * sizeof(float);
     if (size == 8) {
-        Byte(0xd7);
+        Tag(WireTag::FixExt8);
     } else if (size == 16) {
-        Byte(0xd8);
+        Tag(WireTag::FixExt16);
     } else {
-        Byte(0xc7);
+        Tag(WireTag::Ext8);
         Byte(static_cast<std::uint8_t>(size));
     }
     Byte(static_cast<std::uint8_t>(type));
@@ -158,12 +151,12 @@ void Writer::Floats(ExtType type, std::initializer_list<float> values) {
 
 // Sets and tables are ext32 records whose payload is an array or map; the length is patched in after.
 void Writer::Container(ExtType type, const Value& value, int depth) {
-    Byte(0xc9);
+    Tag(WireTag::Ext32);
     const size_t lengthAt = out.size();
     BigEndian(std::uint32_t{0});
     Byte(static_cast<std::uint8_t>(type));
     const size_t payloadAt = out.size();
-    if (type == ExtStringSet) {
+    if (type == ExtType::StringSet) {
         const StringSet& set = value.AsStringSet();
         ArrayHeader(set.size());
         for (const std::string& item : set) {
@@ -190,24 +183,24 @@ void Writer::Write(const Value& value, int depth) {
     }
     switch (value.kind()) {
     case ValueKind::Null:
-        Byte(0xc0);
+        Tag(WireTag::Nil);
         break;
     case ValueKind::Bool:
-        Byte(value.AsBool() ? 0xc3 : 0xc2);
+        Tag(value.AsBool() ? WireTag::True : WireTag::False);
         break;
     case ValueKind::Int32:
         Int32(value.AsInt32());
         break;
     case ValueKind::Int64:
-        Byte(0xd3);
+        Tag(WireTag::Int64);
         BigEndian(value.AsInt64());
         break;
     case ValueKind::Float:
-        Byte(0xca);
+        Tag(WireTag::Float32);
         Float(value.AsFloat());
         break;
     case ValueKind::Double:
-        Byte(0xcb);
+        Tag(WireTag::Float64);
         Double(value.AsDouble());
         break;
     case ValueKind::String:
@@ -230,34 +223,34 @@ void Writer::Write(const Value& value, int depth) {
         }
         break;
     case ValueKind::Table:
-        Container(ExtTable, value, depth);
+        Container(ExtType::Table, value, depth);
         break;
     case ValueKind::StringSet:
-        Container(ExtStringSet, value, depth);
+        Container(ExtType::StringSet, value, depth);
         break;
     case ValueKind::Vector2: {
         const auto v = value.AsVector2();
-        Floats(ExtVector2, {v.x, v.y});
+        Floats(ExtType::Vector2, {v.x, v.y});
         break;
     }
     case ValueKind::Vector3: {
         const auto v = value.AsVector3();
-        Floats(ExtVector3, {v.x, v.y, v.z});
+        Floats(ExtType::Vector3, {v.x, v.y, v.z});
         break;
     }
     case ValueKind::Vector4: {
         const auto v = value.AsVector4();
-        Floats(ExtVector4, {v.x, v.y, v.z, v.w});
+        Floats(ExtType::Vector4, {v.x, v.y, v.z, v.w});
         break;
     }
     case ValueKind::Quaternion: {
         const auto q = value.AsQuaternion();
-        Floats(ExtQuaternion, {q.x, q.y, q.z, q.w});
+        Floats(ExtType::Quaternion, {q.x, q.y, q.z, q.w});
         break;
     }
     case ValueKind::Color: {
         const auto c = value.AsColor();
-        Floats(ExtColor, {c.r, c.g, c.b, c.a});
+        Floats(ExtType::Color, {c.r, c.g, c.b, c.a});
         break;
     }
     }
@@ -273,7 +266,7 @@ std::vector<std::uint8_t> ValueCodec::Encode(const Value& value) {
 
 void ValueCodec::EncodeTo(const Value& value, std::vector<std::uint8_t>& out) {
     const size_t start = out.size();
-    for (const std::uint8_t byte : Magic) {
+    for (const std::uint8_t byte : detail::CodecMagic) {
         out.push_back(byte);
     }
     out.push_back(static_cast<std::uint8_t>(FormatVersion >> 8));

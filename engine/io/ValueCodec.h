@@ -12,8 +12,11 @@ namespace Engine {
 // Bounds the decoder keeps to, so that a damaged or hostile file fails cleanly instead of exhausting
 // memory or the stack.
 struct ValueCodecLimits {
+    // The encoder's fixed limit, and the decoder's unless a caller asks for less.
+    static constexpr int DefaultMaxDepth = 64;
+
     std::uint64_t maxBytes = 64ull << 20; // whole encoded document, header included
-    int maxDepth = 64;                    // nesting of lists, maps and sets
+    int maxDepth = DefaultMaxDepth;       // nesting of lists, maps and sets
     // Decoded values cost about 40 to 150 bytes each in memory, so this bounds the memory a hostile file
     // can claim; a large city save holds a few hundred thousand.
     std::uint64_t maxValues = 4ull << 20;
@@ -27,7 +30,7 @@ struct ValueCodecLimits {
 class ValueCodec {
 public:
     static constexpr std::uint16_t FormatVersion = 1;
-    static constexpr int MaxDepth = 64;
+    static constexpr int MaxDepth = ValueCodecLimits::DefaultMaxDepth;
 
     // Throws ArgumentException when the value nests deeper than MaxDepth or holds a string, byte array or
     // container too large for the format: a file is never written that could not be read back.

@@ -8,25 +8,17 @@
 
 #include "engine/core/Exceptions.h"
 #include "engine/io/ValueCodec.h"
+#include "engine/io/detail/ValueCodecWire.h"
 
 namespace Engine {
 
 namespace {
 
-constexpr std::uint8_t Magic[4] = {'K', '7', 'V', 'C'};
-constexpr size_t HeaderSize = 6;
+using detail::ExtType;
+using detail::WireTag;
+
 // First reservation for a container; it grows with the elements actually read beyond that.
 constexpr size_t MaxInitialReserve = 4096;
-
-enum ExtType : std::int8_t {
-    ExtVector2 = 1,
-    ExtVector3 = 2,
-    ExtVector4 = 3,
-    ExtQuaternion = 4,
-    ExtColor = 5,
-    ExtStringSet = 16,
-    ExtTable = 17,
-};
 
 class Reader {
 public:
@@ -87,8 +79,8 @@ private:
     Value List(std::uint64_t count, int depth);
     Value Dictionary(std::uint64_t count, int depth);
     Value Ext(std::uint32_t length, int depth);
-    Value Floats(std::int8_t type, std::uint32_t length);
-    Value Container(std::int8_t type, std::uint32_t length, int depth);
+    Value Floats(ExtType type, std::uint32_t length);
+    Value Container(ExtType type, std::uint32_t length, int depth);
     Value Set();
     Value Table(int depth);
     Value Bin(std::uint64_t length);
@@ -110,15 +102,15 @@ Value Reader::Int32From(std::int64_t number) {
 
 std::string Reader::ReadString() {
     const std::uint8_t type = Byte();
-    if ((type & 0xe0) == 0xa0) {
-        return Text(type & 0x1f);
+    if ((type & detail::FixStrMask) == detail::ToByte(WireTag::FixStr)) {
+        return Text(type & detail::FixStrLengthMask);
     }
-    switch (type) {
-    case 0xd9:
+    switch (static_cast<WireTag>(type)) {
+    case WireTag::Str8:
         return Text(BigEndian<std::uint8_t>());
-    case 0xda:
+    case WireTag::Str16:
         return Text(BigEndian<std::uint16_t>());
-    case 0xdb:
+    case WireTag::Str32:
         return Text(BigEndian<std::uint32_t>());
     default:
         --position;
@@ -159,28 +151,28 @@ Value Reader::Dictionary(std::uint64_t count, int depth) {
     return Value(std::move(dictionary));
 }
 
-Value Reader::Floats(std::int8_t type, std::uint32_t length) {
-    const std::uint32_t expected = type == ExtVector2 ? 8u : type == ExtVector3 ? 12u : 16u;
+Value Reader::Floats(ExtType type, std::uint32_t length) {
+    const std::uint32_t expected = type == ExtType::Vector2 ? 8u : type == ExtType::Vector3 ? 12u : 16u;
     if (length != expected) {
-        Fail("record of type " + std::to_string(type) + " has " + std::to_string(length) + " bytes, expected " +
-             std::to_string(expected));
+        Fail("record of type " + std::to_string(static_cast<int>(type)) + " has " + std::to_string(length) +
+             " bytes, expected " + std::to_string(expected));
     }
     Need(length, "a record");
     switch (type) {
-    case ExtVector2: {
+    case ExtType::Vector2: {
         SerializedVector2 v;
         v.x = Float();
         v.y = Float();
         return Value(v);
     }
-    case ExtVector3: {
+    case ExtType::Vector3: {
         SerializedVector3 v;
         v.x = Float();
         v.y = Float();
         v.z = Float();
         return Value(v);
     }
-    case ExtVector4: {
+    case ExtType::Vector4: {
         SerializedVector4 v;
         v.x = Float();
         v.y = Float();
@@ -188,7 +180,7 @@ Value Reader::Floats(std::int8_t type, std::uint32_t length) {
         v.w = Float();
         return Value(v);
     }
-    case ExtQuaternion: {
+    case ExtType::Quaternion: {
         SerializedQuaternion q;
         q.x = Float();
         q.y = Float();
@@ -208,11 +200,11 @@ Value Reader::Floats(std::int8_t type, std::uint32_t length) {
 }
 
 // A set or table: the payload is read by a nested reader that must use up exactly its bytes.
-Value Reader::Container(std::int8_t type, std::uint32_t length, int depth) {
+Value Reader::Container(ExtType type, std::uint32_t length, int depth) {
     Need(length, "a set or table");
     Reader inner(bytes.subspan(position, length), base + position, source, limits, valueCount);
     position += length;
-    Value value = type == ExtStringSet ? inner.Set() : inner.Table(depth);
+    Value value = type == ExtType::StringSet ? inner.Set() : inner.Table(depth);
     if (!inner.AtEnd()) {
         inner.Fail("extra bytes after a string set or table");
     }
@@ -222,11 +214,11 @@ Value Reader::Container(std::int8_t type, std::uint32_t length, int depth) {
 Value Reader::Set() {
     const std::uint8_t header = Byte();
     std::uint64_t count = 0;
-    if ((header & 0xf0) == 0x90) {
-        count = header & 0x0f;
-    } else if (header == 0xdc) {
+    if ((header & detail::FixContainerMask) == detail::ToByte(WireTag::FixArray)) {
+        count = header & detail::FixContainerCountMask;
+    } else if (header == detail::ToByte(WireTag::Array16)) {
         count = BigEndian<std::uint16_t>();
-    } else if (header == 0xdd) {
+    } else if (header == detail::ToByte(WireTag::Array32)) {
         count = BigEndian<std::uint32_t>();
     } else {
         Fail("a string set must hold an array");
@@ -245,11 +237,11 @@ Value Reader::Set() {
 Value Reader::Table(int depth) {
     const std::uint8_t header = Byte();
     std::uint64_t count = 0;
-    if ((header & 0xf0) == 0x80) {
-        count = header & 0x0f;
-    } else if (header == 0xde) {
+    if ((header & detail::FixContainerMask) == detail::ToByte(WireTag::FixMap)) {
+        count = header & detail::FixContainerCountMask;
+    } else if (header == detail::ToByte(WireTag::Map16)) {
         count = BigEndian<std::uint16_t>();
-    } else if (header == 0xdf) {
+    } else if (header == detail::ToByte(WireTag::Map32)) {
         count = BigEndian<std::uint32_t>();
     } else {
         Fail("a table must hold a map");
@@ -272,19 +264,19 @@ Value Reader::Table(int depth) {
 }
 
 Value Reader::Ext(std::uint32_t length, int depth) {
-    const auto type = static_cast<std::int8_t>(Byte());
+    const auto type = static_cast<ExtType>(static_cast<std::int8_t>(Byte()));
     switch (type) {
-    case ExtVector2:
-    case ExtVector3:
-    case ExtVector4:
-    case ExtQuaternion:
-    case ExtColor:
+    case ExtType::Vector2:
+    case ExtType::Vector3:
+    case ExtType::Vector4:
+    case ExtType::Quaternion:
+    case ExtType::Color:
         return Floats(type, length);
-    case ExtStringSet:
-    case ExtTable:
+    case ExtType::StringSet:
+    case ExtType::Table:
         return Container(type, length, depth);
     default:
-        Fail("unknown record type " + std::to_string(type));
+        Fail("unknown record type " + std::to_string(static_cast<int>(type)));
     }
 }
 
@@ -296,87 +288,87 @@ Value Reader::Read(int depth) {
         Fail("more than " + std::to_string(limits.maxValues) + " values");
     }
     const std::uint8_t type = Byte();
-    if (type <= 0x7f) {
+    if (type <= detail::ToByte(WireTag::PositiveFixIntLast)) {
         return Value(static_cast<std::int32_t>(type));
     }
-    if (type >= 0xe0) {
+    if (type >= detail::ToByte(WireTag::NegativeFixIntFirst)) {
         return Value(static_cast<std::int32_t>(static_cast<std::int8_t>(type)));
     }
-    if ((type & 0xe0) == 0xa0) {
-        return Value(Text(type & 0x1f));
+    if ((type & detail::FixStrMask) == detail::ToByte(WireTag::FixStr)) {
+        return Value(Text(type & detail::FixStrLengthMask));
     }
-    if ((type & 0xf0) == 0x90) {
-        return List(type & 0x0f, depth);
+    if ((type & detail::FixContainerMask) == detail::ToByte(WireTag::FixArray)) {
+        return List(type & detail::FixContainerCountMask, depth);
     }
-    if ((type & 0xf0) == 0x80) {
-        return Dictionary(type & 0x0f, depth);
+    if ((type & detail::FixContainerMask) == detail::ToByte(WireTag::FixMap)) {
+        return Dictionary(type & detail::FixContainerCountMask, depth);
     }
-    switch (type) {
-    case 0xc0:
+    switch (static_cast<WireTag>(type)) {
+    case WireTag::Nil:
         return Value();
-    case 0xc2:
+    case WireTag::False:
         return Value(false);
-    case 0xc3:
+    case WireTag::True:
         return Value(true);
-    case 0xc4:
+    case WireTag::Bin8:
         return Bin(BigEndian<std::uint8_t>());
-    case 0xc5:
+    case WireTag::Bin16:
         return Bin(BigEndian<std::uint16_t>());
-    case 0xc6:
+    case WireTag::Bin32:
         return Bin(BigEndian<std::uint32_t>());
-    case 0xc7: {
+    case WireTag::Ext8: {
         const std::uint32_t length = BigEndian<std::uint8_t>();
         return Ext(length, depth);
     }
-    case 0xc8: {
+    case WireTag::Ext16: {
         const std::uint32_t length = BigEndian<std::uint16_t>();
         return Ext(length, depth);
     }
-    case 0xc9: {
+    case WireTag::Ext32: {
         const std::uint32_t length = BigEndian<std::uint32_t>();
         return Ext(length, depth);
     }
-    case 0xca:
+    case WireTag::Float32:
         return Value(Float());
-    case 0xcb:
+    case WireTag::Float64:
         return Value(Double());
-    case 0xcc:
+    case WireTag::UInt8:
         return Value(static_cast<std::int32_t>(BigEndian<std::uint8_t>()));
-    case 0xcd:
+    case WireTag::UInt16:
         return Value(static_cast<std::int32_t>(BigEndian<std::uint16_t>()));
-    case 0xce:
+    case WireTag::UInt32:
         return Int32From(BigEndian<std::uint32_t>());
-    case 0xd0:
+    case WireTag::Int8:
         return Value(static_cast<std::int32_t>(BigEndian<std::int8_t>()));
-    case 0xd1:
+    case WireTag::Int16:
         return Value(static_cast<std::int32_t>(BigEndian<std::int16_t>()));
-    case 0xd2:
+    case WireTag::Int32:
         return Value(BigEndian<std::int32_t>());
-    case 0xd3:
+    case WireTag::Int64:
         return Value(BigEndian<std::int64_t>());
-    case 0xd4:
+    case WireTag::FixExt1:
         return Ext(1, depth);
-    case 0xd5:
+    case WireTag::FixExt2:
         return Ext(2, depth);
-    case 0xd6:
+    case WireTag::FixExt4:
         return Ext(4, depth);
-    case 0xd7:
+    case WireTag::FixExt8:
         return Ext(8, depth);
-    case 0xd8:
+    case WireTag::FixExt16:
         return Ext(16, depth);
-    case 0xd9:
+    case WireTag::Str8:
         return Value(Text(BigEndian<std::uint8_t>()));
-    case 0xda:
+    case WireTag::Str16:
         return Value(Text(BigEndian<std::uint16_t>()));
-    case 0xdb:
+    case WireTag::Str32:
         return Value(Text(BigEndian<std::uint32_t>()));
-    case 0xdc:
+    case WireTag::Array16:
         return List(BigEndian<std::uint16_t>(), depth);
-    case 0xdd:
+    case WireTag::Array32:
         return List(BigEndian<std::uint32_t>(), depth);
-    case 0xde:
+    case WireTag::Map16:
         return Dictionary(BigEndian<std::uint16_t>(), depth);
-    case 0xdf:
+    case WireTag::Map32:
         return Dictionary(BigEndian<std::uint32_t>(), depth);
     default:
         --position;
@@ -392,7 +384,8 @@ Value ValueCodec::Decode(std::span<const std::uint8_t> bytes, std::string_view s
         throw FormatException(name + ": " + std::to_string(bytes.size()) + " bytes, more than the limit of " +
                               std::to_string(limits.maxBytes));
     }
-    if (bytes.size() < HeaderSize || std::memcmp(bytes.data(), Magic, sizeof(Magic)) != 0) {
+    if (bytes.size() < detail::CodecHeaderSize ||
+        std::memcmp(bytes.data(), detail::CodecMagic, sizeof(detail::CodecMagic)) != 0) {
         throw FormatException(name + ": not a value file (missing the K7VC header)");
     }
     const std::uint16_t version = static_cast<std::uint16_t>((bytes[4] << 8) | bytes[5]);
@@ -401,7 +394,7 @@ Value ValueCodec::Decode(std::span<const std::uint8_t> bytes, std::string_view s
                               std::to_string(FormatVersion));
     }
     std::uint64_t valueCount = 0;
-    Reader reader(bytes.subspan(HeaderSize), HeaderSize, name, limits, valueCount);
+    Reader reader(bytes.subspan(detail::CodecHeaderSize), detail::CodecHeaderSize, name, limits, valueCount);
     Value value = reader.Read(0);
     if (!reader.AtEnd()) {
         reader.Fail("extra bytes after the value");

@@ -68,11 +68,11 @@ void Camera::GetAllCameras(std::vector<Camera*>& list) {
 }
 
 void Camera::SetFieldOfView(float degrees) {
-    fov = std::clamp(degrees, 1e-5f, 179.0f);
+    settings.fieldOfView = std::clamp(degrees, 1e-5f, 179.0f);
 }
 
 std::pair<int, int> Camera::TargetSize() const {
-    if (const RenderTexture* texture = target.get()) {
+    if (const RenderTexture* texture = settings.targetTexture.get()) {
         return {texture->width(), texture->height()};
     }
     return {Screen::width(), Screen::height()};
@@ -80,10 +80,10 @@ std::pair<int, int> Camera::TargetSize() const {
 
 Rect Camera::pixelRect() const {
     const auto [w, h] = TargetSize();
-    const float x0 = std::clamp(viewportRect.x, 0.0f, 1.0f);
-    const float y0 = std::clamp(viewportRect.y, 0.0f, 1.0f);
-    const float x1 = std::clamp(viewportRect.x + viewportRect.width, 0.0f, 1.0f);
-    const float y1 = std::clamp(viewportRect.y + viewportRect.height, 0.0f, 1.0f);
+    const float x0 = std::clamp(settings.rect.x, 0.0f, 1.0f);
+    const float y0 = std::clamp(settings.rect.y, 0.0f, 1.0f);
+    const float x1 = std::clamp(settings.rect.x + settings.rect.width, 0.0f, 1.0f);
+    const float y1 = std::clamp(settings.rect.y + settings.rect.height, 0.0f, 1.0f);
     return Rect(x0 * w, y0 * h, (x1 - x0) * w, (y1 - y0) * h);
 }
 
@@ -110,10 +110,12 @@ Matrix4x4 Camera::cameraToWorldMatrix() const {
 
 Matrix4x4 Camera::projectionMatrix() const {
     const float a = aspect();
-    if (ortho) {
-        return Matrix4x4::Ortho(-orthoSize * a, orthoSize * a, -orthoSize, orthoSize, nearPlane, farPlane);
+    if (settings.orthographic) {
+        return Matrix4x4::Ortho(-settings.orthographicSize * a, settings.orthographicSize * a,
+                                -settings.orthographicSize, settings.orthographicSize, settings.nearClipPlane,
+                                settings.farClipPlane);
     }
-    return Matrix4x4::Perspective(fov, a, nearPlane, farPlane);
+    return Matrix4x4::Perspective(settings.fieldOfView, a, settings.nearClipPlane, settings.farClipPlane);
 }
 
 CameraMath Camera::math() const {
@@ -159,8 +161,8 @@ RenderView Camera::MakeView(uint32_t gpuTarget, int targetWidth, int targetHeigh
     view.viewportWidth = std::max(1, static_cast<int>(std::lround(r.width * sx)));
     view.viewportHeight = std::max(1, static_cast<int>(std::lround(r.height * sy)));
     view.target = gpuTarget;
-    view.clearFlags = clear;
-    view.background = background;
+    view.clearFlags = settings.clearFlags;
+    view.background = settings.backgroundColor;
     view.time = Time::time();
     return view;
 }
@@ -171,18 +173,7 @@ void Camera::Render() {
 
 Component* Camera::CloneInto(GameObject& targetObject, CloneMap&) const {
     auto* copy = targetObject.AddComponent<Camera>();
-    copy->fov = fov;
-    copy->nearPlane = nearPlane;
-    copy->farPlane = farPlane;
-    copy->ortho = ortho;
-    copy->orthoSize = orthoSize;
-    copy->viewportRect = viewportRect;
-    copy->drawDepth = drawDepth;
-    copy->mask = mask;
-    copy->clear = clear;
-    copy->background = background;
-    copy->target = target;
-    copy->postProcessing = postProcessing;
+    copy->settings = settings;
     return copy;
 }
 

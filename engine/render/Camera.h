@@ -20,6 +20,22 @@ namespace Engine {
 // ascending depth; Render() draws one camera at once whether enabled or not.
 class Camera final : public Behaviour {
 public:
+    // Everything a clone copies (the target texture is an asset: the clone draws into the same one).
+    struct Settings {
+        float fieldOfView = 60.0f;
+        float nearClipPlane = 0.3f;
+        float farClipPlane = 1000.0f;
+        bool orthographic = false;
+        float orthographicSize = 5.0f;
+        Rect rect{0, 0, 1, 1};
+        float depth = 0.0f;
+        int cullingMask = -1;
+        CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+        Color backgroundColor{0.192f, 0.302f, 0.475f, 0.0f};
+        Ref<RenderTexture> targetTexture;
+        bool renderPostProcessing = false;
+    };
+
     Camera();
     ~Camera() override;
 
@@ -31,39 +47,39 @@ public:
     static void GetAllCameras(std::vector<Camera*>& cameras);
     [[nodiscard]] static const std::vector<Camera*>& everyCamera();
 
-    [[nodiscard]] float fieldOfView() const { return fov; }
+    [[nodiscard]] float fieldOfView() const { return settings.fieldOfView; }
     void SetFieldOfView(float degrees);
-    [[nodiscard]] float nearClipPlane() const { return nearPlane; }
-    void SetNearClipPlane(float distance) { nearPlane = distance; }
-    [[nodiscard]] float farClipPlane() const { return farPlane; }
-    void SetFarClipPlane(float distance) { farPlane = distance; }
-    [[nodiscard]] bool orthographic() const { return ortho; }
-    void SetOrthographic(bool value) { ortho = value; }
+    [[nodiscard]] float nearClipPlane() const { return settings.nearClipPlane; }
+    void SetNearClipPlane(float distance) { settings.nearClipPlane = distance; }
+    [[nodiscard]] float farClipPlane() const { return settings.farClipPlane; }
+    void SetFarClipPlane(float distance) { settings.farClipPlane = distance; }
+    [[nodiscard]] bool orthographic() const { return settings.orthographic; }
+    void SetOrthographic(bool value) { settings.orthographic = value; }
     // Half the view's height in world units, for orthographic cameras.
-    [[nodiscard]] float orthographicSize() const { return orthoSize; }
-    void SetOrthographicSize(float value) { orthoSize = value; }
+    [[nodiscard]] float orthographicSize() const { return settings.orthographicSize; }
+    void SetOrthographicSize(float value) { settings.orthographicSize = value; }
     // Normalised rect of the target the camera draws into (0..1, origin bottom-left).
-    [[nodiscard]] Rect rect() const { return viewportRect; }
-    void SetRect(Rect value) { viewportRect = value; }
+    [[nodiscard]] Rect rect() const { return settings.rect; }
+    void SetRect(Rect value) { settings.rect = value; }
     [[nodiscard]] Rect pixelRect() const;
     [[nodiscard]] int pixelWidth() const;
     [[nodiscard]] int pixelHeight() const;
     [[nodiscard]] float aspect() const;
-    [[nodiscard]] float depth() const { return drawDepth; }
-    void SetDepth(float value) { drawDepth = value; }
-    [[nodiscard]] int cullingMask() const { return mask; }
-    void SetCullingMask(int value) { mask = value; }
-    [[nodiscard]] CameraClearFlags clearFlags() const { return clear; }
-    void SetClearFlags(CameraClearFlags value) { clear = value; }
-    [[nodiscard]] Color backgroundColor() const { return background; }
-    void SetBackgroundColor(Color value) { background = value; }
+    [[nodiscard]] float depth() const { return settings.depth; }
+    void SetDepth(float value) { settings.depth = value; }
+    [[nodiscard]] int cullingMask() const { return settings.cullingMask; }
+    void SetCullingMask(int value) { settings.cullingMask = value; }
+    [[nodiscard]] CameraClearFlags clearFlags() const { return settings.clearFlags; }
+    void SetClearFlags(CameraClearFlags value) { settings.clearFlags = value; }
+    [[nodiscard]] Color backgroundColor() const { return settings.backgroundColor; }
+    void SetBackgroundColor(Color value) { settings.backgroundColor = value; }
     // Draws through the post-processing chain of the volumes (bloom, grading, tonemapping, lookups):
     // the scene goes to an HDR target first. Off by default. Cameras that clear only depth or nothing
     // skip the chain, since it would replace what earlier cameras drew below them.
-    [[nodiscard]] bool renderPostProcessing() const { return postProcessing; }
-    void SetRenderPostProcessing(bool value) { postProcessing = value; }
-    [[nodiscard]] RenderTexture* targetTexture() const { return target.get(); }
-    void SetTargetTexture(RenderTexture* texture) { target = Ref<RenderTexture>(texture); }
+    [[nodiscard]] bool renderPostProcessing() const { return settings.renderPostProcessing; }
+    void SetRenderPostProcessing(bool value) { settings.renderPostProcessing = value; }
+    [[nodiscard]] RenderTexture* targetTexture() const { return settings.targetTexture.get(); }
+    void SetTargetTexture(RenderTexture* texture) { settings.targetTexture = Ref<RenderTexture>(texture); }
 
     [[nodiscard]] Matrix4x4 worldToCameraMatrix() const;
     [[nodiscard]] Matrix4x4 projectionMatrix() const;
@@ -92,18 +108,7 @@ public:
 private:
     [[nodiscard]] std::pair<int, int> TargetSize() const;
 
-    float fov = 60.0f;
-    float nearPlane = 0.3f;
-    float farPlane = 1000.0f;
-    bool ortho = false;
-    float orthoSize = 5.0f;
-    Rect viewportRect{0, 0, 1, 1};
-    float drawDepth = 0.0f;
-    int mask = -1;
-    CameraClearFlags clear = CameraClearFlags::Skybox;
-    Color background{0.192f, 0.302f, 0.475f, 0.0f};
-    Ref<RenderTexture> target;
-    bool postProcessing = false;
+    Settings settings;
 };
 
 } // namespace Engine

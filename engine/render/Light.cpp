@@ -27,10 +27,7 @@ const std::vector<Light*>& Light::all() {
 
 Component* Light::CloneInto(GameObject& target, CloneMap&) const {
     auto* copy = target.AddComponent<Light>();
-    copy->lightType = lightType;
-    copy->lightColor = lightColor;
-    copy->lightIntensity = lightIntensity;
-    copy->lightRange = lightRange;
+    copy->settings = settings;
     return copy;
 }
 

@@ -5,21 +5,20 @@
 namespace Engine {
 
 void MeshFilter::SetSharedMesh(Mesh* mesh) {
-    meshRef = Ref<Mesh>(mesh);
-    if (kept.get() != mesh) {
-        kept.reset();
+    settings.mesh = Ref<Mesh>(mesh);
+    if (settings.kept.get() != mesh) {
+        settings.kept.reset();
     }
 }
 
 void MeshFilter::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
-    meshRef = Ref<Mesh>(mesh.get());
-    kept = std::move(mesh);
+    settings.mesh = Ref<Mesh>(mesh.get());
+    settings.kept = std::move(mesh);
 }
 
 Component* MeshFilter::CloneInto(GameObject& target, CloneMap&) const {
     auto* copy = target.AddComponent<MeshFilter>();
-    copy->meshRef = meshRef;
-    copy->kept = kept;
+    copy->settings = settings;
     return copy;
 }
 

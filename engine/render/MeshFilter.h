@@ -11,7 +11,13 @@ namespace Engine {
 // Holds the mesh a MeshRenderer on the same object draws.
 class MeshFilter final : public Component {
 public:
-    [[nodiscard]] Mesh* sharedMesh() const { return meshRef.get(); }
+    // Everything a clone copies: the clone draws the same mesh.
+    struct Settings {
+        Ref<Mesh> mesh;
+        std::shared_ptr<Mesh> kept; // shared between clones of this object, hence shared_ptr
+    };
+
+    [[nodiscard]] Mesh* sharedMesh() const { return settings.mesh.get(); }
     // References a mesh someone else keeps alive (a shared primitive, a content mesh).
     void SetSharedMesh(Mesh* mesh);
     // Takes a share in the mesh, for meshes made for this object (combined, generated).
@@ -20,8 +26,7 @@ public:
     Component* CloneInto(GameObject& target, CloneMap& map) const override;
 
 private:
-    Ref<Mesh> meshRef;
-    std::shared_ptr<Mesh> kept; // shared between clones of this object, hence shared_ptr
+    Settings settings;
 };
 
 } // namespace Engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/loop/FrameLoop.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -13,7 +14,6 @@
 #include "engine/render/TextureCache.h"
 #include "engine/render/post/PostProcessing.h"
 #include "engine/render/post/VolumeManager.h"
-#include "engine/runtime/FrameLoop.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/core/HookToken.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderView.h"
-#include "engine/runtime/HookToken.h"
 
 namespace Engine {
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Ref.h"
 #include "engine/render/Material.h"
 
 namespace Engine {
@@ -11,11 +12,12 @@ class Camera;
 class GameObject;
 
 // What BuildTestScene made. The materials live as long as this value: keep it while the scene shows.
+// The objects belong to their scene, so this value only refers to them (null once they are gone).
 struct TestScene {
     std::vector<std::unique_ptr<Material>> materials;
-    Camera* camera = nullptr;
-    GameObject* ground = nullptr;
-    std::vector<GameObject*> boxes;
+    Ref<Camera> camera;
+    Ref<GameObject> ground;
+    std::vector<Ref<GameObject>> boxes;
 };
 
 // A small lit scene in the active scene: a ground plane, a few coloured boxes, a sun, a warm point

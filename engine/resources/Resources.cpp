@@ -12,7 +12,7 @@
 #include "engine/io/Directory.h"
 #include "engine/io/File.h"
 #include "engine/io/Path.h"
-#include "engine/runtime/Application.h"
+#include "engine/loop/Application.h"
 
 namespace Engine {
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "engine/io/Directory.h"
-#include "engine/runtime/Application.h"
+#include "engine/loop/Application.h"
 
 namespace Engine {
 

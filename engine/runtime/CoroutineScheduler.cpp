@@ -1,6 +1,7 @@
 #include "engine/runtime/CoroutineScheduler.h"
 
 #include "engine/core/Debug.h"
+#include "engine/core/Guarded.h"
 #include "engine/runtime/Time.h"
 #include "engine/runtime/detail/CoroutineSlot.h"
 
@@ -11,14 +12,8 @@ namespace {
 // Numbers the passes of every scheduler; a coroutine that suspended during a pass waits for the next.
 std::uint64_t currentPass = 0;
 
-void LogEscaped(std::exception_ptr exception, const Object* owner) {
-    try {
-        std::rethrow_exception(std::move(exception));
-    } catch (const std::exception& error) {
-        Debug::LogException(error, owner);
-    } catch (...) {
-        Debug::LogError("A coroutine threw something that is not a std::exception", owner);
-    }
+void LogEscaped(const std::exception_ptr& exception, const Object* owner) {
+    LogEscapedException(exception, owner, "A coroutine");
 }
 
 bool UpdateDue(const detail::CoroutineSlot& slot, double scaledNow, double realNow) {
@@ -226,10 +221,7 @@ void CoroutineScheduler::RunPass(bool (*due)(const detail::CoroutineSlot&, doubl
             continue;
         }
         bool go = false;
-        try {
-            go = due(*slot, scaledNow, realNow);
-        } catch (...) {
-            LogEscaped(std::current_exception(), slot->LiveOwner());
+        if (!GuardedCall([&] { go = due(*slot, scaledNow, realNow); }, slot->LiveOwner(), "A coroutine")) {
             Free(*slot);
             continue;
         }

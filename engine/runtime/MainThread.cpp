@@ -6,6 +6,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
+#include "engine/core/Guarded.h"
 
 namespace Engine {
 
@@ -30,17 +31,15 @@ QueueState& Queue() {
 const std::thread::id mainThreadId = std::this_thread::get_id();
 
 void RunItem(WorkItem& item) {
-    try {
-        if (item.frame) {
-            item.frame.resume();
-        } else if (item.work) {
-            item.work();
-        }
-    } catch (const std::exception& exception) {
-        Debug::LogException(exception);
-    } catch (...) {
-        Debug::LogError("Work posted to the main thread threw something that is not a std::exception");
-    }
+    GuardedCall(
+        [&] {
+            if (item.frame) {
+                item.frame.resume();
+            } else if (item.work) {
+                item.work();
+            }
+        },
+        nullptr, "Work posted to the main thread");
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
+#include "engine/core/Guarded.h"
 
 namespace Engine {
 
@@ -73,13 +74,7 @@ void WorkerMain(PoolState& pool, std::uint64_t generation) {
             job = std::move(pool.jobs.front());
             pool.jobs.pop_front();
         }
-        try {
-            job();
-        } catch (const std::exception& exception) {
-            Debug::LogException(exception);
-        } catch (...) {
-            Debug::LogError("A worker job threw something that is not a std::exception");
-        }
+        GuardedCall(job, nullptr, "A worker job");
     }
 }
 

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/core/Debug.h"
+#include "engine/core/Guarded.h"
 #include "engine/scene/Destroy.h"
 #include "engine/scene/ExecutionOrder.h"
 #include "engine/scene/GameObject.h"
@@ -22,15 +23,8 @@ namespace {
 
 template <class F>
 void RunPhase(Phase phase, F call) {
-    State().List(phase).ForEach([&call](Behaviour& behaviour) {
-        try {
-            call(behaviour);
-        } catch (const std::exception& e) {
-            Debug::LogException(e, &behaviour);
-        } catch (...) {
-            Debug::LogError("Unknown exception in a callback of '" + behaviour.name() + "'", &behaviour);
-        }
-    });
+    State().List(phase).ForEach(
+        [&call](Behaviour& behaviour) { GuardedCall([&] { call(behaviour); }, &behaviour, "A behaviour callback"); });
 }
 
 // Every active and enabled behaviour of the loaded scenes, then the persistent scene, in hierarchy order.
@@ -62,11 +56,7 @@ void Broadcast(F call) {
         if (behaviour == nullptr || !behaviour->isActiveAndEnabled()) {
             continue;
         }
-        try {
-            call(*behaviour);
-        } catch (const std::exception& e) {
-            Debug::LogException(e, behaviour);
-        }
+        GuardedCall([&] { call(*behaviour); }, behaviour, "A behaviour callback");
     }
 }
 
@@ -129,15 +119,8 @@ void Lifecycle::EndActivationBatch() {
     }
 }
 
-int Lifecycle::AddBehaviourListener(BehaviourListener listener) {
-    auto& state = State();
-    const int token = state.nextListenerToken++;
-    state.listeners.emplace_back(token, std::move(listener));
-    return token;
-}
-
-void Lifecycle::RemoveBehaviourListener(int token) {
-    std::erase_if(State().listeners, [token](const auto& entry) { return entry.first == token; });
+HookToken Lifecycle::AddBehaviourListener(BehaviourListener listener) {
+    return State().listeners.Add(std::move(listener));
 }
 
 void Lifecycle::ResetAll() {

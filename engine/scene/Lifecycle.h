@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "engine/core/HookToken.h"
+
 namespace Engine {
 
 class Behaviour;
@@ -34,9 +36,8 @@ public:
     static void EndActivationBatch();
 
     using BehaviourListener = std::function<void(Behaviour&, BehaviourEvent)>;
-    // Returns a token for RemoveBehaviourListener. Listeners survive ResetAll.
-    static int AddBehaviourListener(BehaviourListener listener);
-    static void RemoveBehaviourListener(int token);
+    // The listener stays registered while its token lives. Listeners survive ResetAll.
+    static HookToken AddBehaviourListener(BehaviourListener listener);
 
     // Frees every scene and object without callbacks and clears the frame lists, pending destroys,
     // batches and execution orders: a clean slate for each test.

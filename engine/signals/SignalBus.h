@@ -8,8 +8,8 @@
 #include <typeindex>
 #include <unordered_map>
 
-#include "engine/di/IDisposable.h"
-#include "engine/di/TypeName.h"
+#include "engine/core/IDisposable.h"
+#include "engine/core/TypeName.h"
 #include "engine/signals/SubscriptionToken.h"
 #include "engine/signals/detail/SignalDeclaration.h"
 

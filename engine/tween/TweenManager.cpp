@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/runtime/FrameLoop.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/runtime/Time.h"
 #include "engine/tween/detail/TweenPool.h"
 #include "engine/tween/detail/VibrationPlugins.h"

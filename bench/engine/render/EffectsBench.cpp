@@ -2,9 +2,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "engine/loop/FrameLoop.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/effects/ParticleSystem.h"
-#include "engine/runtime/FrameLoop.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Lifecycle.h"
 

@@ -11,8 +11,9 @@
 #include "engine/audio/detail/SfxReverb.h"
 #include "engine/audio/offline/OfflineAudioDevice.h"
 #include "engine/core/Debug.h"
-#include "engine/runtime/Application.h"
-#include "engine/runtime/FrameLoop.h"
+#include "engine/core/Guarded.h"
+#include "engine/loop/Application.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/Transform.h"
 
@@ -66,7 +67,7 @@ AudioSystem::AudioSystem(AudioDriver driver, const AudioConfiguration& configura
 }
 
 AudioSystem::~AudioSystem() {
-    Application::RemoveFocusChangedHandler(focusHandler);
+    focusHandler.Reset();
     hooks.clear();
     device.reset(); // joins the audio thread: nothing of ours runs there from here on
     for (AudioSource* source : Sources()) {
@@ -304,11 +305,8 @@ void AudioSystem::PollDevice() {
     std::vector<bool> events = std::move(configurationEvents);
     configurationEvents.clear();
     for (const bool deviceChanged : events) {
-        try {
-            AudioSettings::OnAudioConfigurationChanged().Invoke(deviceChanged);
-        } catch (const std::exception& error) {
-            Debug::LogException(error);
-        }
+        GuardedCall([&] { AudioSettings::OnAudioConfigurationChanged().Invoke(deviceChanged); }, nullptr,
+                    "An audio configuration handler");
     }
 }
 

@@ -10,9 +10,9 @@
 #include "engine/audio/AudioSettings.h"
 #include "engine/audio/detail/MixTypes.h"
 #include "engine/audio/detail/VelocityTracker.h"
+#include "engine/core/HookToken.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
-#include "engine/runtime/HookToken.h"
 
 namespace Engine {
 class AudioFilter;
@@ -104,7 +104,7 @@ private:
     std::unique_ptr<MixEngine> engine;
     std::unique_ptr<AudioDevice> device;
     std::vector<HookToken> hooks;
-    int focusHandler = 0;
+    HookToken focusHandler;
     bool focusMuted = false;
 
     std::vector<int> freeVoices;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
-#include "engine/di/TypeName.h"
+#include "engine/core/TypeName.h"
 
 namespace Engine {
 class DiContainer;

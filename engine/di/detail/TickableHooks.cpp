@@ -1,7 +1,7 @@
 #include "engine/di/detail/TickableHooks.h"
 
 #include "engine/di/TickableManager.h"
-#include "engine/runtime/FrameLoop.h"
+#include "engine/loop/FrameLoop.h"
 
 namespace Engine::detail {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/runtime/HookToken.h"
+#include "engine/core/HookToken.h"
 
 namespace Engine {
 class TickableManager;

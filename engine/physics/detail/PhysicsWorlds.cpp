@@ -4,11 +4,11 @@
 #include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
 #include <algorithm>
 
+#include "engine/loop/FrameLoop.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/detail/ColliderAccess.h"
 #include "engine/physics/detail/CollisionWorld.h"
 #include "engine/physics/detail/TriggerTracker.h"
-#include "engine/runtime/FrameLoop.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/detail/PoseWatch.h"
 

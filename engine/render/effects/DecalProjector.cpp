@@ -8,24 +8,23 @@
 namespace Engine {
 
 Matrix4x4 DecalProjector::boxToWorldMatrix() const {
-    return transform().localToWorldMatrix() * Matrix4x4::TRS(boxPivot, Quaternion::identity, boxSize);
+    return transform().localToWorldMatrix() * Matrix4x4::TRS(settings.pivot, Quaternion::identity, settings.size);
 }
 
 Bounds DecalProjector::localBounds() const {
-    return Bounds(boxPivot, boxSize);
+    return Bounds(settings.pivot, settings.size);
 }
 
 Component* DecalProjector::CloneInto(GameObject& target, CloneMap&) const {
     auto* copy = target.AddComponent<DecalProjector>();
     CopyRendererState(*copy);
-    copy->boxSize = boxSize;
-    copy->boxPivot = boxPivot;
+    copy->settings = settings;
     return copy;
 }
 
 void DecalProjector::Collect(DrawList& list) {
     Material* drawn = sharedMaterial();
-    if (drawn == nullptr || boxSize.x == 0.0f || boxSize.y == 0.0f || boxSize.z == 0.0f) {
+    if (drawn == nullptr || settings.size.x == 0.0f || settings.size.y == 0.0f || settings.size.z == 0.0f) {
         return;
     }
     DrawItem item;

@@ -18,12 +18,18 @@ class Material;
 // projector its own copy (`SetMaterial(new copy)`) before changing it alone.
 class DecalProjector final : public Renderer {
 public:
+    // Everything a clone copies besides the renderer's materials.
+    struct Settings {
+        Vector3 size = Vector3::one;
+        Vector3 pivot = Vector3(0.0f, 0.0f, 0.5f);
+    };
+
     [[nodiscard]] Material* material() const { return sharedMaterial(); }
     void SetMaterial(Material* value) { SetSharedMaterial(value); }
-    [[nodiscard]] Vector3 size() const { return boxSize; }
-    void SetSize(Vector3 value) { boxSize = value; }
-    [[nodiscard]] Vector3 pivot() const { return boxPivot; }
-    void SetPivot(Vector3 value) { boxPivot = value; }
+    [[nodiscard]] Vector3 size() const { return settings.size; }
+    void SetSize(Vector3 value) { settings.size = value; }
+    [[nodiscard]] Vector3 pivot() const { return settings.pivot; }
+    void SetPivot(Vector3 value) { settings.pivot = value; }
 
     // Local space of the box (unit cube around the origin) to world space.
     [[nodiscard]] Matrix4x4 boxToWorldMatrix() const;
@@ -33,8 +39,7 @@ public:
     Component* CloneInto(GameObject& target, CloneMap& map) const override;
 
 private:
-    Vector3 boxSize = Vector3::one;
-    Vector3 boxPivot = Vector3(0.0f, 0.0f, 0.5f);
+    Settings settings;
 };
 
 } // namespace Engine

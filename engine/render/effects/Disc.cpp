@@ -6,43 +6,43 @@
 namespace Engine {
 
 void Disc::SetType(DiscType value) {
-    discType = value;
+    settings.type = value;
     MarkGeometryChanged();
 }
 
 void Disc::SetRadius(float value) {
-    discRadius = value;
+    settings.radius = value;
     MarkGeometryChanged();
 }
 
 void Disc::SetThickness(float value) {
-    ringThickness = value;
+    settings.thickness = value;
     MarkGeometryChanged();
 }
 
 void Disc::SetArcStartRadians(float value) {
-    arcStart = value;
+    settings.arcStartRadians = value;
     MarkGeometryChanged();
 }
 
 void Disc::SetArcEndRadians(float value) {
-    arcEnd = value;
+    settings.arcEndRadians = value;
     MarkGeometryChanged();
 }
 
 void Disc::BuildGeometry(std::vector<Vector3>& vertices, std::vector<int>& triangles) const {
     constexpr float Turn = Mathf::PI * 2.0f;
-    const float sweep = std::clamp(arcEnd - arcStart, -Turn, Turn);
-    const float radius = std::max(discRadius, 0.0f);
+    const float sweep = std::clamp(settings.arcEndRadians - settings.arcStartRadians, -Turn, Turn);
+    const float radius = std::max(settings.radius, 0.0f);
     if (!std::isfinite(sweep) || sweep == 0.0f || radius == 0.0f) {
         return;
     }
     const int segments = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / Turn * SegmentsPerTurn)));
     auto rim = [&](int i, float r) {
-        const float angle = arcStart + sweep * static_cast<float>(i) / static_cast<float>(segments);
+        const float angle = settings.arcStartRadians + sweep * static_cast<float>(i) / static_cast<float>(segments);
         return Vector3(std::cos(angle) * r, std::sin(angle) * r, 0.0f);
     };
-    if (discType == DiscType::Disc) {
+    if (settings.type == DiscType::Disc) {
         vertices.push_back(Vector3::zero);
         for (int i = 0; i <= segments; ++i) {
             vertices.push_back(rim(i, radius));
@@ -52,7 +52,7 @@ void Disc::BuildGeometry(std::vector<Vector3>& vertices, std::vector<int>& trian
         }
         return;
     }
-    const float half = std::max(ringThickness, 0.0f) * 0.5f;
+    const float half = std::max(settings.thickness, 0.0f) * 0.5f;
     const float inner = std::max(radius - half, 0.0f);
     const float outer = radius + half;
     for (int i = 0; i <= segments; ++i) {
@@ -67,15 +67,6 @@ void Disc::BuildGeometry(std::vector<Vector3>& vertices, std::vector<int>& trian
 
 Component* Disc::CloneInto(GameObject& target, CloneMap&) const {
     return CloneShape(target, *this);
-}
-
-void Disc::CopySettingsFrom(const Disc& other) {
-    discType = other.discType;
-    discRadius = other.discRadius;
-    ringThickness = other.ringThickness;
-    arcStart = other.arcStart;
-    arcEnd = other.arcEnd;
-    MarkGeometryChanged();
 }
 
 } // namespace Engine

@@ -13,17 +13,26 @@ enum class DiscType { Disc, Ring };
 // radius (its inner edge stops at the centre).
 class Disc final : public ShapeRenderer {
 public:
+    // Everything a clone copies besides the renderer's materials and the colour.
+    struct Settings {
+        DiscType type = DiscType::Disc;
+        float radius = 1.0f;
+        float thickness = 0.1f;
+        float arcStartRadians = 0.0f;
+        float arcEndRadians = Mathf::PI * 2.0f;
+    };
+
     static constexpr int SegmentsPerTurn = 64;
 
-    [[nodiscard]] DiscType type() const { return discType; }
+    [[nodiscard]] DiscType type() const { return settings.type; }
     void SetType(DiscType value);
-    [[nodiscard]] float radius() const { return discRadius; }
+    [[nodiscard]] float radius() const { return settings.radius; }
     void SetRadius(float value);
-    [[nodiscard]] float thickness() const { return ringThickness; }
+    [[nodiscard]] float thickness() const { return settings.thickness; }
     void SetThickness(float value);
-    [[nodiscard]] float arcStartRadians() const { return arcStart; }
+    [[nodiscard]] float arcStartRadians() const { return settings.arcStartRadians; }
     void SetArcStartRadians(float value);
-    [[nodiscard]] float arcEndRadians() const { return arcEnd; }
+    [[nodiscard]] float arcEndRadians() const { return settings.arcEndRadians; }
     void SetArcEndRadians(float value);
 
     Component* CloneInto(GameObject& target, CloneMap& map) const override;
@@ -33,13 +42,8 @@ protected:
 
 private:
     friend class ShapeRenderer;
-    void CopySettingsFrom(const Disc& other);
 
-    DiscType discType = DiscType::Disc;
-    float discRadius = 1.0f;
-    float ringThickness = 0.1f;
-    float arcStart = 0.0f;
-    float arcEnd = Mathf::PI * 2.0f;
+    Settings settings;
 };
 
 } // namespace Engine

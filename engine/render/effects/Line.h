@@ -8,11 +8,18 @@ namespace Engine {
 // (a line along local z turns its width along x). A zero-length line draws nothing.
 class Line final : public ShapeRenderer {
 public:
-    [[nodiscard]] Vector3 start() const { return from; }
+    // Everything a clone copies besides the renderer's materials and the colour.
+    struct Settings {
+        Vector3 start = Vector3::zero;
+        Vector3 end = Vector3::right;
+        float thickness = 0.1f;
+    };
+
+    [[nodiscard]] Vector3 start() const { return settings.start; }
     void SetStart(Vector3 value);
-    [[nodiscard]] Vector3 end() const { return to; }
+    [[nodiscard]] Vector3 end() const { return settings.end; }
     void SetEnd(Vector3 value);
-    [[nodiscard]] float thickness() const { return width; }
+    [[nodiscard]] float thickness() const { return settings.thickness; }
     void SetThickness(float value);
 
     Component* CloneInto(GameObject& target, CloneMap& map) const override;
@@ -22,11 +29,8 @@ protected:
 
 private:
     friend class ShapeRenderer;
-    void CopySettingsFrom(const Line& other);
 
-    Vector3 from = Vector3::zero;
-    Vector3 to = Vector3::right;
-    float width = 0.1f;
+    Settings settings;
 };
 
 } // namespace Engine

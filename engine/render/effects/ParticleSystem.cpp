@@ -5,10 +5,10 @@
 #include <string>
 
 #include "engine/core/Exceptions.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/effects/ParticleShape.h"
-#include "engine/runtime/FrameLoop.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -45,7 +45,7 @@ void ParticleSystem::OnFrame() {
     }
     if (!awoken) {
         awoken = true;
-        if (mainModule.playOnAwake && state == State::Stopped) {
+        if (settings.main.playOnAwake && state == State::Stopped) {
             Restart();
         }
     }
@@ -121,7 +121,7 @@ void ParticleSystem::Restart() {
     particles.clear();
     cycleTime = 0.0;
     emissionCarry = 0.0;
-    random.InitState(seed);
+    random.InitState(settings.randomSeed);
     state = State::Playing;
     paused = false;
     meshDirty = true;
@@ -177,8 +177,8 @@ void ParticleSystem::Step(float dt) {
 }
 
 void ParticleSystem::AgeAndMove(float dt) {
-    Vector3 gravity(0.0f, Gravity * mainModule.gravityModifier, 0.0f);
-    if (mainModule.simulationSpace == ParticleSystemSimulationSpace::Local) {
+    Vector3 gravity(0.0f, Gravity * settings.main.gravityModifier, 0.0f);
+    if (settings.main.simulationSpace == ParticleSystemSimulationSpace::Local) {
         gravity = transform().InverseTransformDirection(gravity);
     }
     size_t kept = 0;
@@ -190,15 +190,17 @@ void ParticleSystem::AgeAndMove(float dt) {
         p.velocity += gravity * dt;
         p.position += p.velocity * dt;
         const float age = p.startLifetime > 0.0f ? 1.0f - p.remainingLifetime / p.startLifetime : 1.0f;
-        p.size = sizeModule.enabled ? p.startSize * sizeModule.size.Evaluate(age) : p.startSize;
-        p.color = colorModule.enabled ? p.startColor * colorModule.color.Evaluate(age) : p.startColor;
+        p.size = settings.sizeOverLifetime.enabled ? p.startSize * settings.sizeOverLifetime.size.Evaluate(age)
+                                                   : p.startSize;
+        p.color = settings.colorOverLifetime.enabled ? p.startColor * settings.colorOverLifetime.color.Evaluate(age)
+                                                     : p.startColor;
         particles[kept++] = p;
     }
     particles.resize(kept);
 }
 
 void ParticleSystem::EmitOverStep(float dt) {
-    const double duration = std::max(mainModule.duration, MinimumDuration);
+    const double duration = std::max(settings.main.duration, MinimumDuration);
     double left = dt;
     while (left > 0.0 && state == State::Playing) {
         const double span = std::min(left, duration - cycleTime);
@@ -206,7 +208,7 @@ void ParticleSystem::EmitOverStep(float dt) {
         cycleTime += span;
         left -= span;
         if (cycleTime >= duration) {
-            if (mainModule.loop) {
+            if (settings.main.loop) {
                 cycleTime = 0.0;
             } else {
                 cycleTime = duration;
@@ -217,16 +219,16 @@ void ParticleSystem::EmitOverStep(float dt) {
 }
 
 void ParticleSystem::EmitSegment(double from, double to) {
-    if (!emissionModule.enabled) {
+    if (!settings.emission.enabled) {
         return;
     }
-    emissionCarry += std::max(emissionModule.rateOverTime, 0.0f) * (to - from);
+    emissionCarry += std::max(settings.emission.rateOverTime, 0.0f) * (to - from);
     // A whole particle is due once the carry is within rounding of the next integer, so that rate × time
     // comes out whole even when the steps' float lengths add up a hair short.
     const double whole = std::floor(emissionCarry + 1e-6);
     emissionCarry -= whole;
     int count = static_cast<int>(std::min(whole, 1e9));
-    for (const ParticleBurst& burst : emissionModule.bursts) {
+    for (const ParticleBurst& burst : settings.emission.bursts) {
         if (burst.time >= from && burst.time < to && burst.count > 0) {
             count += burst.count;
         }
@@ -235,7 +237,7 @@ void ParticleSystem::EmitSegment(double from, double to) {
 }
 
 void ParticleSystem::Spawn(int count) {
-    const size_t cap = static_cast<size_t>(std::max(mainModule.maxParticles, 0));
+    const size_t cap = static_cast<size_t>(std::max(settings.main.maxParticles, 0));
     for (int i = 0; i < count && particles.size() < cap; ++i) {
         particles.push_back(MakeParticle());
     }
@@ -243,22 +245,24 @@ void ParticleSystem::Spawn(int count) {
 }
 
 Particle ParticleSystem::MakeParticle() {
-    const detail::ShapeSample sample = detail::SampleShape(shapeModule, random);
+    const detail::ShapeSample sample = detail::SampleShape(settings.shape, random);
     Particle p;
-    p.startLifetime = mainModule.startLifetime.Pick(random);
+    p.startLifetime = settings.main.startLifetime.Pick(random);
     p.remainingLifetime = p.startLifetime;
-    const float speed = mainModule.startSpeed.Pick(random);
-    p.startSize = mainModule.startSize.Pick(random);
-    p.startColor = mainModule.startColor.Pick(random);
-    if (mainModule.simulationSpace == ParticleSystemSimulationSpace::World) {
+    const float speed = settings.main.startSpeed.Pick(random);
+    p.startSize = settings.main.startSize.Pick(random);
+    p.startColor = settings.main.startColor.Pick(random);
+    if (settings.main.simulationSpace == ParticleSystemSimulationSpace::World) {
         p.position = transform().TransformPoint(sample.position);
         p.velocity = transform().TransformDirection(sample.direction) * speed;
     } else {
         p.position = sample.position;
         p.velocity = sample.direction * speed;
     }
-    p.size = sizeModule.enabled ? p.startSize * sizeModule.size.Evaluate(0.0f) : p.startSize;
-    p.color = colorModule.enabled ? p.startColor * colorModule.color.Evaluate(0.0f) : p.startColor;
+    p.size =
+        settings.sizeOverLifetime.enabled ? p.startSize * settings.sizeOverLifetime.size.Evaluate(0.0f) : p.startSize;
+    p.color = settings.colorOverLifetime.enabled ? p.startColor * settings.colorOverLifetime.color.Evaluate(0.0f)
+                                                 : p.startColor;
     return p;
 }
 

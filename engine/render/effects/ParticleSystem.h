@@ -4,10 +4,10 @@
 #include <span>
 #include <vector>
 
+#include "engine/core/HookToken.h"
 #include "engine/math/RandomGenerator.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/effects/ParticleModules.h"
-#include "engine/runtime/HookToken.h"
 
 namespace Engine {
 
@@ -30,18 +30,29 @@ class Mesh;
 // of one system are drawn in the order of the particles (no sorting by distance within a system).
 class ParticleSystem final : public Renderer {
 public:
+    // Everything a clone copies besides the renderer's materials (the particles and the playing
+    // state are not copied).
+    struct Settings {
+        ParticleMainModule main;
+        ParticleEmissionModule emission;
+        ParticleShapeModule shape;
+        ParticleColorOverLifetimeModule colorOverLifetime;
+        ParticleSizeOverLifetimeModule sizeOverLifetime;
+        int randomSeed = 0;
+    };
+
     ParticleSystem();
     ~ParticleSystem() override;
 
-    [[nodiscard]] ParticleMainModule& main() { return mainModule; }
-    [[nodiscard]] const ParticleMainModule& main() const { return mainModule; }
-    [[nodiscard]] ParticleEmissionModule& emission() { return emissionModule; }
-    [[nodiscard]] ParticleShapeModule& shape() { return shapeModule; }
-    [[nodiscard]] ParticleColorOverLifetimeModule& colorOverLifetime() { return colorModule; }
-    [[nodiscard]] ParticleSizeOverLifetimeModule& sizeOverLifetime() { return sizeModule; }
+    [[nodiscard]] ParticleMainModule& main() { return settings.main; }
+    [[nodiscard]] const ParticleMainModule& main() const { return settings.main; }
+    [[nodiscard]] ParticleEmissionModule& emission() { return settings.emission; }
+    [[nodiscard]] ParticleShapeModule& shape() { return settings.shape; }
+    [[nodiscard]] ParticleColorOverLifetimeModule& colorOverLifetime() { return settings.colorOverLifetime; }
+    [[nodiscard]] ParticleSizeOverLifetimeModule& sizeOverLifetime() { return settings.sizeOverLifetime; }
 
-    [[nodiscard]] int randomSeed() const { return seed; }
-    void SetRandomSeed(int value) { seed = value; }
+    [[nodiscard]] int randomSeed() const { return settings.randomSeed; }
+    void SetRandomSeed(int value) { settings.randomSeed = value; }
 
     // Starts from the stopped state (time 0, new random sequence) or resumes from a pause; no effect
     // while playing. The children's systems (active or not) follow with withChildren.
@@ -96,12 +107,7 @@ private:
     void RebuildMesh();
     [[nodiscard]] Material* DrawMaterial();
 
-    ParticleMainModule mainModule;
-    ParticleEmissionModule emissionModule;
-    ParticleShapeModule shapeModule;
-    ParticleColorOverLifetimeModule colorModule;
-    ParticleSizeOverLifetimeModule sizeModule;
-    int seed = 0;
+    Settings settings;
     RandomGenerator random;
     std::vector<Particle> particles;
     State state = State::Stopped;

@@ -14,7 +14,7 @@ Bounds ParticleSystem::localBounds() const {
     if (particles.empty()) {
         return {};
     }
-    const bool world = mainModule.simulationSpace == ParticleSystemSimulationSpace::World;
+    const bool world = settings.main.simulationSpace == ParticleSystemSimulationSpace::World;
     auto local = [&](Vector3 p) { return world ? transform().InverseTransformPoint(p) : p; };
     Bounds box(local(particles.front().position), Vector3::zero);
     float largest = 0.0f;
@@ -72,12 +72,7 @@ void ParticleSystem::RebuildMesh() {
 Component* ParticleSystem::CloneInto(GameObject& target, CloneMap&) const {
     auto* copy = target.AddComponent<ParticleSystem>();
     CopyRendererState(*copy);
-    copy->mainModule = mainModule;
-    copy->emissionModule = emissionModule;
-    copy->shapeModule = shapeModule;
-    copy->colorModule = colorModule;
-    copy->sizeModule = sizeModule;
-    copy->seed = seed;
+    copy->settings = settings;
     return copy;
 }
 
@@ -91,7 +86,7 @@ void ParticleSystem::Collect(DrawList& list) {
     DrawItem item;
     item.mesh = mesh.get();
     item.material = DrawMaterial();
-    item.localToWorld = mainModule.simulationSpace == ParticleSystemSimulationSpace::World
+    item.localToWorld = settings.main.simulationSpace == ParticleSystemSimulationSpace::World
                             ? Matrix4x4::identity
                             : transform().localToWorldMatrix();
     // The quads grow around their centres in world units, whatever the object's scale.

@@ -5,30 +5,30 @@
 namespace Engine {
 
 void Rectangle::SetSize(Vector2 value) {
-    extent = value;
+    settings.size = value;
     MarkGeometryChanged();
 }
 
 void Rectangle::SetFilled(bool value) {
-    solid = value;
+    settings.filled = value;
     MarkGeometryChanged();
 }
 
 void Rectangle::SetThickness(float value) {
-    border = value;
+    settings.thickness = value;
     MarkGeometryChanged();
 }
 
 void Rectangle::BuildGeometry(std::vector<Vector3>& vertices, std::vector<int>& triangles) const {
-    const float hx = std::max(extent.x, 0.0f) * 0.5f;
-    const float hy = std::max(extent.y, 0.0f) * 0.5f;
+    const float hx = std::max(settings.size.x, 0.0f) * 0.5f;
+    const float hy = std::max(settings.size.y, 0.0f) * 0.5f;
     if (hx == 0.0f || hy == 0.0f) {
         return;
     }
     // Outer corners 0..3 counter-clockwise from bottom-left.
     vertices.insert(vertices.end(), {{-hx, -hy, 0}, {hx, -hy, 0}, {hx, hy, 0}, {-hx, hy, 0}});
-    const float t = std::max(border, 0.0f);
-    if (solid || t >= std::min(hx, hy)) {
+    const float t = std::max(settings.thickness, 0.0f);
+    if (settings.filled || t >= std::min(hx, hy)) {
         triangles.insert(triangles.end(), {0, 1, 2, 0, 2, 3});
         return;
     }
@@ -43,13 +43,6 @@ void Rectangle::BuildGeometry(std::vector<Vector3>& vertices, std::vector<int>& 
 
 Component* Rectangle::CloneInto(GameObject& target, CloneMap&) const {
     return CloneShape(target, *this);
-}
-
-void Rectangle::CopySettingsFrom(const Rectangle& other) {
-    extent = other.extent;
-    solid = other.solid;
-    border = other.border;
-    MarkGeometryChanged();
 }
 
 } // namespace Engine

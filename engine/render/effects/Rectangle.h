@@ -9,11 +9,18 @@ namespace Engine {
 // `thickness` drawn inside its edges (a border thicker than half the size fills it).
 class Rectangle final : public ShapeRenderer {
 public:
-    [[nodiscard]] Vector2 size() const { return extent; }
+    // Everything a clone copies besides the renderer's materials and the colour.
+    struct Settings {
+        Vector2 size = Vector2::one;
+        bool filled = true;
+        float thickness = 0.1f;
+    };
+
+    [[nodiscard]] Vector2 size() const { return settings.size; }
     void SetSize(Vector2 value);
-    [[nodiscard]] bool filled() const { return solid; }
+    [[nodiscard]] bool filled() const { return settings.filled; }
     void SetFilled(bool value);
-    [[nodiscard]] float thickness() const { return border; }
+    [[nodiscard]] float thickness() const { return settings.thickness; }
     void SetThickness(float value);
 
     Component* CloneInto(GameObject& target, CloneMap& map) const override;
@@ -23,11 +30,8 @@ protected:
 
 private:
     friend class ShapeRenderer;
-    void CopySettingsFrom(const Rectangle& other);
 
-    Vector2 extent = Vector2::one;
-    bool solid = true;
-    float border = 0.1f;
+    Settings settings;
 };
 
 } // namespace Engine

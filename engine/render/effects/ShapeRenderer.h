@@ -33,13 +33,14 @@ protected:
     ShapeRenderer();
     void MarkGeometryChanged() { geometryDirty = true; }
     // The clone's half of CloneInto shared by the shapes: a new T on target with this shape's renderer
-    // state, colour and (by T's copy assignment of its settings) geometry settings.
+    // state, colour and T's settings.
     template <class T>
     T* CloneShape(GameObject& target, const T& self) const {
         auto* copy = target.AddComponent<T>();
         CopyRendererState(*copy);
         copy->SetColor(shapeColor);
-        copy->CopySettingsFrom(self);
+        copy->settings = self.settings;
+        copy->MarkGeometryChanged();
         return copy;
     }
     // Fills the triangles of the shape in local space (any winding: both sides are drawn).

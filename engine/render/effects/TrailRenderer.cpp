@@ -5,11 +5,11 @@
 #include <string>
 
 #include "engine/core/Exceptions.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/effects/EffectShaders.h"
-#include "engine/runtime/FrameLoop.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -50,20 +50,20 @@ Vector3 TrailRenderer::GetPosition(int index) const {
 
 void TrailRenderer::Step(float dt) {
     clock += dt > 0.0f ? dt : 0.0f;
-    while (!points.empty() && clock - points.front().birth > pointLifetime) {
+    while (!points.empty() && clock - points.front().birth > settings.time) {
         points.pop_front();
     }
-    if (!emittingFlag || !gameObject().activeInHierarchy()) {
+    if (!settings.emitting || !gameObject().activeInHierarchy()) {
         return;
     }
     const Vector3 here = transform().position();
-    if (points.empty() || Vector3::Distance(points.back().position, here) >= minDistance) {
+    if (points.empty() || Vector3::Distance(points.back().position, here) >= settings.minVertexDistance) {
         points.push_back({here, clock});
     }
 }
 
 float TrailRenderer::WidthAt(float along) const {
-    return (widthStart + (widthEnd - widthStart) * along) * widthScale;
+    return (settings.startWidth + (settings.endWidth - settings.startWidth) * along) * settings.widthMultiplier;
 }
 
 const Mesh* TrailRenderer::BuildMesh() {
@@ -74,7 +74,7 @@ const Mesh* TrailRenderer::BuildMesh() {
     for (const Point& p : points) {
         line.push_back(p.position);
     }
-    if (emittingFlag && !line.empty() && gameObject().activeInHierarchy()) {
+    if (settings.emitting && !line.empty() && gameObject().activeInHierarchy()) {
         const Vector3 here = transform().position();
         if (here != line.back()) {
             line.push_back(here);
@@ -94,7 +94,7 @@ const Mesh* TrailRenderer::BuildMesh() {
         const Vector3 direction = (line[std::min(i + 1, n - 1)] - line[i > 0 ? i - 1 : 0]).normalized();
         const float along = 1.0f - static_cast<float>(i) / static_cast<float>(n - 1); // 0 newest, 1 oldest
         const Vector3 half = direction * (WidthAt(along) * 0.5f);
-        const Color color = Color::LerpUnclamped(colorStart, colorEnd, along);
+        const Color color = Color::LerpUnclamped(settings.startColor, settings.endColor, along);
         for (size_t s = 0; s < 2; ++s) {
             positions[i * 2 + s] = line[i];
             sides[i * 2 + s] = s == 0 ? half : -half;
@@ -122,21 +122,14 @@ Bounds TrailRenderer::localBounds() const {
     for (const Point& p : points) {
         box.Encapsulate(transform().InverseTransformPoint(p.position));
     }
-    box.Expand(std::max(widthStart, widthEnd) * widthScale);
+    box.Expand(std::max(settings.startWidth, settings.endWidth) * settings.widthMultiplier);
     return box;
 }
 
 Component* TrailRenderer::CloneInto(GameObject& target, CloneMap&) const {
     auto* copy = target.AddComponent<TrailRenderer>();
     CopyRendererState(*copy);
-    copy->emittingFlag = emittingFlag;
-    copy->pointLifetime = pointLifetime;
-    copy->minDistance = minDistance;
-    copy->widthStart = widthStart;
-    copy->widthEnd = widthEnd;
-    copy->widthScale = widthScale;
-    copy->colorStart = colorStart;
-    copy->colorEnd = colorEnd;
+    copy->settings = settings;
     return copy;
 }
 
@@ -153,7 +146,8 @@ void TrailRenderer::Collect(DrawList& list) {
     item.mesh = built;
     item.material = drawMaterial.get();
     item.worldBounds = built->bounds(); // the points are in world space
-    item.worldBounds.Expand(std::max(std::fabs(widthStart), std::fabs(widthEnd)) * std::fabs(widthScale));
+    item.worldBounds.Expand(std::max(std::fabs(settings.startWidth), std::fabs(settings.endWidth)) *
+                            std::fabs(settings.widthMultiplier));
     item.block = HasPropertyBlock() ? &propertyBlock() : nullptr;
     list.Add(item);
 }

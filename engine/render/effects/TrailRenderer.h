@@ -4,11 +4,11 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/HookToken.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/render/Renderer.h"
-#include "engine/runtime/HookToken.h"
 
 namespace Engine {
 
@@ -23,26 +23,38 @@ class Mesh;
 // camera, and ends at the object's current position while it emits.
 class TrailRenderer final : public Renderer {
 public:
+    // Everything a clone copies besides the renderer's materials (the points are not copied).
+    struct Settings {
+        bool emitting = true;
+        float time = 5.0f;
+        float minVertexDistance = 0.1f;
+        float startWidth = 1.0f;
+        float endWidth = 1.0f;
+        float widthMultiplier = 1.0f;
+        Color startColor = Color(1, 1, 1, 1);
+        Color endColor = Color(1, 1, 1, 1);
+    };
+
     TrailRenderer();
     ~TrailRenderer() override;
 
-    [[nodiscard]] bool emitting() const { return emittingFlag; }
-    void SetEmitting(bool value) { emittingFlag = value; }
+    [[nodiscard]] bool emitting() const { return settings.emitting; }
+    void SetEmitting(bool value) { settings.emitting = value; }
     // Lifetime of a point in seconds.
-    [[nodiscard]] float time() const { return pointLifetime; }
-    void SetTime(float seconds) { pointLifetime = seconds; }
-    [[nodiscard]] float minVertexDistance() const { return minDistance; }
-    void SetMinVertexDistance(float distance) { minDistance = distance; }
-    [[nodiscard]] float startWidth() const { return widthStart; }
-    void SetStartWidth(float width) { widthStart = width; }
-    [[nodiscard]] float endWidth() const { return widthEnd; }
-    void SetEndWidth(float width) { widthEnd = width; }
-    [[nodiscard]] float widthMultiplier() const { return widthScale; }
-    void SetWidthMultiplier(float value) { widthScale = value; }
-    [[nodiscard]] Color startColor() const { return colorStart; }
-    void SetStartColor(Color value) { colorStart = value; }
-    [[nodiscard]] Color endColor() const { return colorEnd; }
-    void SetEndColor(Color value) { colorEnd = value; }
+    [[nodiscard]] float time() const { return settings.time; }
+    void SetTime(float seconds) { settings.time = seconds; }
+    [[nodiscard]] float minVertexDistance() const { return settings.minVertexDistance; }
+    void SetMinVertexDistance(float distance) { settings.minVertexDistance = distance; }
+    [[nodiscard]] float startWidth() const { return settings.startWidth; }
+    void SetStartWidth(float width) { settings.startWidth = width; }
+    [[nodiscard]] float endWidth() const { return settings.endWidth; }
+    void SetEndWidth(float width) { settings.endWidth = width; }
+    [[nodiscard]] float widthMultiplier() const { return settings.widthMultiplier; }
+    void SetWidthMultiplier(float value) { settings.widthMultiplier = value; }
+    [[nodiscard]] Color startColor() const { return settings.startColor; }
+    void SetStartColor(Color value) { settings.startColor = value; }
+    [[nodiscard]] Color endColor() const { return settings.endColor; }
+    void SetEndColor(Color value) { settings.endColor = value; }
 
     // Drops every point; the trail starts again from the next position.
     void Clear();
@@ -71,14 +83,7 @@ private:
     void OnFrame();
     [[nodiscard]] float WidthAt(float along) const;
 
-    bool emittingFlag = true;
-    float pointLifetime = 5.0f;
-    float minDistance = 0.1f;
-    float widthStart = 1.0f;
-    float widthEnd = 1.0f;
-    float widthScale = 1.0f;
-    Color colorStart = Color(1, 1, 1, 1);
-    Color colorEnd = Color(1, 1, 1, 1);
+    Settings settings;
     std::deque<Point> points;
     double clock = 0.0;
     std::unique_ptr<Mesh> mesh;

@@ -13,20 +13,17 @@ Volume::~Volume() {
 }
 
 const std::shared_ptr<VolumeProfile>& Volume::profile() {
-    if (!own) {
-        own = shared ? shared->Clone() : std::make_shared<VolumeProfile>();
+    if (!settings.ownProfile) {
+        settings.ownProfile =
+            settings.sharedProfile ? settings.sharedProfile->Clone() : std::make_shared<VolumeProfile>();
     }
-    return own;
+    return settings.ownProfile;
 }
 
 Component* Volume::CloneInto(GameObject& target, CloneMap& map) const {
     static_cast<void>(map);
     auto* copy = target.AddComponent<Volume>();
-    copy->global = global;
-    copy->volumePriority = volumePriority;
-    copy->volumeWeight = volumeWeight;
-    copy->shared = shared;
-    copy->own = own;
+    copy->settings = settings;
     return copy;
 }
 

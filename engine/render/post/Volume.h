@@ -13,39 +13,46 @@ namespace Engine {
 // nothing.
 class Volume final : public Behaviour {
 public:
+    // Everything a clone copies: the profiles are kept as references, not copied.
+    struct Settings {
+        bool global = true;
+        float priority = 0.0f;
+        float weight = 1.0f;
+        std::shared_ptr<VolumeProfile> sharedProfile;
+        std::shared_ptr<VolumeProfile> ownProfile;
+    };
+
     Volume();
     ~Volume() override;
 
-    [[nodiscard]] bool isGlobal() const { return global; }
-    void SetIsGlobal(bool value) { global = value; }
+    [[nodiscard]] bool isGlobal() const { return settings.global; }
+    void SetIsGlobal(bool value) { settings.global = value; }
     // Higher priorities are blended later, so they win.
-    [[nodiscard]] float priority() const { return volumePriority; }
-    void SetPriority(float value) { volumePriority = value; }
+    [[nodiscard]] float priority() const { return settings.priority; }
+    void SetPriority(float value) { settings.priority = value; }
     // Stored as set; blending clamps it to [0, 1].
-    [[nodiscard]] float weight() const { return volumeWeight; }
-    void SetWeight(float value) { volumeWeight = value; }
+    [[nodiscard]] float weight() const { return settings.weight; }
+    void SetWeight(float value) { settings.weight = value; }
 
     // The profile asset, possibly shared by several volumes.
-    [[nodiscard]] const std::shared_ptr<VolumeProfile>& sharedProfile() const { return shared; }
-    void SetSharedProfile(std::shared_ptr<VolumeProfile> value) { shared = std::move(value); }
+    [[nodiscard]] const std::shared_ptr<VolumeProfile>& sharedProfile() const { return settings.sharedProfile; }
+    void SetSharedProfile(std::shared_ptr<VolumeProfile> value) { settings.sharedProfile = std::move(value); }
     // This volume's own profile. The first read makes it: a deep copy of the shared profile, or a new
     // empty profile without one. Edits to it touch no other volume (unless it was handed to others).
     [[nodiscard]] const std::shared_ptr<VolumeProfile>& profile();
     // Makes `value` this volume's own profile (null goes back to the shared profile).
-    void SetProfile(std::shared_ptr<VolumeProfile> value) { own = std::move(value); }
-    [[nodiscard]] bool HasInstantiatedProfile() const { return own != nullptr; }
+    void SetProfile(std::shared_ptr<VolumeProfile> value) { settings.ownProfile = std::move(value); }
+    [[nodiscard]] bool HasInstantiatedProfile() const { return settings.ownProfile != nullptr; }
     // What blending reads: the own profile when there is one, else the shared one (may be null).
-    [[nodiscard]] VolumeProfile* profileForBlending() const { return own ? own.get() : shared.get(); }
+    [[nodiscard]] VolumeProfile* profileForBlending() const {
+        return settings.ownProfile ? settings.ownProfile.get() : settings.sharedProfile.get();
+    }
 
     // A copy keeps both profile references (not copies of the profiles).
     Component* CloneInto(GameObject& target, CloneMap& map) const override;
 
 private:
-    bool global = true;
-    float volumePriority = 0.0f;
-    float volumeWeight = 1.0f;
-    std::shared_ptr<VolumeProfile> shared;
-    std::shared_ptr<VolumeProfile> own;
+    Settings settings;
 };
 
 } // namespace Engine

@@ -4,6 +4,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
+#include "engine/core/Guarded.h"
 #include "engine/runtime/MainThread.h"
 
 namespace Engine::detail {
@@ -11,13 +12,7 @@ namespace Engine::detail {
 namespace {
 
 void LogFailure(const std::exception_ptr& exception) {
-    try {
-        std::rethrow_exception(exception);
-    } catch (const std::exception& error) {
-        Debug::LogException(error);
-    } catch (...) {
-        Debug::LogError("A forgotten task failed with something that is not a std::exception");
-    }
+    LogEscapedException(exception, nullptr, "A forgotten task");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/core/Debug.h"
+#include "engine/core/Guarded.h"
 #include "engine/scene/ExecutionOrder.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Lifecycle.h"
@@ -20,13 +21,7 @@ namespace {
 // Calls one behaviour callback; an exception is logged against the behaviour and goes no further.
 template <class F>
 void Invoke(Behaviour& behaviour, F&& call) noexcept {
-    try {
-        call();
-    } catch (const std::exception& e) {
-        Debug::LogException(e, &behaviour);
-    } catch (...) {
-        Debug::LogError("Unknown exception in a callback of '" + behaviour.name() + "'", &behaviour);
-    }
+    GuardedCall(std::forward<F>(call), &behaviour, "A behaviour callback");
 }
 
 int OrderOf(const Behaviour& behaviour) {
@@ -233,14 +228,9 @@ void SceneInternals::EndStaging(GameObject& root) {
 }
 
 void SceneInternals::Notify(Behaviour& behaviour, BehaviourEvent event) {
-    const auto listeners = State().listeners; // a listener may add or remove listeners
-    for (const auto& [token, listener] : listeners) {
-        try {
-            listener(behaviour, event);
-        } catch (const std::exception& e) {
-            Debug::LogException(e, &behaviour);
-        }
-    }
+    State().listeners.ForEach([&](const Lifecycle::BehaviourListener& listener) {
+        GuardedCall([&] { listener(behaviour, event); }, &behaviour, "A lifecycle listener");
+    });
 }
 
 void SceneInternals::QueueDestroy(Object& object) {

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/HookList.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/Scene.h"
@@ -19,8 +20,7 @@ struct SceneState {
     std::vector<Ref<Object>> destroyQueue;
     int batchDepth = 0;
     std::vector<Ref<Behaviour>> batch;
-    std::vector<std::pair<int, Lifecycle::BehaviourListener>> listeners;
-    int nextListenerToken = 1;
+    HookList<Lifecycle::BehaviourListener> listeners;
 
     // Declared after the lists: the scenes (and their objects) go first.
     std::vector<std::unique_ptr<Scene>> loaded;

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "engine/core/Debug.h"
+#include "engine/core/Guarded.h"
 #include "engine/tween/detail/TweenPool.h"
 
 namespace Engine::detail {
@@ -17,14 +18,10 @@ void TweenPool::Update(UpdateType type, float scaledDt, float unscaledDt) {
             continue;
         }
         const float dt = (core->independent ? unscaledDt : scaledDt) * core->timeScale * defaults.timeScale;
-        try {
-            UpdateRoot(handle.index, std::max(0.f, dt));
-        } catch (const std::exception& error) {
-            // A getter or setter that throws would throw again every frame: drop the tween.
-            Debug::LogException(error);
-            if (Alive(handle.index, handle.generation)) {
-                KillCore(handle.index, true);
-            }
+        // A getter or setter that throws would throw again every frame: drop the tween.
+        if (!GuardedCall([&] { UpdateRoot(handle.index, std::max(0.f, dt)); }, nullptr, "A tween") &&
+            Alive(handle.index, handle.generation)) {
+            KillCore(handle.index, true);
         }
     }
 }

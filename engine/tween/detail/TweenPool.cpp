@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/core/Debug.h"
+#include "engine/core/Guarded.h"
 
 namespace Engine::detail {
 
@@ -65,11 +66,7 @@ void TweenPool::Clear() {
 
 void TweenPool::InvokeSet(const TweenCallback& callback) {
     Busy guard(*this);
-    try {
-        callback();
-    } catch (const std::exception& error) {
-        Debug::LogException(error);
-    }
+    GuardedCall(callback, nullptr, "A tween callback");
 }
 
 void TweenPool::KillCore(std::uint32_t index, bool fireCallbacks) {

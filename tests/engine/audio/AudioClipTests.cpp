@@ -13,7 +13,7 @@ namespace Engine::Tests {
 
 class AudioClipTest : public AudioTest {
 protected:
-    Testing::TempFolder folder;
+    Tests::TempFolder folder;
 
     std::string Tone(const std::string& name, int frames) {
         const std::string path = folder / name;

@@ -8,7 +8,7 @@
 #include "engine/audio/AudioSettings.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
-#include "engine/runtime/Application.h"
+#include "engine/loop/Application.h"
 #include "engine/scene/Behaviour.h"
 #include "tests/engine/audio/AudioFixture.h"
 

@@ -14,7 +14,8 @@
 #include "engine/scene/Prefab.h"
 #include "engine/scene/Transform.h"
 
-namespace DiObjectsTest {
+namespace Engine {
+namespace {
 
 using namespace Engine;
 
@@ -171,4 +172,5 @@ TEST_F(DiContainerObjectsTest, ADestroyedSingleComponentIsNotHandedOutAgain) {
     EXPECT_THROW(container.Resolve<Panel>(), ResolveException);
 }
 
-} // namespace DiObjectsTest
+} // namespace
+} // namespace Engine

@@ -11,7 +11,8 @@
 #include "engine/di/ResolveException.h"
 
 // Outside namespace Engine so that error messages name the types shortly.
-namespace DiTest {
+namespace Engine {
+namespace {
 
 using Engine::All;
 using Engine::DiContainer;
@@ -386,14 +387,16 @@ TEST(DiContainer, MissingBindingNamesTheTypeAndTheChainThatAskedForIt) {
     container.Bind<Bar>().AsSingle();
     container.Bind<Baz>().AsSingle();
     EXPECT_EQ(ResolveError([&] { container.Resolve<Baz>(); }),
-              "Unable to resolve 'DiTest::IFoo' while building DiTest::Bar <- DiTest::Baz. "
-              "Bind it in an installer of this container or of a parent.");
-    EXPECT_EQ(ResolveError([&] { container.Instantiate<Bar>(); }),
-              "Unable to resolve 'DiTest::IFoo' while building DiTest::Bar. "
+              "Unable to resolve 'Engine::(anonymous namespace)::IFoo' while building Engine::(anonymous "
+              "namespace)::Bar <- Engine::(anonymous namespace)::Baz. "
               "Bind it in an installer of this container or of a parent.");
     EXPECT_EQ(
-        ResolveError([&] { container.ResolveId<IFoo>("x"); }),
-        "Unable to resolve 'DiTest::IFoo' with id 'x'. Bind it in an installer of this container or of a parent.");
+        ResolveError([&] { container.Instantiate<Bar>(); }),
+        "Unable to resolve 'Engine::(anonymous namespace)::IFoo' while building Engine::(anonymous namespace)::Bar. "
+        "Bind it in an installer of this container or of a parent.");
+    EXPECT_EQ(ResolveError([&] { container.ResolveId<IFoo>("x"); }),
+              "Unable to resolve 'Engine::(anonymous namespace)::IFoo' with id 'x'. Bind it in an installer of this "
+              "container or of a parent.");
     // The failed attempt left nothing half-built behind: binding IFoo now makes it work.
     struct Foo : IFoo {};
     container.Bind<IFoo>().To<Foo>().AsSingle();
@@ -426,8 +429,9 @@ TEST(DiContainer, CyclesFailWithTheirPath) {
             container.Bind<CycleB>();
         }
         const std::string message = ResolveError([&] { container.Resolve<CycleA>(); });
-        EXPECT_NE(message.find("Circular dependency while building 'DiTest::CycleA': "
-                               "DiTest::CycleA -> DiTest::CycleB -> DiTest::CycleA"),
+        EXPECT_NE(message.find("Circular dependency while building 'Engine::(anonymous namespace)::CycleA': "
+                               "Engine::(anonymous namespace)::CycleA -> Engine::(anonymous namespace)::CycleB -> "
+                               "Engine::(anonymous namespace)::CycleA"),
                   std::string::npos)
             << message;
     }
@@ -446,9 +450,10 @@ TEST(DiContainer, BindingErrorsAreReported) {
              c.Bind<IValue>().To<Fixed>();
              c.Bind<IValue>().To<FromConfig>();
          },
-         [](DiContainer& c) { c.Resolve<IValue>(); }, "Found several bindings for 'DiTest::IValue'"},
+         [](DiContainer& c) { c.Resolve<IValue>(); },
+         "Found several bindings for 'Engine::(anonymous namespace)::IValue'"},
         {"abstract type without To", [](DiContainer& c) { c.Bind<IValue>(); },
-         [](DiContainer& c) { c.Resolve<IValue>(); }, "Unable to create 'DiTest::IValue'"},
+         [](DiContainer& c) { c.Resolve<IValue>(); }, "Unable to create 'Engine::(anonymous namespace)::IValue'"},
         {"two contracts without To", [](DiContainer& c) { c.Bind<IValue, IName>(); },
          [](DiContainer& c) { c.Resolve<IName>(); }, "add To<T>()"},
         {"method returning null",
@@ -475,4 +480,5 @@ TEST(DiContainer, StartTwiceIsAnError) {
     EXPECT_THROW(container.Start(), Engine::InvalidOperationException);
 }
 
-} // namespace DiTest
+} // namespace
+} // namespace Engine

@@ -7,7 +7,7 @@
 #include "engine/di/GameObjectContext.h"
 #include "engine/di/MemoryPool.h"
 #include "engine/di/MonoInstaller.h"
-#include "engine/runtime/FrameLoop.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Destroy.h"
 #include "engine/scene/GameObject.h"
@@ -15,7 +15,8 @@
 #include "engine/scene/Prefab.h"
 #include "engine/scene/Transform.h"
 
-namespace GameObjectContextTest {
+namespace Engine {
+namespace {
 
 using namespace Engine;
 
@@ -140,4 +141,5 @@ TEST_F(GameObjectContextFixture, PrefabPoolKeepsInactiveItemsUnderItsGroup) {
     EXPECT_EQ(pool.NumInactive(), 3);
 }
 
-} // namespace GameObjectContextTest
+} // namespace
+} // namespace Engine

@@ -5,14 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/di/ProjectContext.h"
-#include "engine/runtime/FrameLoop.h"
+#include "engine/di/SignalBusInstaller.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneRegistry.h"
 #include "engine/scene/Transform.h"
-#include "engine/signals/SignalBusInstaller.h"
 
 namespace Engine {
 namespace {

@@ -6,20 +6,21 @@
 #include "engine/core/Debug.h"
 #include "engine/di/ProjectContext.h"
 #include "engine/di/SceneContext.h"
-#include "engine/runtime/FrameLoop.h"
+#include "engine/di/SignalBusInstaller.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneRegistry.h"
-#include "engine/signals/SignalBusInstaller.h"
 #include "tests/engine/di/fakes/MethodInstaller.h"
 
-namespace SceneContextTest {
+namespace Engine {
+namespace {
 
 using namespace Engine;
-using Engine::testing::MethodInstaller;
+using Engine::Tests::MethodInstaller;
 
 struct Journal {
     std::vector<std::string> lines;
@@ -137,4 +138,5 @@ TEST_F(SceneContextFixture, SceneContainersResolveProjectBindings) {
     EXPECT_THROW(context->Run(), InvalidOperationException);
 }
 
-} // namespace SceneContextTest
+} // namespace
+} // namespace Engine

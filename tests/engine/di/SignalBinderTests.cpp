@@ -6,7 +6,7 @@
 #include "engine/core/Debug.h"
 #include "engine/di/DiContainer.h"
 #include "engine/di/SignalBinder.h"
-#include "engine/signals/SignalBusInstaller.h"
+#include "engine/di/SignalBusInstaller.h"
 
 namespace Engine {
 namespace {

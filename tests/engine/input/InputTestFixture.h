@@ -9,8 +9,8 @@
 #include "engine/input/InputAction.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/VirtualInput.h"
-#include "engine/runtime/Application.h"
-#include "engine/runtime/FrameLoop.h"
+#include "engine/loop/Application.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/runtime/Time.h"
 
 namespace Engine::Tests {

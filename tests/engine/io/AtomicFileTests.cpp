@@ -21,7 +21,7 @@
 namespace Engine {
 namespace {
 
-using Testing::TempFolder;
+using Tests::TempFolder;
 
 // The kill tests run a save in a child process: this binary again, with only the test below and the
 // task in KAVI7_ATOMIC_CHILD ("kill:PATH", "save:PATH" or "stale-save:PATH").

@@ -12,7 +12,7 @@
 namespace Engine {
 namespace {
 
-using Testing::TempFolder;
+using Tests::TempFolder;
 
 TEST(Path, TextHelpers) {
     EXPECT_EQ(Path::Combine("a", "b"), "a/b");

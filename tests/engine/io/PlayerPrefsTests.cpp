@@ -9,8 +9,8 @@
 #include "engine/io/File.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/io/ValueCodec.h"
-#include "engine/runtime/Application.h"
-#include "engine/runtime/FrameLoop.h"
+#include "engine/loop/Application.h"
+#include "engine/loop/FrameLoop.h"
 #include "tests/engine/support/TempFolder.h"
 
 namespace Engine {
@@ -21,7 +21,7 @@ protected:
     void SetUp() override { PlayerPrefs::SetFilePath(file); }
     void TearDown() override { PlayerPrefs::SetFilePath(PlayerPrefs::DefaultFilePath()); }
 
-    Testing::TempFolder folder;
+    Tests::TempFolder folder;
     std::string file = folder / "kavi7/prefs.dat";
 };
 
@@ -84,6 +84,26 @@ TEST_F(PlayerPrefsTest, QuittingSavesWhatWasSet) {
     ASSERT_TRUE(Application::hasQuit());
     PlayerPrefs::Reload();
     EXPECT_EQ(PlayerPrefs::GetInt("quality"), 2);
+}
+
+TEST_F(PlayerPrefsTest, QuittingLeavesUntouchedPreferencesAlone) {
+    Application::Reset();
+    FrameLoop::Tick(0.02f);
+    Application::Quit();
+    FrameLoop::Tick(0.02f);
+    ASSERT_TRUE(Application::hasQuit());
+    EXPECT_FALSE(File::Exists(file)) << "a run that never used the preferences writes no file";
+
+    PlayerPrefs::SetInt("quality", 2);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    const std::vector<std::uint8_t> saved = File::ReadAllBytes(file);
+    PlayerPrefs::SetFilePath(file); // what is in memory is dropped; nothing is read until used
+    Application::Reset();
+    Application::Quit();
+    FrameLoop::Tick(0.02f);
+    ASSERT_TRUE(Application::hasQuit());
+    EXPECT_EQ(File::ReadAllBytes(file), saved);
+    Application::Reset();
 }
 
 TEST_F(PlayerPrefsTest, DamagedFileWarnsGivesDefaultsAndIsKeptAside) {

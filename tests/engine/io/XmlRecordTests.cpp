@@ -246,7 +246,7 @@ TEST(XmlScalar, ParsesAndFormatsLocaleFree) {
 }
 
 TEST(XmlRecord, FilesRoundTripAndMissingFilesThrow) {
-    Testing::TempFolder folder;
+    Tests::TempFolder folder;
     const std::string path = folder / "building.xml";
     XmlRecord::WriteFile(path, Sample());
     ExpectSameFields(XmlRecord::ReadFile<Building>(path), Sample());

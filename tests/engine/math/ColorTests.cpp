@@ -7,17 +7,13 @@
 #include "engine/math/Color.h"
 #include "engine/math/Color32.h"
 #include "engine/math/ColorUtility.h"
+#include "tests/engine/support/ExpectNear.h"
 
 using namespace Engine;
 
 namespace {
 
-void ExpectNear(Color actual, Color expected, float tolerance = 1e-5f) {
-    EXPECT_NEAR(actual.r, expected.r, tolerance);
-    EXPECT_NEAR(actual.g, expected.g, tolerance);
-    EXPECT_NEAR(actual.b, expected.b, tolerance);
-    EXPECT_NEAR(actual.a, expected.a, tolerance);
-}
+using Tests::ExpectNear;
 
 } // namespace
 

@@ -4,17 +4,13 @@
 
 #include "engine/core/Exceptions.h"
 #include "engine/math/Gradient.h"
+#include "tests/engine/support/ExpectNear.h"
 
 using namespace Engine;
 
 namespace {
 
-void ExpectNear(Color actual, Color expected) {
-    EXPECT_NEAR(actual.r, expected.r, 1e-5f);
-    EXPECT_NEAR(actual.g, expected.g, 1e-5f);
-    EXPECT_NEAR(actual.b, expected.b, 1e-5f);
-    EXPECT_NEAR(actual.a, expected.a, 1e-5f);
-}
+using Tests::ExpectNear;
 
 // Red at 0.2, green at 0.6, blue at 1 (given out of order); alpha 0 at 0 rising to 1 at 0.5.
 Gradient MakeGradient(GradientMode mode) {

@@ -12,7 +12,7 @@
 #include "engine/scene/SceneRegistry.h"
 #include "tests/engine/physics/PhysicsTest.h"
 
-namespace Engine::testing {
+namespace Engine::Tests {
 namespace {
 
 using ColliderTest = PhysicsTest;
@@ -216,4 +216,4 @@ TEST_F(ColliderTest, DestroyedCollidersAreGone) {
 }
 
 } // namespace
-} // namespace Engine::testing
+} // namespace Engine::Tests

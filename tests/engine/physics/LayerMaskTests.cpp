@@ -5,7 +5,7 @@
 #include "engine/core/Exceptions.h"
 #include "engine/physics/LayerMask.h"
 
-namespace Engine::testing {
+namespace Engine::Tests {
 namespace {
 
 class LayerMaskTest : public ::testing::Test {
@@ -46,4 +46,4 @@ TEST_F(LayerMaskTest, NamesLayersBothWays) {
 }
 
 } // namespace
-} // namespace Engine::testing
+} // namespace Engine::Tests

@@ -19,7 +19,7 @@
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/Transform.h"
 
-namespace Engine::testing {
+namespace Engine::Tests {
 
 // Starts and ends each test with no scenes, the built-in layer names and triggers found by queries.
 class PhysicsTest : public ::testing::Test {
@@ -108,4 +108,4 @@ inline void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-4f
     EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
-} // namespace Engine::testing
+} // namespace Engine::Tests

@@ -9,7 +9,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "tests/engine/physics/PhysicsTest.h"
 
-namespace Engine::testing {
+namespace Engine::Tests {
 namespace {
 
 using PhysicsQueries = PhysicsTest;
@@ -370,4 +370,4 @@ TEST_F(PhysicsQueries, BadInputFindsNothing) {
 }
 
 } // namespace
-} // namespace Engine::testing
+} // namespace Engine::Tests

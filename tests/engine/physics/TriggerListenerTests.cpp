@@ -5,15 +5,15 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Debug.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/TriggerListener.h"
-#include "engine/runtime/FrameLoop.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Destroy.h"
 #include "tests/engine/physics/PhysicsTest.h"
 
-namespace Engine::testing {
+namespace Engine::Tests {
 namespace {
 
 // Writes "<label>.<Callback>(<other>)" for each trigger callback.
@@ -134,4 +134,4 @@ TEST_F(TriggerTest, AThrowingListenerIsLoggedAndTheOthersStillHear) {
 }
 
 } // namespace
-} // namespace Engine::testing
+} // namespace Engine::Tests

@@ -44,7 +44,7 @@ protected:
         return request.asset();
     }
 
-    Testing::TempFolder folder;
+    Tests::TempFolder folder;
     std::string root = folder / "assets/Resources";
 };
 
@@ -134,7 +134,7 @@ TEST_F(ResourcesTest, LoadAsyncIsPolledUntilDone) {
 }
 
 TEST(StreamingAssets, ListsRelativePathsRecursivelySorted) {
-    Testing::TempFolder folder;
+    Tests::TempFolder folder;
     const std::string root = folder / "StreamingAssets";
     Directory::CreateDirectory(root + "/music/extra");
     File::WriteAllText(root + "/b.txt", "");

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/runtime/Application.h"
+#include "engine/loop/Application.h"
+#include "engine/loop/FrameLoop.h"
+#include "engine/loop/SceneManager.h"
 #include "engine/runtime/CoroutineScheduler.h"
-#include "engine/runtime/FrameLoop.h"
 #include "engine/runtime/MainThread.h"
-#include "engine/runtime/SceneManager.h"
 #include "engine/scene/Lifecycle.h"
 
 namespace Engine::Tests {

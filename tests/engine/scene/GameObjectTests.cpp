@@ -12,7 +12,7 @@
 #include "engine/scene/Transform.h"
 #include "tests/engine/scene/SceneTest.h"
 
-namespace Engine::testing {
+namespace Engine::Tests {
 namespace {
 
 using Events = std::vector<std::string>;
@@ -238,4 +238,4 @@ TEST_F(GameObjectTest, ComponentsCannotBeMadeOutsideAddComponent) {
 }
 
 } // namespace
-} // namespace Engine::testing
+} // namespace Engine::Tests

@@ -14,18 +14,15 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneRegistry.h"
 #include "tests/engine/scene/SceneTest.h"
+#include "tests/engine/support/ExpectNear.h"
 
-namespace Engine::testing {
+namespace Engine::Tests {
 namespace {
 
 using Events = std::vector<std::string>;
 using InstantiateTest = SceneTest;
 
-void ExpectNear(Vector3 actual, Vector3 expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
-    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
-}
+using Tests::ExpectNear;
 
 // A cloneable behaviour with a value and references inside and outside the copied hierarchy.
 class Linked : public Behaviour {
@@ -234,4 +231,4 @@ TEST_F(InstantiateTest, DestroyingAnInstanceDuringItsAwakeIsSafe) {
 }
 
 } // namespace
-} // namespace Engine::testing
+} // namespace Engine::Tests

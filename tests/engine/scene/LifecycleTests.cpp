@@ -13,7 +13,7 @@
 #include "engine/scene/Lifecycle.h"
 #include "tests/engine/scene/SceneTest.h"
 
-namespace Engine::testing {
+namespace Engine::Tests {
 namespace {
 
 using Events = std::vector<std::string>;
@@ -371,7 +371,7 @@ TEST_F(LifecycleTest, ListenersHearDeactivationAndDestruction) {
     GameObject* object = GameObject::Create("a");
     auto* recorder = object->AddComponent<Recorder>(events, "a");
     std::vector<BehaviourEvent> heard;
-    const int token = Lifecycle::AddBehaviourListener([&](Behaviour& behaviour, BehaviourEvent event) {
+    HookToken token = Lifecycle::AddBehaviourListener([&](Behaviour& behaviour, BehaviourEvent event) {
         EXPECT_EQ(&behaviour, recorder);
         heard.push_back(event);
     });
@@ -379,9 +379,9 @@ TEST_F(LifecycleTest, ListenersHearDeactivationAndDestruction) {
     object->SetActive(false);
     object->SetActive(true);
     DestroyImmediate(object);
-    Lifecycle::RemoveBehaviourListener(token);
+    token.Reset();
     EXPECT_EQ(heard, (std::vector<BehaviourEvent>{BehaviourEvent::ObjectDeactivated, BehaviourEvent::Destroyed}));
 }
 
 } // namespace
-} // namespace Engine::testing
+} // namespace Engine::Tests

@@ -11,7 +11,7 @@
 #include "engine/scene/SceneRegistry.h"
 #include "tests/engine/scene/SceneTest.h"
 
-namespace Engine::testing {
+namespace Engine::Tests {
 namespace {
 
 using Events = std::vector<std::string>;
@@ -99,4 +99,4 @@ TEST_F(SceneRegistryTest, MoveGameObjectToSceneTakesRootsOnly) {
 }
 
 } // namespace
-} // namespace Engine::testing
+} // namespace Engine::Tests

@@ -10,7 +10,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Lifecycle.h"
 
-namespace Engine::testing {
+namespace Engine::Tests {
 
 // Every scene test starts from and leaves a clean slate.
 class SceneTest : public ::testing::Test {
@@ -61,4 +61,4 @@ private:
     std::vector<std::string>& events;
 };
 
-} // namespace Engine::testing
+} // namespace Engine::Tests

@@ -9,19 +9,16 @@
 #include "engine/scene/SceneRegistry.h"
 #include "engine/scene/Transform.h"
 #include "tests/engine/scene/SceneTest.h"
+#include "tests/engine/support/ExpectNear.h"
 
-namespace Engine::testing {
+namespace Engine::Tests {
 namespace {
 
 using TransformTest = SceneTest;
 
 constexpr float Tolerance = 1e-4f;
 
-void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = Tolerance) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+using Tests::ExpectNear;
 
 void ExpectSameRotation(Quaternion actual, Quaternion expected) {
     EXPECT_NEAR(std::abs(Quaternion::Dot(actual, expected)), 1.0f, Tolerance);
@@ -287,4 +284,4 @@ TEST_F(TransformTest, ParentingUnderAnotherScenesObjectMovesTheHierarchy) {
 }
 
 } // namespace
-} // namespace Engine::testing
+} // namespace Engine::Tests

@@ -7,7 +7,8 @@
 #include "engine/core/Exceptions.h"
 #include "engine/signals/SignalBus.h"
 
-namespace SignalTest {
+namespace Engine {
+namespace {
 
 using Engine::LogCapture;
 using Engine::LogType;
@@ -41,8 +42,9 @@ TEST(SignalBus, FiringWithoutSubscriberWarnsOnlyForRequiredSignals) {
         bus.Fire(SaveCompleted{"slot"});
         EXPECT_EQ(capture.Count(LogType::Warning), test.warns ? 1u : 0u);
         if (test.warns) {
-            EXPECT_TRUE(capture.Contains(LogType::Warning,
-                                         "Fired signal 'SignalTest::SaveCompleted' but no subscriptions found"));
+            EXPECT_TRUE(capture.Contains(
+                LogType::Warning,
+                "Fired signal 'Engine::(anonymous namespace)::SaveCompleted' but no subscriptions found"));
         }
         EXPECT_EQ(calls, test.subscribed ? 1 : 0);
     }
@@ -168,4 +170,5 @@ TEST(SignalBus, ChildSeesParentDeclarationsAndDropsItsSubscriptionsOnDispose) {
     EXPECT_FALSE(parent.IsSignalDeclared<ToggleUi>());
 }
 
-} // namespace SignalTest
+} // namespace
+} // namespace Engine

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace Engine::Testing {
+namespace Engine::Tests {
 
 // A fresh folder under the system temp folder, removed with everything in it at the end of the test.
 // Tests run in parallel processes, so each one writes only inside its own.
@@ -33,4 +33,4 @@ private:
     std::string root;
 };
 
-} // namespace Engine::Testing
+} // namespace Engine::Tests

@@ -10,26 +10,15 @@
 #include "engine/math/RandomGenerator.h"
 #include "engine/tween/Sequence.h"
 #include "engine/tween/TweenManager.h"
+#include "tests/engine/support/TweenFixture.h"
 
 namespace Engine {
 namespace {
 
-struct Probe : Object {
-    Probe() : Object("probe") {}
-    void Destroy() { MarkDestroyed(); }
-};
+using Probe = Tests::TweenProbe;
 
-class SequenceTest : public testing::Test {
+class SequenceTest : public Tests::TweenFixture {
 protected:
-    void SetUp() override { TweenManager::Clear(); }
-    void TearDown() override { TweenManager::Clear(); }
-
-    static void Step(float dt, int frames = 1) {
-        for (int i = 0; i < frames; ++i) {
-            TweenManager::Update(UpdateType::Normal, dt, dt);
-        }
-    }
-
     // A linear tween of slot i from its current value to `end`.
     Tween Slot(int i, float duration, float end = 1.f) {
         return TweenManager::To([this, i] { return slots[i]; }, [this, i](float v) { slots[i] = v; }, end, duration)

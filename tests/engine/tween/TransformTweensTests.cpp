@@ -9,6 +9,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/TweenManager.h"
+#include "tests/engine/support/ExpectNear.h"
 
 namespace Engine {
 namespace {
@@ -29,11 +30,7 @@ protected:
     static Transform& Make() { return GameObject::Create("moved")->transform(); }
 };
 
-void ExpectNear(Vector3 actual, Vector3 expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
-    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
-}
+using Tests::ExpectNear;
 
 void ExpectSameRotation(Quaternion actual, Quaternion expected) {
     EXPECT_NEAR(Quaternion::Angle(actual, expected), 0.f, 0.05f);

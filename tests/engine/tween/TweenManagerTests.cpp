@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/loop/FrameLoop.h"
 #include "engine/runtime/Coroutine.h"
 #include "engine/runtime/CoroutineScheduler.h"
-#include "engine/runtime/FrameLoop.h"
 #include "engine/runtime/MainThread.h"
 #include "engine/runtime/Task.h"
 #include "engine/runtime/Time.h"

@@ -16,26 +16,15 @@
 #include "engine/math/Vector3.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenManager.h"
+#include "tests/engine/support/TweenFixture.h"
 
 namespace Engine {
 namespace {
 
-struct Probe : Object {
-    explicit Probe(std::string name = "probe") : Object(std::move(name)) {}
-    void Destroy() { MarkDestroyed(); }
-};
+using Probe = Tests::TweenProbe;
 
-class TweenTest : public testing::Test {
+class TweenTest : public Tests::TweenFixture {
 protected:
-    void SetUp() override { TweenManager::Clear(); }
-    void TearDown() override { TweenManager::Clear(); }
-
-    static void Step(float dt, int frames = 1) {
-        for (int i = 0; i < frames; ++i) {
-            TweenManager::Update(UpdateType::Normal, dt, dt);
-        }
-    }
-
     // A linear tween of `value` (unless the test sets another ease).
     Tween ValueTo(float end, float duration) {
         return TweenManager::To([this] { return value; }, [this](float v) { value = v; }, end, duration)

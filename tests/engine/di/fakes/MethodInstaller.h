@@ -6,7 +6,7 @@
 
 #include "engine/di/Installer.h"
 
-namespace Engine::testing {
+namespace Engine::Tests {
 
 // An installer whose bindings are a lambda, for tests.
 class MethodInstaller : public Installer {
@@ -22,4 +22,4 @@ private:
     std::function<void(DiContainer&)> install;
 };
 
-} // namespace Engine::testing
+} // namespace Engine::Tests

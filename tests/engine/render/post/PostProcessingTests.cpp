@@ -31,6 +31,7 @@
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/Transform.h"
 #include "tests/engine/render/GlFixture.h"
+#include "tests/engine/support/ExpectNear.h"
 
 namespace Engine {
 namespace {
@@ -153,12 +154,6 @@ Color Gradient(int x, int y) {
             static_cast<float>((x * 7 + y * 3) % Size) / (Size - 1), 1.0f};
 }
 
-void ExpectNear(Color actual, Color expected, float tolerance) {
-    EXPECT_NEAR(actual.r, expected.r, tolerance);
-    EXPECT_NEAR(actual.g, expected.g, tolerance);
-    EXPECT_NEAR(actual.b, expected.b, tolerance);
-}
-
 TEST_F(PostProcessingTest, PostExposureScalesLinearValuesByPowersOfTwo) {
     struct Case {
         float exposure, factor;
@@ -170,7 +165,8 @@ TEST_F(PostProcessingTest, PostExposureScalesLinearValuesByPowersOfTwo) {
         adjust->postExposure.Override(c.exposure);
         const auto out = Run(scene);
         for (const int x : {0, 10, 31}) {
-            ExpectNear(At(out, x, 5), Color((0.05f + 0.01f * x) * c.factor, 0.1f * c.factor, 0.2f * c.factor), 2e-3f);
+            Tests::ExpectNearRgb(At(out, x, 5), Color((0.05f + 0.01f * x) * c.factor, 0.1f * c.factor, 0.2f * c.factor),
+                                 2e-3f);
         }
     }
 }
@@ -179,7 +175,7 @@ TEST_F(PostProcessingTest, NoOverridesLeaveTheImageAsItIs) {
     auto& scene = Image(Gradient);
     const auto out = Run(scene);
     for (const auto& [x, y] : {std::pair{0, 0}, {5, 17}, {31, 31}, {20, 3}}) {
-        ExpectNear(At(out, x, y), Gradient(x, y), 2e-3f);
+        Tests::ExpectNearRgb(At(out, x, y), Gradient(x, y), 2e-3f);
     }
 }
 
@@ -206,7 +202,7 @@ TEST_F(PostProcessingTest, IdentityLookupChangesNothingAndOtherTablesApplyByCont
         const auto out = Run(scene);
         for (int y = 0; y < Size; y += 3) {
             for (int x = 0; x < Size; x += 5) {
-                ExpectNear(At(out, x, y), c.expected(Gradient(x, y)), 1.0f / 255.0f + 1e-3f);
+                Tests::ExpectNearRgb(At(out, x, y), c.expected(Gradient(x, y)), 1.0f / 255.0f + 1e-3f);
             }
         }
     }
@@ -222,7 +218,7 @@ TEST_F(PostProcessingTest, LookupOfTheWrongShapeIsReportedOnceAndIgnored) {
     const auto out = Run(scene);
     EXPECT_EQ(log.Count(LogType::Warning), 1u);
     EXPECT_TRUE(log.Contains(LogType::Warning, "16x16"));
-    ExpectNear(At(out, 7, 9), Gradient(7, 9), 2e-3f);
+    Tests::ExpectNearRgb(At(out, 7, 9), Gradient(7, 9), 2e-3f);
 }
 
 TEST_F(PostProcessingTest, DepthFadedLookupWeakensWithDistanceUpToTheEnd) {
@@ -268,7 +264,7 @@ TEST_F(PostProcessingTest, BloomSpreadsLightAboveTheThresholdAndLeavesDarkImages
 
     const auto calm = Run(dark);
     for (const auto& [x, y] : {std::pair{0, 0}, {16, 16}, {31, 5}}) {
-        ExpectNear(At(calm, x, y), Color(0.5f, 0.3f, 0.1f), 2e-3f);
+        Tests::ExpectNearRgb(At(calm, x, y), Color(0.5f, 0.3f, 0.1f), 2e-3f);
     }
 }
 
@@ -377,13 +373,13 @@ TEST_F(PostProcessingTest, SaturationAndContrastMoveColoursAsDocumented) {
     adjust->saturation.Override(-100.0f);
     const Color grey = At(Run(scene), 3, 3);
     const float luma = 0.2126f * 0.4f + 0.7152f * 0.2f + 0.0722f * 0.1f;
-    ExpectNear(grey, Color(luma, luma, luma), 2e-3f);
+    Tests::ExpectNearRgb(grey, Color(luma, luma, luma), 2e-3f);
     adjust->saturation.Override(0.0f);
     adjust->contrast.Override(-100.0f);
-    ExpectNear(At(Run(scene), 3, 3), Color(0.18f, 0.18f, 0.18f), 2e-3f);
+    Tests::ExpectNearRgb(At(Run(scene), 3, 3), Color(0.18f, 0.18f, 0.18f), 2e-3f);
     adjust->contrast.Override(0.0f);
     adjust->colorFilter.Override(Color(0.5f, 1.0f, 2.0f));
-    ExpectNear(At(Run(scene), 3, 3), Color(0.2f, 0.2f, 0.2f), 2e-3f);
+    Tests::ExpectNearRgb(At(Run(scene), 3, 3), Color(0.2f, 0.2f, 0.2f), 2e-3f);
 }
 
 TEST_F(PostProcessingTest, CamerasAskingForItDrawThroughTheVolumes) {
@@ -409,9 +405,9 @@ TEST_F(PostProcessingTest, CamerasAskingForItDrawThroughTheVolumes) {
         RenderSystem::RenderCamera(*camera);
         RenderTexture::SetActive(target.get());
         const auto out = Graphics::ReadPixelsFloat(0, 0, Size, Size);
-        ExpectNear(At(out, Size - 2, 5), Color(0.25f * c.factor, 0.1f * c.factor, 0.05f * c.factor), 2e-3f);
+        Tests::ExpectNearRgb(At(out, Size - 2, 5), Color(0.25f * c.factor, 0.1f * c.factor, 0.05f * c.factor), 2e-3f);
         if (c.rect.x > 0) {
-            ExpectNear(At(out, 2, 5), Color(1, 1, 1), 1e-3f); // outside the camera's rect
+            Tests::ExpectNearRgb(At(out, 2, 5), Color(1, 1, 1), 1e-3f); // outside the camera's rect
         }
     }
 }

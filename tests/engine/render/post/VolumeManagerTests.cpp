@@ -14,7 +14,7 @@
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/Lifecycle.h"
 
-namespace Engine::testing {
+namespace Engine::Tests {
 namespace {
 
 class Tag final : public Object {
@@ -172,4 +172,4 @@ TEST_F(VolumeManagerTest, InstantiatedCopyKeepsTheProfileItWasCopiedWith) {
 }
 
 } // namespace
-} // namespace Engine::testing
+} // namespace Engine::Tests

@@ -4,7 +4,7 @@
 #include "engine/render/post/Tonemapping.h"
 #include "engine/render/post/VolumeParameter.h"
 
-namespace Engine::testing {
+namespace Engine::Tests {
 namespace {
 
 class Tag final : public Object {
@@ -100,4 +100,4 @@ TEST(VolumeParameter, TextureReadsNullOnceDestroyed) {
 }
 
 } // namespace
-} // namespace Engine::testing
+} // namespace Engine::Tests

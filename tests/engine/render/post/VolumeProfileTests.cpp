@@ -6,7 +6,7 @@
 #include "engine/render/post/Fog.h"
 #include "engine/render/post/VolumeProfile.h"
 
-namespace Engine::testing {
+namespace Engine::Tests {
 namespace {
 
 TEST(VolumeProfile, AddGetHasRemove) {
@@ -64,4 +64,4 @@ TEST(VolumeProfile, CloneIsDeepAndKeepsFlagsAndActiveState) {
 }
 
 } // namespace
-} // namespace Engine::testing
+} // namespace Engine::Tests

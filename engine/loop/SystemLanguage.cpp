@@ -1,4 +1,4 @@
-#include "engine/runtime/SystemLanguage.h"
+#include "engine/loop/SystemLanguage.h"
 
 #include <array>
 #include <string>

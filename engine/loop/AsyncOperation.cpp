@@ -1,4 +1,4 @@
-#include "engine/runtime/AsyncOperation.h"
+#include "engine/loop/AsyncOperation.h"
 
 namespace Engine {
 

@@ -1,4 +1,4 @@
-#include "engine/signals/SignalBusInstaller.h"
+#include "engine/di/SignalBusInstaller.h"
 
 #include <memory>
 

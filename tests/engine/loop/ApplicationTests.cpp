@@ -5,7 +5,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "engine/runtime/Application.h"
+#include "engine/loop/Application.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
@@ -36,11 +36,11 @@ TEST_F(ApplicationTest, QuitRunsItsHandlersOnceAtTheEndOfTheFrame) {
     int asked = 0;
     int quitting = 0;
     bool quitDuringFrame = false;
-    Application::AddWantsToQuitHandler([&] {
+    const HookToken asking = Application::AddWantsToQuitHandler([&] {
         ++asked;
         return true;
     });
-    Application::AddQuittingHandler([&] { ++quitting; });
+    const HookToken counting = Application::AddQuittingHandler([&] { ++quitting; });
     HookToken late = FrameLoop::AddHook(FramePhase::Present, [&] { quitDuringFrame = Application::hasQuit(); });
     HookToken early = FrameLoop::AddHook(FramePhase::Update, [] { Application::Quit(); });
 
@@ -56,10 +56,10 @@ TEST_F(ApplicationTest, QuitRunsItsHandlersOnceAtTheEndOfTheFrame) {
 TEST_F(ApplicationTest, RefusingHandlerCancelsOnlyThatQuitRequest) {
     int refusals = 1;
     int quitting = 0;
-    Application::AddWantsToQuitHandler([&] { return refusals-- <= 0; });
-    const int removed = Application::AddQuittingHandler([&] { quitting += 100; });
-    Application::AddQuittingHandler([&] { ++quitting; });
-    Application::RemoveQuittingHandler(removed);
+    const HookToken refusing = Application::AddWantsToQuitHandler([&] { return refusals-- <= 0; });
+    HookToken removed = Application::AddQuittingHandler([&] { quitting += 100; });
+    const HookToken counting = Application::AddQuittingHandler([&] { ++quitting; });
+    removed.Reset();
 
     Application::Quit();
     FrameLoop::Tick(0.1f);
@@ -159,7 +159,7 @@ public:
 TEST_F(ApplicationTest, BehavioursHearFocusChangesAndTheQuitOnce) {
     std::vector<std::string> log;
     GameObject::Create("listener")->AddComponent<AppListener>()->log = &log;
-    Application::AddQuittingHandler([&] { log.push_back("quitting handler"); });
+    const HookToken logging = Application::AddQuittingHandler([&] { log.push_back("quitting handler"); });
     for (const bool focused : {true, false, false, true}) {
         Application::NotifyFocusChanged(focused);
     }

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "engine/runtime/FramePhase.h"
-#include "engine/runtime/HookToken.h"
+#include "engine/core/HookToken.h"
+#include "engine/loop/FramePhase.h"
 
 namespace Engine {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "engine/core/Event.h"
-#include "engine/runtime/AsyncOperation.h"
+#include "engine/loop/AsyncOperation.h"
 
 namespace Engine {
 

@@ -4,7 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/runtime/SystemLanguage.h"
+#include "engine/core/HookToken.h"
+#include "engine/loop/SystemLanguage.h"
 
 namespace Engine {
 
@@ -42,17 +43,17 @@ public:
 
     // Asks the game to quit. At the end of the current frame (or of the next one, when called outside
     // a frame) the wants-to-quit handlers are asked; when none refuses, behaviours get
-    // OnApplicationQuit, then the quitting handlers run, once, and the frame loop stops. The window's
-    // close button takes this path too. Calls after the quit was carried out do nothing.
+    // OnApplicationQuit, then the quitting handlers run, once, the player preferences are saved (when they
+    // were used) and the frame loop stops. The window's close button takes this path too. Calls after the
+    // quit was carried out do nothing.
     static void Quit();
     [[nodiscard]] static bool isQuitPending();
     [[nodiscard]] static bool hasQuit();
 
-    // A handler returning false cancels that quit request. Handlers are removed by the returned id.
-    static int AddWantsToQuitHandler(std::function<bool()> handler);
-    static void RemoveWantsToQuitHandler(int id);
-    static int AddQuittingHandler(std::function<void()> handler);
-    static void RemoveQuittingHandler(int id);
+    // A handler returning false cancels that quit request. A handler stays registered while its token
+    // lives.
+    static HookToken AddWantsToQuitHandler(std::function<bool()> handler);
+    static HookToken AddQuittingHandler(std::function<void()> handler);
 
     // When false (default), the game stops updating while its window is in the background.
     [[nodiscard]] static bool runInBackground();
@@ -65,8 +66,8 @@ public:
     // Called by the window when it gains or loses focus; behaviours get OnApplicationFocus on a change,
     // then the focus handlers (engine systems such as audio) run.
     static void NotifyFocusChanged(bool focused);
-    static int AddFocusChangedHandler(std::function<void(bool)> handler);
-    static void RemoveFocusChangedHandler(int id);
+    // The handler stays registered while its token lives.
+    static HookToken AddFocusChangedHandler(std::function<void(bool)> handler);
 
     // From LC_ALL, LC_MESSAGES or LANG, the first that is set.
     [[nodiscard]] static SystemLanguage systemLanguage();

@@ -3,16 +3,16 @@
 #include <cstdint>
 #include <functional>
 
-#include "engine/runtime/FramePhase.h"
+#include "engine/core/HookToken.h"
+#include "engine/loop/FramePhase.h"
 
 namespace Engine::detail {
 
-struct FrameHook {
+struct FrameHook : HookEntry {
     FramePhase phase = FramePhase::Update;
     int order = 0;
     std::uint64_t sequence = 0;
     std::function<void()> run;
-    bool active = true;
 };
 
 } // namespace Engine::detail

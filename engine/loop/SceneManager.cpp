@@ -1,4 +1,4 @@
-#include "engine/runtime/SceneManager.h"
+#include "engine/loop/SceneManager.h"
 
 #include <algorithm>
 #include <deque>
@@ -8,6 +8,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
+#include "engine/core/Guarded.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/Scene.h"
@@ -73,11 +74,7 @@ void RequireIndex(int buildIndex) {
 
 template <class EventType, class... Args>
 void Raise(EventType& event, Args&&... args) {
-    try {
-        event.Invoke(std::forward<Args>(args)...);
-    } catch (const std::exception& exception) {
-        Debug::LogException(exception);
-    }
+    GuardedCall([&] { event.Invoke(std::forward<Args>(args)...); }, nullptr, "A scene event handler");
 }
 
 Scene* CurrentActive() {
@@ -87,11 +84,7 @@ Scene* CurrentActive() {
 void Build(Scene& scene, const SceneManager::Builder& builder) {
     // Awake and OnEnable of the whole scene run after it is built, by execution order.
     ActivationBatch batch;
-    try {
-        builder(scene);
-    } catch (const std::exception& exception) {
-        Debug::LogException(exception);
-    }
+    GuardedCall([&] { builder(scene); }, nullptr, "A scene builder");
 }
 
 void Activate(const PendingLoad& load) {
@@ -123,11 +116,7 @@ void Complete(const PendingLoad& load) {
     AsyncOperation operation(load.operation);
     const auto handlers = std::move(load.operation->completed);
     for (const auto& handler : handlers) {
-        try {
-            handler(operation);
-        } catch (const std::exception& exception) {
-            Debug::LogException(exception);
-        }
+        GuardedCall([&] { handler(operation); }, nullptr, "A scene load handler");
     }
 }
 

@@ -1,4 +1,4 @@
-#include "engine/runtime/Application.h"
+#include "engine/loop/Application.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,7 +9,10 @@
 #include <unistd.h>
 
 #include "engine/core/Debug.h"
-#include "engine/runtime/detail/LifecycleCalls.h"
+#include "engine/core/Guarded.h"
+#include "engine/core/HookList.h"
+#include "engine/io/PlayerPrefs.h"
+#include "engine/loop/detail/LifecycleCalls.h"
 
 #ifndef KAVI7_VERSION
 #define KAVI7_VERSION "0.0.0"
@@ -33,10 +36,9 @@ struct AppState {
     bool runInBackground = false;
     int targetFrameRate = -1;
     bool focused = true;
-    int nextHandlerId = 1;
-    std::map<int, std::function<bool()>> wantsToQuit;
-    std::map<int, std::function<void()>> quitting;
-    std::map<int, std::function<void(bool)>> focusChanged;
+    HookList<std::function<bool()>> wantsToQuit;
+    HookList<std::function<void()>> quitting;
+    HookList<std::function<void(bool)>> focusChanged;
 };
 
 AppState& State() {
@@ -104,16 +106,9 @@ std::string FindAssetsFolder() {
 }
 
 template <class Handlers, class Call>
-void RunHandlers(const Handlers& handlers, Call call) {
-    // A copy: a handler may remove itself or others.
-    const Handlers snapshot = handlers;
-    for (const auto& [id, handler] : snapshot) {
-        try {
-            call(handler);
-        } catch (const std::exception& exception) {
-            Debug::LogException(exception);
-        }
-    }
+void RunHandlers(Handlers& handlers, Call call) {
+    handlers.ForEach(
+        [&](const auto& handler) { GuardedCall([&] { call(handler); }, nullptr, "An application handler"); });
 }
 
 } // namespace
@@ -204,45 +199,22 @@ void Application::CarryOutPendingQuit() {
         return;
     }
     state.quit = true;
-    try {
-        detail::LifecycleApplicationQuit();
-    } catch (const std::exception& exception) {
-        Debug::LogException(exception);
-    }
+    GuardedCall(detail::LifecycleApplicationQuit, nullptr, "OnApplicationQuit");
     RunHandlers(state.quitting, [](const auto& handler) { handler(); });
+    // Last, so that what the quitting handlers set is kept too.
+    GuardedCall([] { PlayerPrefs::SaveIfLoaded(); }, nullptr, "Saving the player preferences");
 }
 
-int Application::AddWantsToQuitHandler(std::function<bool()> handler) {
-    AppState& state = State();
-    const int id = state.nextHandlerId++;
-    state.wantsToQuit.emplace(id, std::move(handler));
-    return id;
+HookToken Application::AddWantsToQuitHandler(std::function<bool()> handler) {
+    return State().wantsToQuit.Add(std::move(handler));
 }
 
-void Application::RemoveWantsToQuitHandler(int id) {
-    State().wantsToQuit.erase(id);
+HookToken Application::AddQuittingHandler(std::function<void()> handler) {
+    return State().quitting.Add(std::move(handler));
 }
 
-int Application::AddQuittingHandler(std::function<void()> handler) {
-    AppState& state = State();
-    const int id = state.nextHandlerId++;
-    state.quitting.emplace(id, std::move(handler));
-    return id;
-}
-
-void Application::RemoveQuittingHandler(int id) {
-    State().quitting.erase(id);
-}
-
-int Application::AddFocusChangedHandler(std::function<void(bool)> handler) {
-    AppState& state = State();
-    const int id = state.nextHandlerId++;
-    state.focusChanged.emplace(id, std::move(handler));
-    return id;
-}
-
-void Application::RemoveFocusChangedHandler(int id) {
-    State().focusChanged.erase(id);
+HookToken Application::AddFocusChangedHandler(std::function<void(bool)> handler) {
+    return State().focusChanged.Add(std::move(handler));
 }
 
 bool Application::runInBackground() {
@@ -271,11 +243,7 @@ void Application::NotifyFocusChanged(bool focused) {
         return;
     }
     state.focused = focused;
-    try {
-        detail::LifecycleApplicationFocus(focused);
-    } catch (const std::exception& exception) {
-        Debug::LogException(exception);
-    }
+    GuardedCall([&] { detail::LifecycleApplicationFocus(focused); }, nullptr, "OnApplicationFocus");
     RunHandlers(state.focusChanged, [focused](const auto& handler) { handler(focused); });
 }
 

@@ -11,9 +11,8 @@ namespace {
 
 // Deactivating a game object or destroying a behaviour ends its coroutines; disabling it does not.
 void EndCoroutinesWithTheirObject() {
-    static const int token = Lifecycle::AddBehaviourListener(
+    static const HookToken token = Lifecycle::AddBehaviourListener(
         [](Behaviour& behaviour, BehaviourEvent) { CoroutineScheduler::Main().StopAll(&behaviour); });
-    static_cast<void>(token);
 }
 
 } // namespace

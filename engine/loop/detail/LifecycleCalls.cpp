@@ -1,4 +1,4 @@
-#include "engine/runtime/detail/LifecycleCalls.h"
+#include "engine/loop/detail/LifecycleCalls.h"
 
 #include "engine/scene/Lifecycle.h"
 

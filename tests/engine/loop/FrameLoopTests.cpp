@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/core/Debug.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/runtime/Coroutine.h"
-#include "engine/runtime/FrameLoop.h"
 #include "engine/runtime/Time.h"
 #include "tests/engine/runtime/RuntimeFixture.h"
 

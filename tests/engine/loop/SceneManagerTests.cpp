@@ -3,8 +3,8 @@
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/Ref.h"
+#include "engine/loop/SceneManager.h"
 #include "engine/runtime/Coroutine.h"
-#include "engine/runtime/SceneManager.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"

@@ -1,4 +1,4 @@
-#include "engine/runtime/FrameLoop.h"
+#include "engine/loop/FrameLoop.h"
 
 #include <algorithm>
 #include <array>
@@ -12,13 +12,14 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
-#include "engine/runtime/Application.h"
+#include "engine/core/Guarded.h"
+#include "engine/loop/Application.h"
+#include "engine/loop/SceneManager.h"
+#include "engine/loop/detail/FrameHook.h"
+#include "engine/loop/detail/LifecycleCalls.h"
 #include "engine/runtime/CoroutineScheduler.h"
 #include "engine/runtime/MainThread.h"
-#include "engine/runtime/SceneManager.h"
 #include "engine/runtime/Time.h"
-#include "engine/runtime/detail/FrameHook.h"
-#include "engine/runtime/detail/LifecycleCalls.h"
 
 namespace Engine {
 
@@ -46,13 +47,7 @@ LoopState& State() {
 }
 
 void Guarded(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const std::exception& exception) {
-        Debug::LogException(exception);
-    } catch (...) {
-        Debug::LogError("A frame hook threw something that is not a std::exception");
-    }
+    GuardedCall(call, nullptr, "A frame hook");
 }
 
 void RunHooks(FramePhase phase) {
@@ -75,18 +70,6 @@ void SetPhase(FramePhase phase) {
 
 } // namespace
 
-void HookToken::Reset() noexcept {
-    if (auto entry = hook.lock()) {
-        entry->active = false;
-    }
-    hook.reset();
-}
-
-bool HookToken::IsRegistered() const {
-    auto entry = hook.lock();
-    return entry && entry->active;
-}
-
 HookToken FrameLoop::AddHook(FramePhase phase, std::function<void()> hook, int order) {
     LoopState& state = State();
     auto entry = std::make_shared<detail::FrameHook>();
@@ -98,7 +81,7 @@ HookToken FrameLoop::AddHook(FramePhase phase, std::function<void()> hook, int o
     const auto at = std::upper_bound(list.begin(), list.end(), order,
                                      [](int value, const auto& other) { return value < other->order; });
     list.insert(at, entry);
-    return HookToken(entry);
+    return HookToken(std::weak_ptr<detail::HookEntry>(entry));
 }
 
 void FrameLoop::SetPhysicsStep(void (*step)()) {

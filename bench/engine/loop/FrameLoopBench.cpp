@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "engine/loop/FrameLoop.h"
 #include "engine/runtime/CoroutineScheduler.h"
-#include "engine/runtime/FrameLoop.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Lifecycle.h"
