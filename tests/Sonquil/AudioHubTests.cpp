@@ -11,7 +11,7 @@
 #include "Sonquil/VoicePool.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Debug.h"
-#include "engine/runtime/FrameLoop.h"
+#include "engine/loop/FrameLoop.h"
 #include "tests/engine/audio/AudioFixture.h"
 
 namespace Sonquil::Tests {
