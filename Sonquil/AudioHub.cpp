@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Sonquil/Sound.h"
+#include "Sonquil/SoundBank.h"
 #include "Sonquil/Voice.h"
 #include "Sonquil/VoicePool.h"
 #include "engine/audio/AudioSettings.h"
@@ -65,6 +66,9 @@ AudioHub* AudioHub::Initialize(AudioHubSettings& settings) {
     Engine::GameObject* sources = Engine::GameObject::Create("Sources", &poolObject->transform());
     hub->voicePool->Initialize(settings.sourcePrefab.get(), settings.sourceCount, sources->transform(),
                                settings.voiceCount, voices->transform());
+    if (SoundBank* bank = settings.bank.get()) {
+        bank->Load();
+    }
     return hub;
 }
 
@@ -227,6 +231,11 @@ void AudioHub::OnApplicationFocus(bool hasFocus) {
 void AudioHub::OnDestroy() {
     for (UpdateSet& set : sets) {
         set = {};
+    }
+    // Straight to the registry: Instance() already reads this hub as gone.
+    const AudioHubSettings* settings = hubSettings.get();
+    if (const SoundBank* bank = settings != nullptr ? settings->bank.get() : nullptr) {
+        voiceRegistry.UnloadClips(bank->clips());
     }
 }
 

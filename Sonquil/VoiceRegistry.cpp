@@ -4,6 +4,7 @@
 
 #include "Sonquil/Sound.h"
 #include "Sonquil/Voice.h"
+#include "engine/audio/AudioClip.h"
 
 namespace Sonquil {
 
@@ -53,6 +54,33 @@ void VoiceRegistry::RemoveSoundVoice(const Sound& sound, const Voice& voice) {
     }
     auto& voices = found->second.voices;
     std::erase_if(voices, [&](const Engine::Ref<Voice>& ref) { return ref.get() == &voice || !ref; });
+}
+
+void VoiceRegistry::LoadClips(const std::vector<std::shared_ptr<Engine::AudioClip>>& clips) {
+    for (const auto& clip : clips) {
+        if (clip) {
+            ++claims[clip.get()];
+            clip->LoadAudioData();
+        }
+    }
+}
+
+void VoiceRegistry::UnloadClips(const std::vector<std::shared_ptr<Engine::AudioClip>>& clips) {
+    for (const auto& clip : clips) {
+        const auto found = clip ? claims.find(clip.get()) : claims.end();
+        if (found == claims.end()) {
+            continue;
+        }
+        if (--found->second <= 0) {
+            claims.erase(found);
+            clip->UnloadAudioData();
+        }
+    }
+}
+
+int VoiceRegistry::ClaimsOn(const Engine::AudioClip& clip) const {
+    const auto found = claims.find(&clip);
+    return found != claims.end() ? found->second : 0;
 }
 
 } // namespace Sonquil

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/Ref.h"
+
+namespace Engine {
+class AudioClip;
+}
 
 namespace Sonquil {
 
@@ -21,6 +26,12 @@ public:
     void AddSoundVoice(const Sound& sound, Voice& voice, float now);
     void RemoveSoundVoice(const Sound& sound, const Voice& voice);
 
+    // Banks' claims on clip samples: each LoadClips counts one claim per clip and loads it; a clip whose
+    // last claim goes is unloaded (sources playing it keep their samples).
+    void LoadClips(const std::vector<std::shared_ptr<Engine::AudioClip>>& clips);
+    void UnloadClips(const std::vector<std::shared_ptr<Engine::AudioClip>>& clips);
+    [[nodiscard]] int ClaimsOn(const Engine::AudioClip& clip) const;
+
 private:
     struct Entry {
         std::vector<Engine::Ref<Voice>> voices;
@@ -28,6 +39,7 @@ private:
         bool started = false;
     };
     std::unordered_map<int, Entry> sounds; // by the sound's instance id
+    std::unordered_map<const Engine::AudioClip*, int> claims;
 };
 
 } // namespace Sonquil
