@@ -7,10 +7,11 @@ packages=(
     build-essential cmake ninja-build ccache pkg-config clang clang-format libclang-rt-dev
     libgtest-dev libgmock-dev libbenchmark-dev libopenal-dev
     libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 libegl1 libgles2
-    libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core
+    libfreetype-dev libharfbuzz-dev libfontconfig-dev fontconfig fonts-dejavu-core fonts-droid-fallback
     libpugixml-dev libturbojpeg0-dev libpng-dev libsndfile1-dev libbullet-dev
     libtweeny-dev nlohmann-json3-dev locales
     xvfb xdotool
+    libcurl4-openssl-dev
 )
 
 sudo=""

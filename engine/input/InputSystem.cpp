@@ -104,7 +104,7 @@ double InputState::Now() const {
 
 InputHooks InputSystem::Install(Window* window) {
     HookToken update = FrameLoop::AddHook(FramePhase::UpdateInput, [] { Update(); });
-    InputListenerToken listener;
+    HookToken listener;
     if (window != nullptr) {
         listener = window->AddInputListener([](const InputEvent& event) { QueueEvent(event); });
     }

@@ -34,12 +34,11 @@ struct InputSettings {
 class [[nodiscard]] InputHooks {
 public:
     InputHooks() = default;
-    InputHooks(HookToken update, InputListenerToken listener)
-        : update(std::move(update)), listener(std::move(listener)) {}
+    InputHooks(HookToken update, HookToken listener) : update(std::move(update)), listener(std::move(listener)) {}
 
 private:
     HookToken update;
-    InputListenerToken listener;
+    HookToken listener;
 };
 
 // The input update: devices take the events that arrived since the last frame, one by one, and the

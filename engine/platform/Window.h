@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/HookList.h"
+#include "engine/core/HookToken.h"
 #include "engine/math/Color32.h"
 #include "engine/platform/CursorLockMode.h"
 #include "engine/platform/FullScreenMode.h"
@@ -14,33 +16,6 @@
 #include "engine/platform/Resolution.h"
 
 namespace Engine {
-
-namespace detail {
-struct WindowListeners;
-}
-
-// Keeps an input listener of a window registered while it lives; destroying or resetting it removes the
-// listener. Safe at any time, also from inside the listener or after the window was closed.
-class [[nodiscard]] InputListenerToken {
-public:
-    InputListenerToken() = default;
-    ~InputListenerToken() { Reset(); }
-    InputListenerToken(InputListenerToken&& other) noexcept;
-    InputListenerToken& operator=(InputListenerToken&& other) noexcept;
-    InputListenerToken(const InputListenerToken&) = delete;
-    InputListenerToken& operator=(const InputListenerToken&) = delete;
-
-    void Reset() noexcept;
-    [[nodiscard]] bool IsRegistered() const;
-
-private:
-    friend class Window;
-    InputListenerToken(std::weak_ptr<detail::WindowListeners> listeners, std::uint64_t id)
-        : listeners(std::move(listeners)), id(id) {}
-
-    std::weak_ptr<detail::WindowListeners> listeners;
-    std::uint64_t id = 0;
-};
 
 struct WindowOptions {
     std::string title = "Kavi7";
@@ -126,14 +101,14 @@ public:
 
     // Listeners run in the order they were added. One added while events are dispatched first hears the
     // next event; one removed hears none after that.
-    InputListenerToken AddInputListener(InputListener listener);
+    HookToken AddInputListener(InputListener listener);
 
 protected:
     Window();
     void DispatchInput(const InputEvent& event) const;
 
 private:
-    std::shared_ptr<detail::WindowListeners> listeners;
+    mutable HookList<InputListener> inputListeners;
 };
 
 } // namespace Engine

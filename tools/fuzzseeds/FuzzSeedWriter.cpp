@@ -319,6 +319,36 @@ void WriteVersionSeeds(const SeedFolder& folder) {
     }
 }
 
+// ---- String tables and rich text ----
+
+void WriteStringTableSeeds(const SeedFolder& folder) {
+    folder.Write("table.xml", R"(<StringTable name="Menu" locale="de">
+  <Entry key="Play">Spielen</Entry>
+  <Entry key="Greeting">Hallo, {0}! Du hast {1} M&#252;nzen.</Entry>
+  <Entry key="Language">Sprache: {Name} {{literal}}</Entry>
+  <Entry key="Empty"></Entry>
+</StringTable>
+)");
+    folder.Write("cjk.xml", "<StringTable name=\"Menu\" locale=\"ja\"><Entry key=\"Play\">遊ぶ。</Entry>"
+                            "<Entry key=\"Rich\"><![CDATA[<b>太字</b>, {0}]]></Entry></StringTable>");
+    folder.Write("empty.xml", "<StringTable/>");
+}
+
+void WriteRichTextSeeds(const SeedFolder& folder) {
+    const char* seeds[][2] = {
+        {"plain", "The quick brown fox jumps over the lazy dog."},
+        {"tags", "<b>bold</b> <i>italic</i> <color=#FF8000>orange</color> <size=150%>big</size> <size=+2>b</size>"},
+        {"link", "Read <link=\"help\">the <b>help</b> page</link> or <link=faq>the questions</link>."},
+        {"noparse", "<noparse><b>shown as written</b></noparse>"},
+        {"unbalanced", "<b>open <i>never closed</b> closed</i></color> <unknown> <size=abc>x</size>"},
+        {"cjk", "港の地区は、フェリーが時間通りに運行すると成長します。「公園」と区画。"},
+        {"lines", "one\ntwo\r\nthree\t\ttabs\n\n"},
+    };
+    for (const auto& seed : seeds) {
+        folder.Write(seed[0], seed[1]);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -342,6 +372,8 @@ int main(int argc, char** argv) {
         WritePrefsSeeds(SeedFolder(root, "PlayerPrefsFuzz"), scratch);
         WriteXmlSeeds(SeedFolder(root, "XmlRecordFuzz"));
         WriteVersionSeeds(SeedFolder(root, "VersionConditionFuzz"));
+        WriteStringTableSeeds(SeedFolder(root, "StringTableFuzz"));
+        WriteRichTextSeeds(SeedFolder(root, "RichTextFuzz"));
         fs::remove_all(scratch);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "FuzzSeedWriter: %s\n", error.what());

@@ -36,7 +36,7 @@ TEST(Window, OpensHiddenWithTheRequestedBackBuffer) {
 TEST(Window, PollTranslatesEventsAndFeedsInputListeners) {
     auto window = HiddenWindow(96, 48);
     std::vector<InputEvent> heard;
-    InputListenerToken token = window->AddInputListener([&](const InputEvent& e) { heard.push_back(e); });
+    HookToken token = window->AddInputListener([&](const InputEvent& e) { heard.push_back(e); });
     std::vector<WindowEventType> seen;
     auto handler = [&](const WindowEvent& e) { seen.push_back(e.type); };
 
@@ -95,7 +95,7 @@ TEST(Window, PollTranslatesEventsAndFeedsInputListeners) {
 
 TEST(Window, ListenerTokensOutliveTheWindow) {
     auto window = HiddenWindow();
-    InputListenerToken token = window->AddInputListener([](const InputEvent&) {});
+    HookToken token = window->AddInputListener([](const InputEvent&) {});
     EXPECT_TRUE(token.IsRegistered());
     window.reset();
     EXPECT_FALSE(token.IsRegistered());
