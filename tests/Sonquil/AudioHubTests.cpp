@@ -318,3 +318,23 @@ TEST_F(AudioHubTest, KeepsTheFirstHubOnASecondStart) {
 }
 
 } // namespace Sonquil::Tests
+
+namespace Sonquil::Tests {
+
+using NoHubTest = Engine::Tests::AudioTest;
+
+TEST_F(NoHubTest, StaticEntriesRefuseWithoutAHub) {
+    Engine::LogCapture capture;
+    Sound sound;
+    EXPECT_EQ(AudioHub::Play(&sound), nullptr);
+    AudioHub::SetBusVolume(AudioBus::Bus1, 0.5f);
+    EXPECT_EQ(AudioHub::GetBus(AudioBus::Bus1), nullptr);
+    EXPECT_EQ(capture.Count(Engine::LogType::Error), 3u);
+    struct Nothing final : IHubUpdatable {
+    } item;
+    EXPECT_FALSE(AudioHub::Register(2, &item));
+    AudioHub::RecordEvent("unheard", nullptr, nullptr);
+    EXPECT_EQ(capture.Entries().size(), 3u);
+}
+
+} // namespace Sonquil::Tests
