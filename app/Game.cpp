@@ -148,8 +148,10 @@ HookToken ScreenshotOnQuit(std::string path, std::shared_ptr<bool> failed) {
         1000);
 }
 
-// --play-clip: once the clip has loaded it is scheduled a quarter second ahead on the output, on a sample
-// the log names, so a recording of the output can be checked against it; the game quits when it ends.
+// --play-clip: once the clip has loaded it is scheduled two seconds ahead on the output, on a sample the
+// log names, so a recording of the output can be checked against it; the game quits when it ends. The
+// lead covers a slow frame (software GL on a busy machine): a start the mixer learns of too late would
+// begin at once, later than logged.
 HookToken PlayClipOnce(const std::string& path) {
     return FrameLoop::AddHook(
         FramePhase::Update, [clip = AudioClip::FromFile(path), source = Ref<AudioSource>(), started = false]() mutable {
@@ -158,7 +160,7 @@ HookToken PlayClipOnce(const std::string& path) {
             } else if (!started && clip->loadState() == AudioDataLoadState::Loaded) {
                 AudioSource* player = GameObject::Create("Clip player")->AddComponent<AudioSource>();
                 player->SetClip(clip);
-                const double start = AudioSettings::dspTime() + 0.25;
+                const double start = AudioSettings::dspTime() + 2.0;
                 const long long sample = std::llround(start * AudioSettings::outputSampleRate());
                 player->PlayScheduled(static_cast<double>(sample) / AudioSettings::outputSampleRate());
                 Debug::Log("Playing " + clip->path() + " from output sample " + std::to_string(sample));

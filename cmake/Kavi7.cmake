@@ -26,7 +26,9 @@ function(kavi7_add_tests library folder)
     gtest_discover_tests(${exe}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS ${library} ENVIRONMENT "${KAVI7_TEST_ENV}" TIMEOUT 120)
+        PROPERTIES LABELS ${library} TIMEOUT 120)
+    # The discovered tests get their environment from the test preset: the module that discovers them
+    # flattens list-valued properties, so an ENVIRONMENT list here would keep only its first entry.
 endfunction()
 
 # kavi7_add_bench(<library target> <folder under bench/>)
