@@ -9,9 +9,11 @@
 namespace Engine {
 
 namespace {
+// Never destroyed: renderers on prefab templates live in a scene that is torn down at exit, possibly
+// after a registry with static lifetime would already be gone.
 std::vector<Renderer*>& Registry() {
-    static std::vector<Renderer*> registry;
-    return registry;
+    static auto* registry = new std::vector<Renderer*>();
+    return *registry;
 }
 } // namespace
 

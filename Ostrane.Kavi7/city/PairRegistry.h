@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "Ostrane.Kavi7/city/CellDefinition.h"
+#include "engine/core/OrderedMap.h"
+
+namespace Ostrane::Kavi7::City {
+
+// The sky-link definitions keyed by the unordered pair of their ends' variant table names.
+class PairRegistry {
+public:
+    static constexpr const char* KeySeparator = "|"; // never part of a variant table name
+
+    // The same key for (a, b) and (b, a). Names are compared byte by byte, so the key does not depend
+    // on the player's locale.
+    [[nodiscard]] static std::string MakeKey(std::string_view a, std::string_view b);
+
+    // A definition under a key met before replaces the earlier one, with a warning.
+    void Register(const SkyLinkDefinition& definition);
+    [[nodiscard]] bool TryGet(std::string_view a, std::string_view b, SkyLinkDefinition& definition) const;
+    [[nodiscard]] int Count() const { return links.Count(); }
+
+private:
+    Engine::OrderedMap<std::string, SkyLinkDefinition> links;
+};
+
+} // namespace Ostrane::Kavi7::City

@@ -1,0 +1,44 @@
+#include "Ostrane.Kavi7/city/SeededSelector.h"
+
+#include <cstdint>
+
+#include "engine/core/Exceptions.h"
+#include "engine/core/Guid.h"
+#include "engine/math/Mathf.h"
+#include "engine/math/Random.h"
+
+namespace Ostrane::Kavi7::City {
+
+SeededSelector::SeededSelector(std::shared_ptr<WeightedRandomTable> table, int seed, bool addUniqueOffset)
+    : storedSeed(seed), sourceTable(std::move(table)) {
+    if (!sourceTable) {
+        throw Engine::ArgumentNullException("A seeded selector needs a variant table to draw from.");
+    }
+    variantName = sourceTable->name;
+    if (addUniqueOffset) {
+        const auto offset = static_cast<std::uint32_t>(Engine::Guid::NewGuid().GetHashCode());
+        storedSeed = static_cast<int>(static_cast<std::uint32_t>(storedSeed) + offset);
+    }
+    Engine::Random::InitState(storedSeed);
+    pickRanges = sourceTable->BuildRanges();
+    const std::vector<float>& angles = sourceTable->angles;
+    const int index = Engine::Random::Range(0, static_cast<int>(angles.size()));
+    if (angles.empty()) {
+        throw Engine::InvalidOperationException("Variant table '" + variantName +
+                                                "' has no angles; give it at least one (\"0\")");
+    }
+    yaw = angles[static_cast<size_t>(index)];
+}
+
+const std::string& SeededSelector::Pick(float t) const {
+    const float x = Engine::Mathf::Clamp01(t);
+    for (const WeightedRange& range : pickRanges) {
+        if (range.Contains(x)) {
+            return range.value;
+        }
+    }
+    throw Engine::InvalidOperationException("Variant table '" + variantName + "' has no range holding " +
+                                            std::to_string(x) + "; the table needs at least one tier");
+}
+
+} // namespace Ostrane::Kavi7::City

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Ostrane.Kavi7/city/WeightedRandomTable.h"
+
+namespace Ostrane::Kavi7::City {
+
+// One draw from one variant table under one seed: which prefab each stretch of [0, 1] stands for, and
+// one rotation from the table's angles. Asking it again always gives the same answer.
+class SeededSelector {
+public:
+    // Seeds the engine's global generator with the stored seed (the seed, plus the hash of a new
+    // unique id when addUniqueOffset is set) and draws the ranges and then the rotation; those are the
+    // only draws, so the generator's earlier state does not matter. A null table throws
+    // Engine::ArgumentNullException; a tier without candidates or a table without angles throws
+    // Engine::InvalidOperationException.
+    SeededSelector(std::shared_ptr<WeightedRandomTable> table, int seed, bool addUniqueOffset);
+
+    // The value of the first range holding t clamped to [0, 1] (a shared boundary belongs to the earlier
+    // range). Throws Engine::InvalidOperationException when the table had no tiers.
+    [[nodiscard]] const std::string& Pick(float t) const;
+
+    [[nodiscard]] const std::vector<WeightedRange>& ranges() const { return pickRanges; }
+    [[nodiscard]] float rotation() const { return yaw; }
+    void SetRotation(float degrees) { yaw = degrees; }
+    // The value actually given to the generator.
+    [[nodiscard]] int seed() const { return storedSeed; }
+    void SetSeed(int value) { storedSeed = value; }
+    [[nodiscard]] const std::string& tableName() const { return variantName; }
+    void SetTableName(std::string value) { variantName = std::move(value); }
+    [[nodiscard]] const std::shared_ptr<WeightedRandomTable>& table() const { return sourceTable; }
+    void SetTable(std::shared_ptr<WeightedRandomTable> value) { sourceTable = std::move(value); }
+
+private:
+    std::vector<WeightedRange> pickRanges;
+    float yaw = 0.f;
+    int storedSeed = 0;
+    std::string variantName;
+    std::shared_ptr<WeightedRandomTable> sourceTable;
+};
+
+} // namespace Ostrane::Kavi7::City

@@ -1,0 +1,235 @@
+#include "assets/Prefabs/CityPrefabs.h"
+
+#include <memory>
+
+#include "Ostran.Core/extensions/Util.h"
+#include "Ostrane.Kavi7/city/AttachSocket.h"
+#include "Ostrane.Kavi7/city/PartModelDetails.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Exceptions.h"
+#include "engine/image/ImageCodec.h"
+#include "engine/io/File.h"
+#include "engine/io/Path.h"
+#include "engine/math/ColorUtility.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/Shader.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/StreamingAssets.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+
+namespace Ostrane::Kavi7::Assets {
+
+namespace {
+
+using Engine::PrimitiveType;
+using Engine::Vector3;
+
+// One primitive of a model: where it sits on the model's root and its colour.
+struct Piece {
+    PrimitiveType shape;
+    Vector3 position;
+    Vector3 scale;
+    const char* colour;
+};
+
+enum class Root { Building, Part, Cell };
+
+struct ModelSpec {
+    const char* id;
+    Root root;
+    std::vector<Piece> pieces;
+};
+
+std::shared_ptr<Engine::Material> Coloured(const char* html) {
+    Engine::Color color;
+    if (!Engine::ColorUtility::TryParseHtmlString(html, color)) {
+        throw Engine::ArgumentException(std::string("Prefab colour '") + html + "' is not an HTML colour");
+    }
+    auto material = std::make_shared<Engine::Material>(Engine::Shader::Find("Lit"));
+    material->SetName(std::string("city ") + html);
+    material->SetColor("_Color", color);
+    return material;
+}
+
+// Walls, then a roof prism: a house-like block of the given footprint and wall height.
+std::vector<Piece> House(float width, float depth, float wall, const char* walls, const char* roof) {
+    return {{PrimitiveType::Cube, {0, wall / 2, 0}, {width, wall, depth}, walls},
+            {PrimitiveType::Prism, {0, wall + 0.3f, 0}, {width * 1.15f, 0.6f, depth * 1.15f}, roof}};
+}
+
+std::vector<Piece> Block(float width, float depth, float height, const char* colour) {
+    return {{PrimitiveType::Cube, {0, height / 2, 0}, {width, height, depth}, colour}};
+}
+
+std::vector<ModelSpec> Models() {
+    std::vector<ModelSpec> models = {
+        {"Buildings/cottage_small", Root::Building, House(1.6f, 1.4f, 1.f, "#E8D9A8", "#A0522D")},
+        {"Buildings/cottage_barn", Root::Building, House(2.f, 1.4f, 1.2f, "#B5533C", "#5C4033")},
+        {"Buildings/cottage_two_storey", Root::Building, House(1.6f, 1.4f, 2.f, "#EDE3C8", "#8B3A2B")},
+        {"Buildings/cottage_tall", Root::Building, House(1.4f, 1.4f, 3.f, "#F2EAD3", "#7A2E22")},
+        {"Buildings/mill_base", Root::Building, {{PrimitiveType::Cylinder, {0, 1, 0}, {1.2f, 1, 1.2f}, "#D8CBB0"}}},
+        {"Buildings/mill_tower",
+         Root::Building,
+         {{PrimitiveType::Cylinder, {0, 2, 0}, {1.2f, 2, 1.2f}, "#D8CBB0"},
+          {PrimitiveType::Cube, {0, 3.2f, -0.7f}, {0.2f, 2.4f, 0.1f}, "#6B4F35"}}},
+        {"Buildings/warehouse_low", Root::Building, Block(2.6f, 1.8f, 1.2f, "#8E9AA6")},
+        {"Buildings/warehouse_high", Root::Building, Block(2.6f, 1.8f, 2.4f, "#7D8995")},
+        {"Buildings/tower_base", Root::Building, Block(1.4f, 1.4f, 2.f, "#4F6D85")},
+        {"Buildings/tower_mid", Root::Building, Block(1.4f, 1.4f, 4.f, "#4A657C")},
+        {"Buildings/tower_mid_glass", Root::Building, Block(1.4f, 1.4f, 4.5f, "#6FA3C7")},
+        {"Buildings/tower_top",
+         Root::Building,
+         {{PrimitiveType::Cube, {0, 3, 0}, {1.4f, 6, 1.4f}, "#3E5A70"},
+          {PrimitiveType::Cylinder, {0, 6.5f, 0}, {0.1f, 0.5f, 0.1f}, "#C0C0C0"}}},
+        {"Cells/meadow_grass", Root::Cell, {{PrimitiveType::Cube, {0, -0.05f, 0}, {1, 0.1f, 1}, "#7BB661"}}},
+        {"Cells/meadow_flowers",
+         Root::Cell,
+         {{PrimitiveType::Cube, {0, -0.05f, 0}, {1, 0.1f, 1}, "#86C06A"},
+          {PrimitiveType::Sphere, {0.2f, 0.05f, 0.25f}, {0.12f, 0.12f, 0.12f}, "#F2C14E"},
+          {PrimitiveType::Sphere, {-0.3f, 0.05f, -0.1f}, {0.1f, 0.1f, 0.1f}, "#E76F51"}}},
+        {"Cells/meadow_path",
+         Root::Cell,
+         {{PrimitiveType::Cube, {0, -0.05f, 0}, {1, 0.1f, 1}, "#7BB661"},
+          {PrimitiveType::Cube, {0, 0.005f, 0}, {0.35f, 0.01f, 1}, "#C8B68A"}}},
+        {"Cells/harbour_quay", Root::Cell, {{PrimitiveType::Cube, {0, -0.05f, 0}, {1, 0.1f, 1}, "#A7A39A"}}},
+        {"Cells/harbour_water", Root::Cell, {{PrimitiveType::Cube, {0, -0.15f, 0}, {1, 0.1f, 1}, "#3E6E8E"}}},
+        {"Parts/bench",
+         Root::Part,
+         {{PrimitiveType::Cube, {0, 0.25f, 0}, {0.8f, 0.06f, 0.3f}, "#8B5A2B"},
+          {PrimitiveType::Cube, {0, 0.45f, -0.13f}, {0.8f, 0.3f, 0.05f}, "#8B5A2B"}}},
+        {"Parts/lamp",
+         Root::Part,
+         {{PrimitiveType::Cylinder, {0, 0.75f, 0}, {0.06f, 0.75f, 0.06f}, "#2F3640"},
+          {PrimitiveType::Sphere, {0, 1.55f, 0}, {0.2f, 0.2f, 0.2f}, "#FFE8A3"}}},
+        {"Parts/planter",
+         Root::Part,
+         {{PrimitiveType::Cube, {0, 0.15f, 0}, {0.5f, 0.3f, 0.5f}, "#9C6B4E"},
+          {PrimitiveType::Sphere, {0, 0.4f, 0}, {0.45f, 0.35f, 0.45f}, "#4C8C3A"}}},
+        {"Parts/well",
+         Root::Part,
+         {{PrimitiveType::Cylinder, {0, 0.3f, 0}, {0.7f, 0.3f, 0.7f}, "#9A9A9A"},
+          {PrimitiveType::Prism, {0, 1.1f, 0}, {0.9f, 0.3f, 0.9f}, "#7A2E22"}}},
+        {"Parts/crane",
+         Root::Part,
+         {{PrimitiveType::Cube, {0, 1.5f, 0}, {0.25f, 3, 0.25f}, "#E0A030"},
+          {PrimitiveType::Cube, {0.8f, 3, 0}, {2, 0.2f, 0.2f}, "#E0A030"}}},
+        {"Parts/bollard", Root::Part, {{PrimitiveType::Cylinder, {0, 0.2f, 0}, {0.2f, 0.2f, 0.2f}, "#2F3640"}}},
+        {"Parts/poster_board",
+         Root::Part,
+         {{PrimitiveType::Cube, {0, 0.9f, 0}, {1.2f, 0.9f, 0.05f}, "#F5F0E1"},
+          {PrimitiveType::Cube, {0, 0.2f, 0}, {0.08f, 0.4f, 0.08f}, "#2F3640"}}},
+        {"Parts/rope_bridge", Root::Part, {{PrimitiveType::Cube, {0, 0, 0.5f}, {0.6f, 0.05f, 1}, "#8B5A2B"}}},
+        {"Parts/walkway", Root::Part, {{PrimitiveType::Cube, {0, 0, 0.5f}, {0.8f, 0.4f, 1}, "#9FC5E8"}}},
+    };
+    return models;
+}
+
+// The pieces share one mesh per primitive and one material per colour, made once per registration and
+// kept alive by the prefab's builder.
+Engine::Prefab MakePrefab(const ModelSpec& spec) {
+    struct Built {
+        Piece piece;
+        std::shared_ptr<Engine::Material> material;
+    };
+    std::vector<Built> built;
+    for (const Piece& piece : spec.pieces) {
+        built.push_back({piece, Coloured(piece.colour)});
+    }
+    const Root root = spec.root;
+    const std::string name = Engine::Path::GetFileName(spec.id);
+    return Engine::Prefab(name, [built, root](Engine::GameObject& object) {
+        Engine::Mesh* first = nullptr;
+        for (const Built& item : built) {
+            Engine::GameObject* child = Engine::GameObject::Create("Piece", &object.transform());
+            child->transform().SetLocalPosition(item.piece.position);
+            child->transform().SetLocalScale(item.piece.scale);
+            Engine::Mesh* mesh = Engine::Primitives::Shared(item.piece.shape);
+            child->AddComponent<Engine::MeshFilter>()->SetSharedMesh(mesh);
+            child->AddComponent<Engine::MeshRenderer>()->SetSharedMaterial(item.material.get());
+            first = first != nullptr ? first : mesh;
+        }
+        if (root == Root::Building) {
+            object.AddComponent<City::PartModelDetails>()->SetMesh(first);
+        } else if (root == Root::Part) {
+            object.AddComponent<City::AttachSocket>();
+        }
+    });
+}
+
+std::shared_ptr<Engine::Texture2D> LoadPicture(const std::string& path) {
+    const Engine::DecodedImage image = Engine::ImageCodec::Decode(Engine::File::ReadAllBytes(path), path);
+    auto texture = std::make_shared<Engine::Texture2D>(image.width, image.height, Engine::TextureFormat::RGBA32, false);
+    texture->LoadRawTextureData(image.pixels);
+    texture->SetName(Engine::Path::GetFileNameWithoutExtension(path));
+    texture->Apply(false);
+    return texture;
+}
+
+City::MaterialEntry ImageTemplate(Ostran::Core::AspectRatio ratio) {
+    auto material = std::make_shared<Engine::Material>(Engine::Shader::Find("Unlit/Texture"));
+    material->SetName("image template " + ratio.ToString());
+    return City::MaterialEntry{.index = -1, .material = std::move(material), .ratio = ratio, .name = {}, .texture = {}};
+}
+
+} // namespace
+
+std::vector<std::string> RegisterCityPrefabs(std::string_view folder) {
+    std::vector<std::string> ids;
+    for (const ModelSpec& spec : Models()) {
+        Engine::Resources::RegisterPrefab(std::string(folder) + "/" + spec.id, MakePrefab(spec));
+        ids.emplace_back(spec.id);
+    }
+    return ids;
+}
+
+City::ContentLoaderSettings CityContentSettings() {
+    City::ContentLoaderSettings settings;
+    settings.resourcesFolder = "City";
+    if (auto empty = Engine::Resources::TryLoad<Engine::Texture2D>("City/Icons/empty")) {
+        settings.emptyItemSprite = Ostran::Core::Util::CreateSprite(std::move(empty));
+    }
+    for (const Ostran::Core::AspectRatio ratio : {Ostran::Core::AspectRatio{1, 1}, {16, 9}, {1, 2}}) {
+        settings.materialTemplates.push_back(ImageTemplate(ratio));
+    }
+    struct Poster {
+        const char* file;
+        Ostran::Core::AspectRatio ratio;
+    };
+    int index = 0;
+    for (const Poster poster : {Poster{"Posters/square_sunrise.png", {1, 1}},
+                                {"Posters/wide_harbour.png", {16, 9}},
+                                {"Posters/tall_tower.png", {1, 2}}}) {
+        const std::string path = Engine::Path::Combine(Engine::StreamingAssets::root(), poster.file);
+        try {
+            City::MaterialEntry entry = ImageTemplate(poster.ratio);
+            entry.texture = Ostran::Core::Util::CropToAspect(LoadPicture(path), poster.ratio);
+            entry.material->SetTexture(City::ContentLoader::TextureProperty, entry.texture.get());
+            entry.material->SetName(Engine::Path::GetFileNameWithoutExtension(path));
+            entry.index = index++;
+            entry.name = entry.material->name();
+            settings.materialEntries.push_back(std::move(entry));
+        } catch (const Engine::Exception& error) {
+            Engine::Debug::LogError(std::string("A poster picture of the city content is missing: ") + error.what());
+        }
+    }
+    return settings;
+}
+
+City::DefinitionRegistry CityLookRegistry() {
+    City::DefinitionRegistry registry;
+    auto add = [](std::vector<City::NamedTexture>& list, const char* name) {
+        if (auto texture = Engine::Resources::Load<Engine::Texture2D>(std::string("City/Looks/") + name)) {
+            list.push_back({std::move(texture), name});
+        }
+    };
+    add(registry.firstList, "lut_warm");
+    add(registry.firstList, "lut_cool");
+    add(registry.secondList, "dirt_soft");
+    return registry;
+}
+
+} // namespace Ostrane::Kavi7::Assets

@@ -1,0 +1,97 @@
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "Ostrane.Kavi7/city/SeededSelector.h"
+#include "engine/core/Exceptions.h"
+#include "engine/math/Random.h"
+
+using namespace Ostrane::Kavi7::City;
+
+namespace {
+
+std::shared_ptr<WeightedRandomTable> ThreeTierTable() {
+    auto table = std::make_shared<WeightedRandomTable>();
+    table->name = "houses";
+    table->anglesText = "0,90,180,270";
+    for (const auto& [threshold, values] : std::vector<std::pair<float, std::vector<std::string>>>{
+             {0.5f, {"mid-a", "mid-b"}}, {0.2f, {"low-a", "low-b", "low-c"}}, {0.9f, {"high-a", "high-b"}}}) {
+        WeightedTier tier;
+        tier.threshold = threshold;
+        for (const std::string& value : values) {
+            WeightedCandidate candidate;
+            candidate.value = value;
+            tier.candidates.push_back(candidate);
+        }
+        table->tiers.push_back(tier);
+    }
+    table->Prepare();
+    return table;
+}
+
+} // namespace
+
+TEST(SeededSelector, PicksTheFirstRangeHoldingTheClampedPosition) {
+    const SeededSelector selector(ThreeTierTable(), 7, false);
+    const auto& ranges = selector.ranges();
+    ASSERT_EQ(ranges.size(), 3u);
+    struct Case {
+        float t;
+        size_t range;
+    };
+    for (const Case c : {Case{0.f, 0}, {0.2f, 0}, {0.2001f, 1}, {0.5f, 1}, {0.51f, 2}, {1.f, 2}, {-3.f, 0}, {7.f, 2}}) {
+        SCOPED_TRACE(c.t);
+        EXPECT_EQ(selector.Pick(c.t), ranges[c.range].value);
+    }
+    EXPECT_EQ(selector.tableName(), "houses");
+}
+
+TEST(SeededSelector, TheSameSeedGivesTheSameSelectorWhateverTheGeneratorDidBefore) {
+    const auto table = ThreeTierTable();
+    Engine::Random::InitState(1);
+    const SeededSelector first(table, 12345, false);
+    Engine::Random::InitState(999);
+    (void)Engine::Random::value();
+    const SeededSelector second(table, 12345, false);
+    EXPECT_EQ(first.ranges(), second.ranges());
+    EXPECT_EQ(first.rotation(), second.rotation());
+    EXPECT_EQ(first.seed(), 12345);
+}
+
+TEST(SeededSelector, AUniqueOffsetChangesTheStoredSeed) {
+    const auto table = ThreeTierTable();
+    const SeededSelector a(table, 5, true);
+    const SeededSelector b(table, 5, true);
+    EXPECT_NE(a.seed(), b.seed());
+    // The stored seed reproduces the draw.
+    const SeededSelector again(table, a.seed(), false);
+    EXPECT_EQ(again.ranges(), a.ranges());
+    EXPECT_EQ(again.rotation(), a.rotation());
+}
+
+TEST(SeededSelector, RotationIsOneOfTheTableAngles) {
+    const auto table = ThreeTierTable();
+    for (int seed = 0; seed < 50; ++seed) {
+        const SeededSelector selector(table, seed, false);
+        EXPECT_NE(std::find(table->angles.begin(), table->angles.end(), selector.rotation()), table->angles.end());
+    }
+}
+
+TEST(SeededSelector, BrokenTablesFailClearly) {
+    EXPECT_THROW(SeededSelector(nullptr, 1, false), Engine::ArgumentNullException);
+
+    auto noAngles = ThreeTierTable();
+    noAngles->angles.clear();
+    EXPECT_THROW(SeededSelector(noAngles, 1, false), Engine::InvalidOperationException);
+
+    const SeededSelector noTiers(std::make_shared<WeightedRandomTable>(), 1, false);
+    EXPECT_THROW((void)noTiers.Pick(0.5f), Engine::InvalidOperationException);
+
+    auto singleTier = std::make_shared<WeightedRandomTable>();
+    singleTier->tiers.resize(1);
+    singleTier->tiers[0].threshold = 0.3f;
+    singleTier->tiers[0].candidates.resize(1);
+    singleTier->tiers[0].candidates[0].value = "only";
+    const SeededSelector single(singleTier, 1, false);
+    EXPECT_EQ(single.ranges(), (std::vector<WeightedRange>{{0.f, 1.f, "only"}}));
+}
