@@ -38,7 +38,8 @@ std::string_view Usage() {
            "  --screenshot PATH  write the last frame to PATH as PNG before quitting\n"
            "  --play-clip PATH   play the sound file at PATH once (logging the output sample it starts on)\n"
            "                     and quit when it has played\n"
-           "  --log-input        log what the debug input actions (Resources/Input/DebugInput) see\n";
+           "  --log-input        log what the debug input actions (Resources/Input/DebugInput) see\n"
+           "  --ui-test          show the UI test canvas and log what its controls do\n";
 }
 
 LaunchOptions ParseCommandLine(std::span<const char* const> arguments) {
@@ -57,6 +58,8 @@ LaunchOptions ParseCommandLine(std::span<const char* const> arguments) {
             options.assetsDir = ValueOf(arguments, i);
         } else if (flag == "--log-input") {
             options.logInput = true;
+        } else if (flag == "--ui-test") {
+            options.uiTest = true;
         } else if (flag == "--screenshot") {
             options.screenshotPath = ValueOf(arguments, i);
         } else if (flag == "--play-clip") {

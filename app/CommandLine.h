@@ -15,6 +15,7 @@ struct LaunchOptions {
     std::string screenshotPath; // the last frame is written here as PNG before the game quits
     std::string playClipPath;   // this sound file is played once, then the game quits
     bool logInput = false;      // log the debug input actions' events (end-to-end input tests)
+    bool uiTest = false;        // show the UI test canvas and log its controls (end-to-end UI tests)
 };
 
 // The text --help prints.

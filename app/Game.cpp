@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/InputLog.h"
+#include "app/UiTestCanvas.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSettings.h"
 #include "engine/audio/AudioSource.h"
@@ -34,6 +35,7 @@
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneRegistry.h"
+#include "engine/ui/UISystem.h"
 
 namespace Kavi7App {
 
@@ -224,6 +226,10 @@ int RunGame(const LaunchOptions& options) {
         InputHooks input = InputSystem::Install(window.get());
         std::unique_ptr<InputActionAsset> inputLog = options.logInput ? StartInputLog() : nullptr;
         RenderHooks rendering = RenderSystem::Install(window != nullptr);
+        hooks.push_back(UISystem::Install());
+        if (options.uiTest) {
+            BuildUiTestCanvas();
+        }
         AudioSettings::Boot(AudioDriver::Device);
         hooks.push_back(QuitOnInterrupt());
         if (options.headless) {

@@ -9,7 +9,7 @@ packages=(
     libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 libegl1 libgles2
     libfreetype-dev libharfbuzz-dev libfontconfig-dev fontconfig fonts-dejavu-core fonts-droid-fallback
     libpugixml-dev libturbojpeg0-dev libpng-dev libsndfile1-dev libbullet-dev
-    libtweeny-dev nlohmann-json3-dev locales
+    libtweeny-dev nlohmann-json3-dev libmsgpack-cxx-dev locales
     xvfb xdotool
     libcurl4-openssl-dev
 )

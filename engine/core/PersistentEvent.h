@@ -34,6 +34,14 @@ public:
 
     void RemoveAllListeners() { runtime.Clear(); }
 
+    // What a cloned object's event starts with: the wiring (persistent listeners) only, as listeners
+    // added by code belong to the original.
+    [[nodiscard]] PersistentEvent ClonePersistent() const {
+        PersistentEvent copy;
+        copy.persistent = persistent;
+        return copy;
+    }
+
     [[nodiscard]] int GetPersistentEventCount() const { return persistent.Count(); }
     [[nodiscard]] int GetRuntimeListenerCount() const { return runtime.Count(); }
 

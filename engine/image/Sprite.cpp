@@ -30,6 +30,19 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect 
     return std::shared_ptr<Sprite>(new Sprite(std::move(texture), rect, pivot, pixelsPerUnit));
 }
 
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot,
+                                       float pixelsPerUnit, Vector4 border) {
+    std::shared_ptr<Sprite> sprite = Create(std::move(texture), rect, pivot, pixelsPerUnit);
+    if (!(border.x >= 0.f && border.y >= 0.f && border.z >= 0.f && border.w >= 0.f &&
+          border.x + border.z <= rect.width && border.y + border.w <= rect.height)) {
+        throw ArgumentException("Sprite border (" + std::to_string(border.x) + ", " + std::to_string(border.y) + ", " +
+                                std::to_string(border.z) + ", " + std::to_string(border.w) + ") does not fit the " +
+                                std::to_string(rect.width) + "x" + std::to_string(rect.height) + " rect");
+    }
+    sprite->sliceBorder = border;
+    return sprite;
+}
+
 std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture) {
     if (!texture) {
         throw ArgumentNullException("Sprite::Create needs a texture");

@@ -6,6 +6,7 @@
 #include "engine/image/Texture2D.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
+#include "engine/math/Vector4.h"
 
 namespace Engine {
 
@@ -18,6 +19,10 @@ public:
     // empty or not inside the texture, or a pixelsPerUnit that is not positive.
     [[nodiscard]] static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot,
                                                         float pixelsPerUnit = 100.f);
+    // With a nine-slice border in pixels (left, bottom, right, top); throws like Create, and
+    // ArgumentException for a negative border or one wider or taller than the rect.
+    [[nodiscard]] static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot,
+                                                        float pixelsPerUnit, Vector4 border);
     // The whole texture, pivot in the centre.
     [[nodiscard]] static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture);
 
@@ -28,6 +33,8 @@ public:
         return {normalizedPivot.x * spriteRect.width, normalizedPivot.y * spriteRect.height};
     }
     [[nodiscard]] float pixelsPerUnit() const { return unitPixels; }
+    // Left, bottom, right and top border in pixels; zero when the sprite is not sliced.
+    [[nodiscard]] Vector4 border() const { return sliceBorder; }
 
 private:
     Sprite(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot, float pixelsPerUnit);
@@ -36,6 +43,7 @@ private:
     Rect spriteRect;
     Vector2 normalizedPivot;
     float unitPixels;
+    Vector4 sliceBorder;
 };
 
 } // namespace Engine

@@ -248,6 +248,29 @@ std::vector<ShaderProperty> LitPlus(Extra... extra) {
     return list;
 }
 
+// The canvas's shader: screen-space vertices with their own colour, times the texture (white when none).
+constexpr const char* UiVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+constexpr const char* UiFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+uniform sampler2D _MainTex;
+void main() { fragColor = texture(_MainTex, vUv) * vColor; }
+)";
+
 void AddAll() {
     Shader::Add({"Unlit/Color",
                  SurfaceVertex,
@@ -317,6 +340,13 @@ void AddAll() {
                  {Color("_Color", 1, 1, 1, 1)},
                  {},
                  BlendedTwoSided,
+                 3000});
+    Shader::Add({"UI/Default",
+                 UiVertex,
+                 UiFragment,
+                 {Tex("_MainTex")},
+                 {},
+                 {BlendMode::Alpha, CullMode::Off, false, false},
                  3000});
     AddEffectShaders();
 }

@@ -4,7 +4,7 @@ namespace Engine::detail {
 
 // Adds the engine's shaders to the shader library once: "Unlit/Color", "Unlit/Texture",
 // "Unlit/Transparent", "Lit", "Lit/Transparent", "Dissolve", "Reveal", "Flash", "Skybox/Procedural",
-// "Particles", "Shapes".
+// "Particles", "Shapes", "UI/Default".
 void EnsureBuiltinShaders();
 
 } // namespace Engine::detail

@@ -148,6 +148,13 @@ public:
     [[nodiscard]] virtual int backBufferHeight() const = 0;
     virtual void SetBackBufferSize(int width, int height) = 0;
 
+    // Marks the end of a frame's commands. A device that queues work (GL) fences the frame and waits for
+    // the one before it, so the main thread never runs more than two frames ahead of what is drawn and
+    // queued commands cannot pile up in memory.
+    virtual void EndFrame() {}
+    // Frames submitted whose drawing is not yet known to be finished; never more than two.
+    [[nodiscard]] virtual int framesInFlight() const { return 0; }
+
     [[nodiscard]] const RenderStats& stats() const { return frameStats; }
     void ResetStats() { frameStats = {}; }
 

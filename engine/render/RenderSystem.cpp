@@ -170,6 +170,7 @@ void RenderSystem::RenderFrame() {
         RenderTexture::ReleaseTemporary(scaled);
     }
     device->BindRenderTarget(0);
+    device->EndFrame();
     RenderTexture::CollectTemporaries();
     TextureCache::Sweep();
 }

@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/engine/support/AllocationCounter.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -18,25 +19,6 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/Transform.h"
-
-// Counts heap allocations so the submission benchmark can show that a steady frame allocates nothing.
-namespace {
-std::atomic<long> allocations{0};
-} // namespace
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace Engine {
 namespace {
@@ -76,13 +58,13 @@ void BM_RenderSystem_Submit10kRenderers1kMaterials(benchmark::State& state) {
     auto device = RenderDevice::Boot(RenderBackend::Null);
     Scene scene(10000, 1000);
     RenderSystem::RenderFrame(); // warm caches and vectors
-    const long before = allocations.load();
+    const long before = BenchSupport::AllocationCount();
     for (auto _ : state) {
         RenderSystem::RenderFrame();
     }
     state.counters["drawCalls"] = RenderSystem::lastStats().drawCalls;
     state.counters["allocationsPerFrame"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(BenchSupport::AllocationCount() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RenderSystem_Submit10kRenderers1kMaterials)->Unit(benchmark::kMillisecond);
 

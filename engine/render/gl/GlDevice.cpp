@@ -1,6 +1,7 @@
 #include "engine/render/gl/GlDevice.h"
 
 #include <algorithm>
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -46,6 +47,9 @@ public:
         }
         for (auto& [id, target] : targets) {
             DeleteTarget(target);
+        }
+        for (GLsync fence : frameFences) {
+            glDeleteSync(fence);
         }
         glDeleteBuffers(1, &instanceBuffer);
     }
@@ -274,6 +278,19 @@ public:
         glBindFramebuffer(GL_FRAMEBUFFER, FramebufferOf(boundTarget));
     }
 
+    void EndFrame() override {
+        if (GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)) {
+            frameFences.push_back(fence);
+        }
+        // Software drivers draw far behind a main thread that never waits; the wait on the frame before
+        // this one keeps their queue (and its memory) to two frames.
+        while (frameFences.size() > 1) {
+            WaitAndDelete(frameFences.front());
+            frameFences.pop_front();
+        }
+    }
+    [[nodiscard]] int framesInFlight() const override { return static_cast<int>(frameFences.size()); }
+
     [[nodiscard]] int backBufferWidth() const override {
         return Window::current() != nullptr ? Window::current()->width() : 0;
     }
@@ -287,6 +304,16 @@ public:
     }
 
 private:
+    // A lost context or a hung driver must not freeze the game for ever: after this long the frame is
+    // taken as drawn.
+    static constexpr GLuint64 MaxFrameWaitNs = 2'000'000'000;
+
+    static void WaitAndDelete(GLsync fence) {
+        const GLenum result = glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, MaxFrameWaitNs);
+        static_cast<void>(result); // signalled, timed out or failed: in each case the frame is done with
+        glDeleteSync(fence);
+    }
+
     // Uploads bind on a unit no material uses, so the textures a draw has bound stay bound.
     static void UseScratchUnit() { glActiveTexture(GL_TEXTURE0 + 31); }
 
@@ -342,6 +369,7 @@ private:
         state = wanted;
     }
 
+    std::deque<GLsync> frameFences; // oldest first
     std::unordered_map<uint32_t, GLuint> programs;
     std::unordered_map<uint32_t, GlMesh> meshes;
     std::unordered_map<uint32_t, GLuint> textures;

@@ -11,10 +11,90 @@ namespace Engine::detail {
 
 namespace {
 
+// A colour fill of a pixel rectangle [x0, x1) x [y0, y1).
+struct ClearRect {
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = 0;
+    int y1 = 0;
+    std::array<float, 4> rgba{};
+
+    [[nodiscard]] bool Contains(const ClearRect& other) const {
+        return x0 <= other.x0 && y0 <= other.y0 && x1 >= other.x1 && y1 >= other.y1;
+    }
+};
+
+// Colour of a target kept as a recipe: a fill of the whole target and the clears of smaller rectangles
+// since, in order. Pixels exist only once something reads or copies them, so frames nobody looks at
+// cost no pixel work.
 struct CpuTarget {
     GpuTargetDesc desc;
-    std::vector<float> color; // RGBA, rows bottom-up
+    std::array<float, 4> fill{};
+    std::vector<ClearRect> pending;
+    std::vector<float> color; // RGBA, rows bottom-up; meaningful only while materialised
+    bool materialised = false;
     uint32_t texture = 0;
+
+    // Partial clears not yet in pixels; past this many they are painted to keep the list short.
+    static constexpr size_t MaxPending = 32;
+
+    [[nodiscard]] bool uniform() const { return !materialised && pending.empty(); }
+
+    void FillWhole(const std::array<float, 4>& rgba) {
+        fill = rgba;
+        pending.clear();
+        materialised = false;
+    }
+
+    void AddClear(const ClearRect& rect) {
+        if (rect.x0 >= rect.x1 || rect.y0 >= rect.y1) {
+            return;
+        }
+        if (rect.x0 == 0 && rect.y0 == 0 && rect.x1 == desc.width && rect.y1 == desc.height) {
+            FillWhole(rect.rgba);
+            return;
+        }
+        if (materialised) {
+            Paint(rect);
+            return;
+        }
+        std::erase_if(pending, [&rect](const ClearRect& earlier) { return rect.Contains(earlier); });
+        pending.push_back(rect);
+        if (pending.size() > MaxPending) {
+            Materialise();
+        }
+    }
+
+    void Materialise() {
+        if (materialised) {
+            return;
+        }
+        const size_t texels = static_cast<size_t>(desc.width) * desc.height;
+        color.resize(texels * 4);
+        for (size_t i = 0; i < texels; ++i) {
+            std::copy_n(fill.data(), 4, &color[i * 4]);
+        }
+        materialised = true;
+        for (const ClearRect& rect : pending) {
+            Paint(rect);
+        }
+        pending.clear();
+    }
+
+    // Makes pixels exist without painting them, for a caller that writes every texel.
+    void Overwrite() {
+        color.resize(static_cast<size_t>(desc.width) * desc.height * 4);
+        pending.clear();
+        materialised = true;
+    }
+
+    void Paint(const ClearRect& rect) {
+        for (int y = rect.y0; y < rect.y1; ++y) {
+            for (int x = rect.x0; x < rect.x1; ++x) {
+                std::copy_n(rect.rgba.data(), 4, &color[(static_cast<size_t>(y) * desc.width + x) * 4]);
+            }
+        }
+    }
 };
 
 class NullDevice final : public RenderDevice {
@@ -93,6 +173,12 @@ public:
         if (from == targets.end() || to == targets.end()) {
             return;
         }
+        if (from->second.uniform()) {
+            to->second.FillWhole(from->second.fill); // every destination texel samples the one colour
+            return;
+        }
+        from->second.Materialise();
+        to->second.Overwrite(); // every texel is written below
         const GpuTargetDesc& s = from->second.desc;
         const GpuTargetDesc& d = to->second.desc;
         for (int y = 0; y < d.height; ++y) {
@@ -111,20 +197,19 @@ public:
             return;
         }
         CpuTarget& target = targets[bound];
-        const int x0 = std::clamp(viewport[0], 0, target.desc.width);
-        const int y0 = std::clamp(viewport[1], 0, target.desc.height);
-        const int x1 = std::clamp(viewport[0] + viewport[2], 0, target.desc.width);
-        const int y1 = std::clamp(viewport[1] + viewport[3], 0, target.desc.height);
-        for (int y = y0; y < y1; ++y) {
-            for (int x = x0; x < x1; ++x) {
-                std::copy_n(rgba, 4, &target.color[(y * target.desc.width + x) * 4]);
-            }
-        }
+        ClearRect rect;
+        rect.x0 = std::clamp(viewport[0], 0, target.desc.width);
+        rect.y0 = std::clamp(viewport[1], 0, target.desc.height);
+        rect.x1 = std::clamp(viewport[0] + viewport[2], 0, target.desc.width);
+        rect.y1 = std::clamp(viewport[1] + viewport[3], 0, target.desc.height);
+        std::copy_n(rgba, 4, rect.rgba.data());
+        target.AddClear(rect);
     }
     void SetState(const RenderState&) override {}
 
     void ReadPixels(int x, int y, int width, int height, GpuPixelType type, void* out) override {
-        const CpuTarget& target = targets[bound];
+        CpuTarget& target = targets[bound];
+        target.Materialise();
         for (int row = 0; row < height; ++row) {
             for (int col = 0; col < width; ++col) {
                 const int sx = std::clamp(x + col, 0, target.desc.width - 1);
@@ -153,7 +238,6 @@ private:
     static CpuTarget MakeTarget(const GpuTargetDesc& desc) {
         CpuTarget target;
         target.desc = desc;
-        target.color.assign(static_cast<size_t>(desc.width) * desc.height * 4, 0.0f);
         return target;
     }
 

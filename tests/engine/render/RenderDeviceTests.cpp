@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <array>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/render/RenderSystem.h"
 #include "tests/engine/render/GlFixture.h"
 
 namespace Engine {
@@ -87,6 +89,25 @@ TEST_F(RenderDeviceGl, TargetsKeepTheirColourAcrossFormats) {
     }
 }
 
+// The main thread may run at most one frame ahead of the driver: each rendered frame is fenced and the
+// one before it waited for, however fast frames are submitted.
+TEST_F(RenderDeviceGl, KeepsAtMostTwoFramesInFlight) {
+    const float grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+    for (int frame = 0; frame < 40; ++frame) {
+        SCOPED_TRACE(frame);
+        device->SetViewport(0, 0, 64, 64);
+        device->Clear(true, true, grey);
+        if (frame % 2 == 0) {
+            device->EndFrame();
+        } else {
+            RenderSystem::RenderFrame();
+        }
+        EXPECT_GE(device->framesInFlight(), 1); // the frame just submitted is fenced
+        EXPECT_LE(device->framesInFlight(), 2);
+    }
+    EXPECT_EQ(PixelAt(*device, 3, 3), (std::array<uint8_t, 4>{0, 0, 0, 255})); // RenderFrame's clear
+}
+
 TEST(RenderDeviceNull, ClearFillsTheViewportOfTheBoundTarget) {
     auto device = RenderDevice::Boot(RenderBackend::Null);
     ASSERT_EQ(RenderDevice::current(), device.get());
@@ -102,6 +123,83 @@ TEST(RenderDeviceNull, ClearFillsTheViewportOfTheBoundTarget) {
     EXPECT_EQ(PixelAt(*device, 6, 1), (std::array<uint8_t, 4>{255, 0, 0, 255}));
     device.reset();
     EXPECT_EQ(RenderDevice::current(), nullptr);
+}
+
+// The null device records clears and paints them only when read; whatever order of full and partial
+// clears, blits and reads, what comes back must equal painting every clear at once.
+TEST(RenderDeviceNull, RecordedClearsReadBackAsIfPaintedAtOnce) {
+    struct Reference {
+        int width;
+        int height;
+        std::vector<float> color;
+    };
+    auto device = RenderDevice::Boot(RenderBackend::Null);
+    const std::array<GpuTargetDesc, 2> descs = {GpuTargetDesc{8, 8}, GpuTargetDesc{5, 3}};
+    std::array<uint32_t, 2> ids{};
+    std::array<Reference, 2> refs;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        ids[i] = device->CreateRenderTarget(descs[i]);
+        refs[i] = {descs[i].width, descs[i].height,
+                   std::vector<float>(static_cast<size_t>(descs[i].width) * descs[i].height * 4, 0.0f)};
+    }
+    auto expectSame = [&](size_t i) {
+        device->BindRenderTarget(ids[i]);
+        std::vector<float> read(refs[i].color.size());
+        device->ReadPixels(0, 0, refs[i].width, refs[i].height, GpuPixelType::Float, read.data());
+        EXPECT_EQ(read, refs[i].color);
+    };
+    uint32_t seed = 12345;
+    auto next = [&seed](int bound) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(bound));
+    };
+    auto clear = [&](size_t i, int x, int y, int w, int h, float red) {
+        Reference& ref = refs[i];
+        const float rgba[4] = {red, static_cast<float>(x), static_cast<float>(y), 1.0f};
+        device->BindRenderTarget(ids[i]);
+        device->SetViewport(x, y, w, h);
+        device->Clear(true, true, rgba);
+        for (int py = std::max(y, 0); py < std::min(y + h, ref.height); ++py) {
+            for (int px = std::max(x, 0); px < std::min(x + w, ref.width); ++px) {
+                std::copy_n(rgba, 4, &ref.color[(static_cast<size_t>(py) * ref.width + px) * 4]);
+            }
+        }
+    };
+    // A long run of small clears after a whole one passes the device's limit of recorded rectangles.
+    clear(0, 0, 0, 8, 8, 0.25f);
+    for (int k = 0; k < 48; ++k) {
+        clear(0, k % 8, k / 8, 1, 1, static_cast<float>(k));
+    }
+    expectSame(0);
+    for (int step = 0; step < 400; ++step) {
+        SCOPED_TRACE(step);
+        const size_t i = static_cast<size_t>(next(2));
+        Reference& ref = refs[i];
+        const int op = next(20);
+        if (op < 15) {
+            const bool whole = op < 3;
+            const int x = whole ? 0 : next(ref.width + 2) - 1;
+            const int y = whole ? 0 : next(ref.height + 2) - 1;
+            const int w = whole ? ref.width : next(ref.width + 1);
+            const int h = whole ? ref.height : next(ref.height + 1);
+            clear(i, x, y, w, h, static_cast<float>(step));
+        } else if (op < 18) {
+            const Reference& from = refs[1 - i];
+            device->Blit(ids[1 - i], ids[i]);
+            for (int py = 0; py < ref.height; ++py) {
+                for (int px = 0; px < ref.width; ++px) {
+                    const int sx = px * from.width / ref.width;
+                    const int sy = py * from.height / ref.height;
+                    std::copy_n(&from.color[(static_cast<size_t>(sy) * from.width + sx) * 4], 4,
+                                &ref.color[(static_cast<size_t>(py) * ref.width + px) * 4]);
+                }
+            }
+        } else {
+            expectSame(i);
+        }
+    }
+    expectSame(0);
+    expectSame(1);
 }
 
 } // namespace

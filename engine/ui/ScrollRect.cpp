@@ -1,0 +1,306 @@
+#include "engine/ui/ScrollRect.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/math/Mathf.h"
+#include "engine/runtime/Time.h"
+#include "engine/scene/CloneMap.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/EventData.h"
+#include "engine/ui/RectTransform.h"
+
+namespace Engine {
+
+namespace {
+
+// How far an elastic overshoot of `overStretching` shows in a view of `viewSize`.
+float RubberDelta(float overStretching, float viewSize) {
+    return (1 - 1 / (std::fabs(overStretching) * 0.55f / viewSize + 1)) * viewSize * (overStretching < 0 ? -1.f : 1.f);
+}
+
+float& At(Vector2& v, int axis) {
+    return axis == 0 ? v.x : v.y;
+}
+
+float At(const Vector2& v, int axis) {
+    return axis == 0 ? v.x : v.y;
+}
+
+} // namespace
+
+RectTransform* ScrollRect::viewRect() const {
+    RectTransform* view = settings.viewport.get();
+    return view != nullptr ? view : GetComponent<RectTransform>();
+}
+
+void ScrollRect::UpdateBounds() const {
+    RectTransform* view = viewRect();
+    RectTransform* content = settings.content.get();
+    if (view == nullptr) {
+        return;
+    }
+    const Rect r = view->rect();
+    viewBounds = {r.min(), r.max()};
+    if (content == nullptr) {
+        contentBounds = {};
+        return;
+    }
+    Vector2 low{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+    Vector2 high{-std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()};
+    const Matrix4x4& toView = view->transform().worldToLocalMatrix();
+    for (const Vector3& corner : content->GetWorldCorners()) {
+        const Vector3 p = toView.MultiplyPoint3x4(corner);
+        low = Vector2::Min(low, {p.x, p.y});
+        high = Vector2::Max(high, {p.x, p.y});
+    }
+    // Content smaller than the view counts as view-sized, placed by its pivot.
+    const Vector2 pivot = content->pivot();
+    for (int axis = 0; axis < 2; ++axis) {
+        const float excess = At(viewBounds.size(), axis) - (At(high, axis) - At(low, axis));
+        if (excess > 0) {
+            const float shift = excess * (At(pivot, axis) - 0.5f);
+            const float centre = (At(low, axis) + At(high, axis)) / 2 - shift;
+            const float half = At(viewBounds.size(), axis) / 2;
+            At(low, axis) = centre - half;
+            At(high, axis) = centre + half;
+        }
+    }
+    contentBounds = {low, high};
+}
+
+Vector2 ScrollRect::CalculateOffset(Vector2 delta) const {
+    Vector2 offset;
+    if (settings.movementType == MovementType::Unrestricted) {
+        return offset;
+    }
+    const Vector2 low{contentBounds.min.x + delta.x, contentBounds.min.y + delta.y};
+    const Vector2 high{contentBounds.max.x + delta.x, contentBounds.max.y + delta.y};
+    if (settings.horizontal) {
+        const float minOffset = viewBounds.min.x - low.x;
+        const float maxOffset = viewBounds.max.x - high.x;
+        if (minOffset < -0.001f) {
+            offset.x = minOffset;
+        } else if (maxOffset > 0.001f) {
+            offset.x = maxOffset;
+        }
+    }
+    if (settings.vertical) {
+        const float minOffset = viewBounds.min.y - low.y;
+        const float maxOffset = viewBounds.max.y - high.y;
+        if (maxOffset > 0.001f) {
+            offset.y = maxOffset;
+        } else if (minOffset < -0.001f) {
+            offset.y = minOffset;
+        }
+    }
+    return offset;
+}
+
+void ScrollRect::SetContentAnchoredPosition(Vector2 position) {
+    RectTransform* content = settings.content.get();
+    if (content == nullptr) {
+        return;
+    }
+    const Vector2 current = content->anchoredPosition();
+    if (!settings.horizontal) {
+        position.x = current.x;
+    }
+    if (!settings.vertical) {
+        position.y = current.y;
+    }
+    if (position.x != current.x || position.y != current.y) {
+        content->SetAnchoredPosition(position);
+        UpdateBounds();
+    }
+}
+
+Vector2 ScrollRect::normalizedPosition() const {
+    return {NormalizedOnAxis(0), NormalizedOnAxis(1)};
+}
+
+void ScrollRect::SetNormalizedPosition(Vector2 value) {
+    SetNormalizedOnAxis(value.x, 0);
+    SetNormalizedOnAxis(value.y, 1);
+}
+
+float ScrollRect::NormalizedOnAxis(int axis) const {
+    UpdateBounds();
+    const float contentSize = At(contentBounds.size(), axis);
+    const float viewSize = At(viewBounds.size(), axis);
+    if (contentSize <= viewSize || Mathf::Approximately(contentSize, viewSize)) {
+        return At(viewBounds.min, axis) > At(contentBounds.min, axis) ? 1.0f : 0.0f;
+    }
+    return (At(viewBounds.min, axis) - At(contentBounds.min, axis)) / (contentSize - viewSize);
+}
+
+void ScrollRect::SetNormalizedOnAxis(float value, int axis) {
+    RectTransform* content = settings.content.get();
+    if (content == nullptr) {
+        return;
+    }
+    UpdateBounds();
+    const float hidden = At(contentBounds.size(), axis) - At(viewBounds.size(), axis);
+    const float wantedMin = At(viewBounds.min, axis) - value * hidden;
+    Vector2 position = content->anchoredPosition();
+    const float moved = wantedMin - At(contentBounds.min, axis);
+    if (std::fabs(moved) > 0.01f) {
+        At(position, axis) += moved;
+        content->SetAnchoredPosition(position);
+        At(speed, axis) = 0;
+        UpdateBounds();
+    }
+}
+
+void ScrollRect::OnInitializePotentialDrag(PointerEventData& eventData) {
+    if (eventData.button == PointerButton::Left) {
+        speed = Vector2::zero;
+    }
+}
+
+void ScrollRect::OnBeginDrag(PointerEventData& eventData) {
+    RectTransform* content = settings.content.get();
+    if (eventData.button != PointerButton::Left || !isActiveAndEnabled() || content == nullptr) {
+        return;
+    }
+    UpdateBounds();
+    pointerStart = Vector2::zero;
+    RectTransformUtility::ScreenPointToLocalPointInRectangle(*viewRect(), eventData.position, nullptr, pointerStart);
+    contentStart = content->anchoredPosition();
+    dragging = true;
+}
+
+void ScrollRect::OnDrag(PointerEventData& eventData) {
+    RectTransform* content = settings.content.get();
+    if (!dragging || eventData.button != PointerButton::Left || !isActiveAndEnabled() || content == nullptr) {
+        return;
+    }
+    Vector2 local;
+    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(*viewRect(), eventData.position, nullptr, local)) {
+        return;
+    }
+    UpdateBounds();
+    Vector2 position{contentStart.x + local.x - pointerStart.x, contentStart.y + local.y - pointerStart.y};
+    const Vector2 current = content->anchoredPosition();
+    const Vector2 offset = CalculateOffset({position.x - current.x, position.y - current.y});
+    position.x += offset.x;
+    position.y += offset.y;
+    if (settings.movementType == MovementType::Elastic) {
+        for (int axis = 0; axis < 2; ++axis) {
+            if (At(offset, axis) != 0) {
+                At(position, axis) -= RubberDelta(At(offset, axis), At(viewBounds.size(), axis));
+            }
+        }
+    }
+    SetContentAnchoredPosition(position);
+}
+
+void ScrollRect::OnEndDrag(PointerEventData& eventData) {
+    if (eventData.button == PointerButton::Left) {
+        dragging = false;
+    }
+}
+
+void ScrollRect::OnScroll(PointerEventData& eventData) {
+    RectTransform* content = settings.content.get();
+    if (!isActiveAndEnabled() || content == nullptr) {
+        return;
+    }
+    UpdateBounds();
+    Vector2 delta{eventData.scrollDelta.x, -eventData.scrollDelta.y};
+    // One scroll axis takes the wheel of either.
+    if (settings.vertical && !settings.horizontal) {
+        if (std::fabs(delta.x) > std::fabs(delta.y)) {
+            delta.y = delta.x;
+        }
+        delta.x = 0;
+    }
+    if (settings.horizontal && !settings.vertical) {
+        if (std::fabs(delta.y) > std::fabs(delta.x)) {
+            delta.x = delta.y;
+        }
+        delta.y = 0;
+    }
+    scrolling = eventData.IsScrolling();
+    const Vector2 current = content->anchoredPosition();
+    Vector2 position{current.x + delta.x * settings.scrollSensitivity,
+                     current.y + delta.y * settings.scrollSensitivity};
+    if (settings.movementType == MovementType::Clamped) {
+        const Vector2 offset = CalculateOffset({position.x - current.x, position.y - current.y});
+        position.x += offset.x;
+        position.y += offset.y;
+    }
+    SetContentAnchoredPosition(position);
+}
+
+void ScrollRect::LateUpdate() {
+    RectTransform* content = settings.content.get();
+    if (content == nullptr) {
+        return;
+    }
+    UpdateBounds();
+    const float dt = Time::unscaledDeltaTime();
+    const Vector2 offset = CalculateOffset(Vector2::zero);
+    if (!dragging && dt > 0 && (offset != Vector2::zero || speed != Vector2::zero)) {
+        Vector2 position = content->anchoredPosition();
+        for (int axis = 0; axis < 2; ++axis) {
+            if (settings.movementType == MovementType::Elastic && At(offset, axis) != 0) {
+                float v = At(speed, axis);
+                const float smoothTime = scrolling ? settings.elasticity * 3.0f : settings.elasticity;
+                At(position, axis) = Mathf::SmoothDamp(At(position, axis), At(position, axis) + At(offset, axis), v,
+                                                       smoothTime, std::numeric_limits<float>::infinity(), dt);
+                At(speed, axis) = std::fabs(v) < 1 ? 0 : v;
+            } else if (settings.inertia) {
+                At(speed, axis) *= std::pow(settings.decelerationRate, dt);
+                if (std::fabs(At(speed, axis)) < 1) {
+                    At(speed, axis) = 0;
+                }
+                At(position, axis) += At(speed, axis) * dt;
+            } else {
+                At(speed, axis) = 0;
+            }
+        }
+        if (settings.movementType == MovementType::Clamped) {
+            const Vector2 current = content->anchoredPosition();
+            const Vector2 clamp = CalculateOffset({position.x - current.x, position.y - current.y});
+            position.x += clamp.x;
+            position.y += clamp.y;
+        }
+        SetContentAnchoredPosition(position);
+    }
+    if (dragging && settings.inertia && dt > 0) {
+        const Vector2 now = content->anchoredPosition();
+        const Vector2 measured{(now.x - previousPosition.x) / dt, (now.y - previousPosition.y) / dt};
+        speed = Vector2::Lerp(speed, measured, dt * 10);
+    }
+    const Vector2 position = content->anchoredPosition();
+    if (viewBounds != previousView || contentBounds != previousContent || !position.Equals(previousPosition)) {
+        UpdatePrevious();
+        changed.Invoke(normalizedPosition());
+    }
+    scrolling = false;
+}
+
+void ScrollRect::OnDisable() {
+    dragging = false;
+    scrolling = false;
+    speed = Vector2::zero;
+}
+
+void ScrollRect::UpdatePrevious() {
+    previousPosition = settings.content.get() != nullptr ? settings.content.get()->anchoredPosition() : Vector2::zero;
+    previousView = viewBounds;
+    previousContent = contentBounds;
+}
+
+Component* ScrollRect::CloneInto(GameObject& target, CloneMap& map) const {
+    auto* copy = target.AddComponent<ScrollRect>();
+    copy->settings = settings;
+    map.Remap(copy->settings.content, settings.content);
+    map.Remap(copy->settings.viewport, settings.viewport);
+    copy->changed = changed.ClonePersistent();
+    return copy;
+}
+
+} // namespace Engine

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "engine/ui/BaseInputModule.h"
+#include "engine/ui/EventData.h"
+#include "engine/ui/UIInputSource.h"
+
+namespace Engine {
+
+// The mouse and keyboard module: each frame sends the selected object its update and the submit or
+// cancel key, then raycasts the pointer and sends down, up, click (down and up on the same object),
+// enter and exit (by the common-ancestor rule), drags and the wheel. Reads the devices through an
+// IUIInputSource; without one it does nothing.
+class StandaloneInputModule final : public BaseInputModule {
+public:
+    StandaloneInputModule();
+    ~StandaloneInputModule() override;
+
+    void SetInputSource(std::unique_ptr<IUIInputSource> source);
+    [[nodiscard]] IUIInputSource* inputSource() const override { return source.get(); }
+
+    void Process() override;
+    [[nodiscard]] bool IsPointerOverGameObject() const override;
+    // The state of a button's pointer after the last Process.
+    [[nodiscard]] const PointerEventData& pointerData(PointerButton button) const;
+
+    void OnDisable() override;
+
+    Component* CloneInto(GameObject& target, CloneMap& map) const override;
+
+private:
+    bool SendUpdateEventToSelectedObject();
+    void SendKeyEventsToSelectedObject();
+    void ProcessMouseEvent();
+    void ProcessPress(PointerEventData& data, bool pressed, bool released);
+    void ProcessRelease(PointerEventData& data, const Ref<GameObject>& over);
+    void ProcessDrag(PointerEventData& data);
+    void HandlePointerExitAndEnter(PointerEventData& data, GameObject* newEnter);
+    void ClearPointer(PointerEventData& data);
+
+    std::unique_ptr<IUIInputSource> source;
+    std::array<PointerEventData, 3> pointers;
+    std::vector<RaycastResult> hits;
+    Vector2 lastPosition;
+    bool hasLastPosition = false;
+};
+
+} // namespace Engine

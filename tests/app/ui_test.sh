@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Uses the UI for real: kavi7 shows its UI test canvas in an X window on a virtual display (Xvfb);
+# xdotool clicks the button and drags the slider from end to end, and the game's log must show the click
+# and the slider reaching its far end. Writes a screenshot of the canvas when it quits. Exits 77
+# (skipped) without Xvfb or xdotool.
+set -euo pipefail
+game="$1"
+work="$2"
+if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
+    echo "Xvfb or xdotool is not installed: skipped"
+    exit 77
+fi
+rm -rf "$work"
+mkdir -p "$work"
+
+xvfb=""
+kavi=""
+cleanup() {
+    [ -n "$kavi" ] && kill "$kavi" 2>/dev/null || true
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+    wait 2>/dev/null || true
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+export SDL_VIDEODRIVER=x11
+
+"$game" --ui-test --data-dir "$work/data" --screenshot "$work/ui.png" &
+kavi=$!
+window=$(timeout 60 xdotool search --sync --name '^Kavi7$' | head -n1) || {
+    echo "no game window appeared"
+    exit 1
+}
+log="$work/data/kavi7.log"
+for _ in $(seq 300); do
+    grep -q "ui: ready" "$log" 2>/dev/null && break
+    sleep 0.1
+done
+xdotool windowfocus --sync "$window" || true
+wait_for() {
+    for _ in $(seq 600); do
+        grep -qF "$1" "$log" && return 0
+        sleep 0.1
+    done
+    echo "missing in the log: $1"
+    grep "ui:" "$log" || true
+    exit 1
+}
+# The 1280x720 window: the button's centre is at (340, 360) from the top-left, the slider runs from
+# x 640 to 1040 at y 360. Frames are slow under the sanitizers, so each step waits for the game.
+xdotool mousemove --window "$window" 340 360
+sleep 1
+xdotool click 1
+wait_for "ui: button clicked 1"
+xdotool mousemove --window "$window" 660 360
+sleep 1
+xdotool mousedown 1
+wait_for "ui: slider"
+for x in 700 800 900 1000 1030; do
+    xdotool mousemove --window "$window" "$x" 360
+    sleep 0.5
+done
+# Released only once the game saw the pointer near the far end (frames can be seconds apart here).
+wait_for "ui: slider 0.9"
+xdotool mouseup 1
+kill -TERM "$kavi"
+wait "$kavi" || { echo "the game did not quit cleanly"; exit 1; }
+kavi=""
+[ -s "$work/ui.png" ] || { echo "no screenshot written"; exit 1; }
+echo "the button took the click and the slider followed the drag"

@@ -1,0 +1,107 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
+#include "engine/ui/ITextDisplay.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Toggle.h"
+#include "tests/engine/ui/UiFixture.h"
+
+namespace Engine {
+namespace {
+
+class Label final : public Graphic, public ITextDisplay {
+public:
+    void SetDisplayedText(std::string_view value) override { shown = value; }
+    Component* CloneInto(GameObject& target, CloneMap&) const override {
+        auto* copy = target.AddComponent<Label>();
+        CopyGraphicSettingsTo(*copy);
+        copy->shown = shown;
+        return copy;
+    }
+    std::string shown;
+};
+
+class DropdownTest : public UiEventTest {
+protected:
+    // A 200 × 30 dropdown at the centre; its list template (150 high) hangs below it, rows 30 high.
+    Dropdown* MakeDropdown() {
+        Canvas* canvas = MakeRaycastCanvas();
+        auto* dropdown = Make<Dropdown>("dropdown", *canvas, {200, 30});
+        dropdown->gameObject().AddComponent<Image>();
+        caption = Make<Label>("caption", *dropdown, {200, 30});
+        caption->SetRaycastTarget(false);
+        RectTransform* templ = MakeRect("template", *dropdown, {200, 150}, {0, -100});
+        templ->gameObject().AddComponent<Image>();
+        auto* layout = templ->gameObject().AddComponent<VerticalLayoutGroup>();
+        layout->SetChildControlHeight(false);
+        layout->SetChildForceExpandHeight(false);
+        auto* toggle = Make<Toggle>("item", *templ, {200, 30});
+        toggle->gameObject().AddComponent<Image>();
+        auto* text = Make<Label>("item label", *toggle, {200, 30});
+        text->SetRaycastTarget(false);
+        auto* item = toggle->gameObject().AddComponent<DropdownItem>();
+        item->SetText(text);
+        item->SetToggle(toggle);
+        templ->gameObject().SetActive(false);
+        dropdown->SetTemplate(templ);
+        dropdown->SetCaptionText(caption);
+        dropdown->AddOptions({"Low", "Medium", "High"});
+        dropdown->onValueChanged().AddListener([this](int v) { values.push_back(v); });
+        return dropdown;
+    }
+    Label* caption = nullptr;
+    std::vector<int> values;
+};
+
+TEST_F(DropdownTest, ValueIsClampedShownAndRaisedOnlyOnChange) {
+    Dropdown* dropdown = MakeDropdown();
+    EXPECT_EQ(caption->shown, "Low");
+    dropdown->SetValue(2);
+    dropdown->SetValue(2);
+    dropdown->SetValue(9);
+    dropdown->SetValue(-3);
+    EXPECT_EQ(values, (std::vector<int>{2, 0}));
+    EXPECT_EQ(caption->shown, "Low");
+    dropdown->SetValueWithoutNotify(1);
+    EXPECT_EQ(caption->shown, "Medium");
+    dropdown->ClearOptions();
+    EXPECT_EQ(caption->shown, "");
+}
+
+TEST_F(DropdownTest, ListShowsTheOptionsAndAPickSetsTheValueAndCloses) {
+    Dropdown* dropdown = MakeDropdown();
+    dropdown->SetValueWithoutNotify(2);
+    ClickAt({400, 300});
+    ASSERT_TRUE(dropdown->IsExpanded());
+    GameObject* list = GameObject::Find("Dropdown List");
+    ASSERT_NE(list, nullptr);
+    std::vector<std::string> rows;
+    for (const DropdownItem* item : list->GetComponentsInChildren<DropdownItem>()) {
+        rows.push_back(static_cast<Label*>(item->text())->shown + (item->toggle()->isOn() ? " *" : ""));
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{"Low", "Medium", "High *"}));
+    Frame();             // lay the rows out
+    ClickAt({400, 230}); // the second row
+    EXPECT_EQ(dropdown->value(), 1);
+    EXPECT_EQ(values, std::vector<int>{1});
+    EXPECT_FALSE(dropdown->IsExpanded());
+    EXPECT_EQ(GameObject::Find("Dropdown List"), nullptr);
+    EXPECT_EQ(caption->shown, "Medium");
+}
+
+TEST_F(DropdownTest, ClickingOutsideClosesWithoutChange) {
+    Dropdown* dropdown = MakeDropdown();
+    ClickAt({400, 300});
+    ASSERT_TRUE(dropdown->IsExpanded());
+    ClickAt({700, 550});
+    EXPECT_FALSE(dropdown->IsExpanded());
+    EXPECT_TRUE(values.empty());
+    EXPECT_EQ(GameObject::Find("Blocker"), nullptr);
+}
+
+} // namespace
+} // namespace Engine
