@@ -18,6 +18,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/StandaloneInputModule.h"
+#include "engine/ui/Text.h"
 
 namespace Kavi7App {
 
@@ -53,6 +54,17 @@ std::shared_ptr<Texture2D> Checker() {
 }
 
 // The button (left of centre) turns a shade greener with each click.
+// Wrapped rich text in Latin and CJK over the panel, so one look shows shaping, the fallback font and
+// line breaking together.
+void AddCaption(Transform& canvas) {
+    RectTransform* rect = Element("Caption", canvas, {1000, 90}, {0, 95});
+    auto* caption = rect->gameObject().AddComponent<Text>();
+    caption->SetFontSize(28.0f);
+    caption->SetColor(Color::white);
+    caption->SetText("Build your <color=#FFD24A>city</color> on the grid, then press the button and drag the "
+                     "slider. 在网格上建造你的城市，然后按下按钮。");
+}
+
 void AddButton(Transform& canvas) {
     RectTransform* rect = Element("Button", canvas, {200, 80}, {-300, 0});
     auto* face = rect->gameObject().AddComponent<Image>();
@@ -105,6 +117,7 @@ void BuildUiTestCanvas() {
     Transform& root = canvas->transform();
     RectTransform* panel = Element("Panel", root, {1100, 300}, {0, 0});
     panel->gameObject().AddComponent<Image>()->SetColor({0.1f, 0.1f, 0.12f, 0.85f});
+    AddCaption(root);
     AddButton(root);
     AddSlider(root);
     RectTransform* picture = Element("Picture", root, {96, 96}, {-500, 0});

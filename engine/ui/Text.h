@@ -9,6 +9,7 @@
 #include "engine/text/TextLayout.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/ILayoutElement.h"
+#include "engine/ui/ITextDisplay.h"
 
 namespace Engine {
 
@@ -20,7 +21,7 @@ class Font;
 // graphic's colour is the text's colour; the canvas scale factor sets the glyphs' raster size, so text
 // stays sharp on a scaled canvas. As a layout element it asks for its preferred width (the widest line
 // unwrapped) and height (all lines wrapped at its current width).
-class Text : public Graphic, public ILayoutElement {
+class Text : public Graphic, public ILayoutElement, public ITextDisplay {
 public:
     struct Settings {
         std::string text;
@@ -31,6 +32,12 @@ public:
     [[nodiscard]] const std::string& text() const { return settings.text; }
     // Raises OnTextChanged when the text differs.
     void SetText(std::string_view value);
+    // For controls that own this label (input field, dropdown): what they show is plain text, so
+    // typed angle brackets stay visible instead of becoming tags.
+    void SetDisplayedText(std::string_view value) override {
+        SetRichText(false);
+        SetText(value);
+    }
     [[nodiscard]] const std::shared_ptr<Font>& font() const { return settings.layout.font; }
     // Null uses Font::Default().
     void SetFont(std::shared_ptr<Font> value);

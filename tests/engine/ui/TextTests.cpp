@@ -4,8 +4,8 @@
 
 #include "engine/core/Exceptions.h"
 #include "engine/image/Texture2D.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/render/Graphics.h"
-#include "engine/runtime/FrameLoop.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/text/Font.h"
 #include "engine/ui/CanvasScaler.h"
@@ -112,6 +112,14 @@ TEST_F(TextTest, RaisesTextChangedOnRealChangesOnly) {
     text->SetText("a");
     text->SetText("b");
     EXPECT_EQ(seen, (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(TextTest, ALabelSetByAControlShowsItsTagsAsText) {
+    ITextDisplay& label = *text;
+    label.SetDisplayedText("<b>x</b>");
+    EXPECT_EQ(text->textInfo().characterCount, 8);
+    text->SetRichText(true);
+    EXPECT_EQ(text->textInfo().characterCount, 1);
 }
 
 TEST_F(TextTest, TextsOfOneFontDrawTogether) {

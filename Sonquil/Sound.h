@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+
+#include "Sonquil/AudioBus.h"
+#include "Sonquil/GainValue.h"
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+
+namespace Engine {
+class AudioClip;
+}
+
+namespace Sonquil {
+
+// What a play does when the sound already has its maximum of live voices.
+enum class StealMode { Refuse = 0, Quietest = 1, Oldest = 2 };
+
+// An authored leaf sound: one clip with its routing, base parameters and play limits.
+class Sound : public Engine::Object {
+public:
+    explicit Sound(std::string name = "Sound") : Engine::Object(std::move(name)) {}
+
+    std::shared_ptr<Engine::AudioClip> clip;
+    int priority = 128;             // 0 most important .. 256; the pool steals sources from the largest number first
+    Engine::Ref<BusChannel> output; // required: a voice refuses a sound without a route
+    // The sound's own gain, multiplied into every voice of the sound.
+    std::unique_ptr<GainValue> volume = std::make_unique<GainValue>(1.0f, "Sound");
+    float pitch = 1.0f;
+    float pan = 0.0f;
+    float spatialBlend = 0.0f;
+    float spread = 0.0f;
+    float dopplerLevel = 0.0f;
+    // Looping sounds may start while the DSP clock stands still.
+    bool loop = false;
+    bool randomStart = false;
+    float fadeIn = 0.0f;  // seconds; used when a play passes a negative fade-in
+    float fadeOut = 0.0f; // seconds; used when a stop passes a negative fade
+    int voiceLimit = 0;   // 0: no limit
+    int stealMode = static_cast<int>(StealMode::Refuse);
+    float cooldown = 0.0f;     // minimum DSP seconds between two starts; 0: none
+    float defaultDelay = 0.0f; // used when a play passes a delay of 0 or less
+    bool keepSource = false;   // voices never go virtual
+};
+
+} // namespace Sonquil
