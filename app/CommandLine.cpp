@@ -39,7 +39,9 @@ std::string_view Usage() {
            "  --play-clip PATH   play the sound file at PATH once (logging the output sample it starts on)\n"
            "                     and quit when it has played\n"
            "  --log-input        log what the debug input actions (Resources/Input/DebugInput) see\n"
-           "  --ui-test          show the UI test canvas and log what its controls do\n";
+           "  --ui-test          show the UI test canvas and log what its controls do\n"
+           "  --set NAME=VALUE   change a setting as the settings menu would (frameRate, generalVolume,\n"
+           "                     musicVolume, uiScalePreset, cameraSpeed); it is kept for later runs\n";
 }
 
 LaunchOptions ParseCommandLine(std::span<const char* const> arguments) {
@@ -58,6 +60,13 @@ LaunchOptions ParseCommandLine(std::span<const char* const> arguments) {
             options.assetsDir = ValueOf(arguments, i);
         } else if (flag == "--log-input") {
             options.logInput = true;
+        } else if (flag == "--set") {
+            const std::string_view assignment = ValueOf(arguments, i);
+            const size_t equals = assignment.find('=');
+            if (equals == std::string_view::npos || equals == 0) {
+                throw Engine::ArgumentException("--set needs NAME=VALUE, got '" + std::string(assignment) + "'");
+            }
+            options.settings.emplace_back(assignment.substr(0, equals), assignment.substr(equals + 1));
         } else if (flag == "--ui-test") {
             options.uiTest = true;
         } else if (flag == "--screenshot") {

@@ -3,6 +3,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace Kavi7App {
 
@@ -16,6 +18,8 @@ struct LaunchOptions {
     std::string playClipPath;   // this sound file is played once, then the game quits
     bool logInput = false;      // log the debug input actions' events (end-to-end input tests)
     bool uiTest = false;        // show the UI test canvas and log its controls (end-to-end UI tests)
+    // --set NAME=VALUE: settings written as if the player changed them in the menu, in order.
+    std::vector<std::pair<std::string, std::string>> settings;
 };
 
 // The text --help prints.

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/AppServices.h"
 #include "app/InputLog.h"
 #include "app/UiTestCanvas.h"
 #include "engine/audio/AudioClip.h"
@@ -248,9 +249,12 @@ int RunGame(const LaunchOptions& options) {
         if (!options.playClipPath.empty()) {
             hooks.push_back(PlayClipOnce(options.playClipPath));
         }
+        auto services = std::make_unique<AppServices>();
+        services->ApplySettings(options.settings);
         RegisterScenes();
         SceneManager::LoadScene(0);
         FrameLoop::Run();
+        services.reset();
         inputLog.reset();
         input = {};
         Cursor::Reset();
