@@ -10,6 +10,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
+#include "engine/core/Guarded.h"
 #include "engine/input/BuiltinComposites.h"
 #include "engine/input/BuiltinInteractions.h"
 #include "engine/input/InputAction.h"
@@ -60,13 +61,7 @@ auto Create(const std::vector<Entry>& entries, std::string_view name) -> decltyp
 }
 
 void RaiseTyped(const TextInputEvent& event) {
-    try {
-        Keyboard::current().onTextInput.Invoke(event.text);
-    } catch (const std::exception& error) {
-        Debug::LogException(error);
-    } catch (...) {
-        Debug::LogError("A text input handler threw something that is not a std::exception");
-    }
+    (void)GuardedCall([&] { Keyboard::current().onTextInput.Invoke(event.text); }, nullptr, "A text input handler");
 }
 
 } // namespace
