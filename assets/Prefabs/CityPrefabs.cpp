@@ -38,7 +38,7 @@ struct Piece {
 
 enum class Root { Building, Part, Cell };
 
-struct ModelSpec {
+struct ModelRecipe {
     const char* id;
     Root root;
     std::vector<Piece> pieces;
@@ -65,8 +65,8 @@ std::vector<Piece> Block(float width, float depth, float height, const char* col
     return {{PrimitiveType::Cube, {0, height / 2, 0}, {width, height, depth}, colour}};
 }
 
-std::vector<ModelSpec> Models() {
-    std::vector<ModelSpec> models = {
+std::vector<ModelRecipe> Models() {
+    std::vector<ModelRecipe> models = {
         {"Buildings/cottage_small", Root::Building, House(1.6f, 1.4f, 1.f, "#E8D9A8", "#A0522D")},
         {"Buildings/cottage_barn", Root::Building, House(2.f, 1.4f, 1.2f, "#B5533C", "#5C4033")},
         {"Buildings/cottage_two_storey", Root::Building, House(1.6f, 1.4f, 2.f, "#EDE3C8", "#8B3A2B")},
@@ -130,17 +130,17 @@ std::vector<ModelSpec> Models() {
 
 // The pieces share one mesh per primitive and one material per colour, made once per registration and
 // kept alive by the prefab's builder.
-Engine::Prefab MakePrefab(const ModelSpec& spec) {
+Engine::Prefab MakePrefab(const ModelRecipe& recipe) {
     struct Built {
         Piece piece;
         std::shared_ptr<Engine::Material> material;
     };
     std::vector<Built> built;
-    for (const Piece& piece : spec.pieces) {
+    for (const Piece& piece : recipe.pieces) {
         built.push_back({piece, Coloured(piece.colour)});
     }
-    const Root root = spec.root;
-    const std::string name = Engine::Path::GetFileName(spec.id);
+    const Root root = recipe.root;
+    const std::string name = Engine::Path::GetFileName(recipe.id);
     return Engine::Prefab(name, [built, root](Engine::GameObject& object) {
         Engine::Mesh* first = nullptr;
         for (const Built& item : built) {
@@ -179,9 +179,9 @@ City::MaterialEntry ImageTemplate(Ostran::Core::AspectRatio ratio) {
 
 std::vector<std::string> RegisterCityPrefabs(std::string_view folder) {
     std::vector<std::string> ids;
-    for (const ModelSpec& spec : Models()) {
-        Engine::Resources::RegisterPrefab(std::string(folder) + "/" + spec.id, MakePrefab(spec));
-        ids.emplace_back(spec.id);
+    for (const ModelRecipe& recipe : Models()) {
+        Engine::Resources::RegisterPrefab(std::string(folder) + "/" + recipe.id, MakePrefab(recipe));
+        ids.emplace_back(recipe.id);
     }
     return ids;
 }
