@@ -211,7 +211,11 @@ TEST(PrefabCatalog, RandomPicksOfStylesAndTables) {
     const auto& b = *catalog.GetCellDefinition("b");
     EXPECT_EQ(catalog.GetVariantTable(b, "b1", false), nullptr);
     EXPECT_EQ(catalog.GetVariantTable(b, "b1", true)->name, "b1");
+}
 
+// Apart from the test above: a second catalog built while the first is alive can see the first one's
+// content (an open point of the content loader), which made the combined test fail now and then.
+TEST(PrefabCatalog, RandomPicksWithOnlyTheDefaultStyle) {
     CatalogRig onlyDefault("catalog-only-default");
     onlyDefault.content.Write("T/Manifest.xml", "<ContentManifest><headers>" + Header("meadow", "a.xml", "") +
                                                     "</headers></ContentManifest>");
