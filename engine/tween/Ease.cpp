@@ -76,9 +76,8 @@ float Circ(Ease ease, float t) {
 }
 
 // Amplitude a (below 1 acts as 1) and period p in seconds; the phase shift s puts the wave through 1.
-float Elastic(Ease ease, float time, float duration, float amplitude, float period) {
+float Elastic(Ease ease, float t, float duration, float amplitude, float period) {
     const bool inOut = ease == Ease::InOutElastic;
-    const float t = time / duration;
     if (t <= 0.f) {
         return 0.f;
     }
@@ -191,7 +190,13 @@ float Easing::Evaluate(Ease ease, float time, float duration, float overshootOrA
     if (ease == Ease::INTERNAL_Zero || duration <= 0.f) {
         return 1.f;
     }
-    const float t = time / duration;
+    return EvaluateFraction(ease, time / duration, duration, overshootOrAmplitude, period);
+}
+
+float Easing::EvaluateFraction(Ease ease, float t, float duration, float overshootOrAmplitude, float period) {
+    if (ease == Ease::INTERNAL_Zero || duration <= 0.f) {
+        return 1.f;
+    }
     switch (ease) {
     case Ease::InQuad:
     case Ease::OutQuad:
@@ -224,7 +229,7 @@ float Easing::Evaluate(Ease ease, float time, float duration, float overshootOrA
     case Ease::InElastic:
     case Ease::OutElastic:
     case Ease::InOutElastic:
-        return Elastic(ease, time, duration, overshootOrAmplitude, period);
+        return Elastic(ease, t, duration, overshootOrAmplitude, period);
     case Ease::InBack:
     case Ease::OutBack:
     case Ease::InOutBack:
