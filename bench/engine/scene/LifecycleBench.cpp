@@ -1,3 +1,5 @@
+#include <chrono>
+#include <memory>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -71,6 +73,73 @@ void BM_Lifecycle_FrameWithChurn(benchmark::State& state) {
     Lifecycle::ResetAll();
 }
 BENCHMARK(BM_Lifecycle_FrameWithChurn);
+
+// A unit that moves in Update and settles in LateUpdate, as the city's walkers do; the same work on a plain
+// class with virtual functions is the yardstick.
+struct Walker : Behaviour {
+    void Update() override { position += speed; }
+    void LateUpdate() override { settled = position * 0.5f; }
+    float position = 0.f;
+    float speed = 0.25f;
+    float settled = 0.f;
+};
+
+struct PlainUnit {
+    virtual ~PlainUnit() = default;
+    virtual void Update() = 0;
+    virtual void LateUpdate() = 0;
+};
+
+struct PlainWalker final : PlainUnit {
+    void Update() override { position += speed; }
+    void LateUpdate() override { settled = position * 0.5f; }
+    float position = 0.f;
+    float speed = 0.25f;
+    float settled = 0.f;
+};
+
+// Update and LateUpdate of 10,000 behaviours against a plain loop of the same virtual calls over 10,000
+// heap objects, the two timed in turn in each iteration; engine_over_plain is the ratio.
+void BM_Lifecycle_UpdatesVersusPlainVirtualLoop(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    constexpr int Count = 10000;
+    Lifecycle::ResetAll();
+    std::vector<std::unique_ptr<PlainUnit>> plain;
+    plain.reserve(Count);
+    for (int i = 0; i < Count; ++i) {
+        plain.push_back(std::make_unique<PlainWalker>());
+    }
+    for (int i = 0; i < Count; ++i) {
+        GameObject::Create("walker")->AddComponent<Walker>();
+    }
+    Frame();
+    Clock::duration engineTime{};
+    Clock::duration plainTime{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        Lifecycle::RunUpdate();
+        Lifecycle::RunLateUpdate();
+        const auto middle = Clock::now();
+        for (const auto& unit : plain) {
+            unit->Update();
+        }
+        for (const auto& unit : plain) {
+            unit->LateUpdate();
+        }
+        const auto end = Clock::now();
+        engineTime += middle - start;
+        plainTime += end - middle;
+        benchmark::ClobberMemory();
+    }
+    const double frames = static_cast<double>(state.iterations());
+    const double engineNs = std::chrono::duration<double, std::nano>(engineTime).count() / frames;
+    const double plainNs = std::chrono::duration<double, std::nano>(plainTime).count() / frames;
+    state.counters["engine_ns"] = engineNs;
+    state.counters["plain_ns"] = plainNs;
+    state.counters["engine_over_plain"] = plainNs > 0.0 ? engineNs / plainNs : 0.0;
+    Lifecycle::ResetAll();
+}
+BENCHMARK(BM_Lifecycle_UpdatesVersusPlainVirtualLoop);
 
 } // namespace
 } // namespace Engine
