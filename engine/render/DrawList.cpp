@@ -42,6 +42,35 @@ struct Frustum {
     }
 };
 
+// Sorts keys by (primary, secondary), keeping the order they came in among equals: as they are built in
+// item order, that is the order of (primary, secondary, index). Least significant byte first, skipping
+// the bytes every key shares, so a frame of ids that differ in a few low bytes takes a few linear passes.
+template <class Key>
+void RadixSort(std::vector<Key>& keys, std::vector<Key>& scratch) {
+    scratch.resize(keys.size());
+    for (int byte = 0; byte < 16; ++byte) {
+        const bool high = byte >= 8;
+        const int shift = (byte % 8) * 8;
+        auto digit = [high, shift](const Key& key) {
+            return static_cast<std::size_t>(((high ? key.primary : key.secondary) >> shift) & 0xff);
+        };
+        std::array<std::size_t, 257> offsets{};
+        for (const Key& key : keys) {
+            ++offsets[digit(key) + 1];
+        }
+        if (std::find(offsets.begin(), offsets.end(), keys.size()) != offsets.end()) {
+            continue; // every key has the same byte here
+        }
+        for (std::size_t d = 1; d < offsets.size(); ++d) {
+            offsets[d] += offsets[d - 1];
+        }
+        for (const Key& key : keys) {
+            scratch[offsets[digit(key)]++] = key;
+        }
+        keys.swap(scratch);
+    }
+}
+
 void ToInstance(const Matrix4x4& m, GpuInstance& out) {
     static_assert(sizeof(Matrix4x4) == 16 * sizeof(float));
     std::memcpy(out.model, &m.m00, sizeof out.model);
@@ -143,15 +172,8 @@ void DrawList::BuildKeys(const RenderView& view) {
         }
         keys.push_back(key);
     }
-    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-        if (a.primary != b.primary) {
-            return a.primary < b.primary;
-        }
-        if (a.secondary != b.secondary) {
-            return a.secondary < b.secondary;
-        }
-        return a.index < b.index;
-    });
+    static std::vector<Key> scratch; // main thread only; kept between frames like the keys themselves
+    RadixSort(keys, scratch);
 }
 
 void DrawList::Execute(const RenderView& view, const LightingState& lighting) {
