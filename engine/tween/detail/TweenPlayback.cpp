@@ -4,6 +4,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Guarded.h"
+#include "engine/tween/detail/EaseCurves.h"
 #include "engine/tween/detail/TweenPool.h"
 
 namespace Engine::detail {
@@ -23,7 +24,7 @@ bool AdvanceMidway(TweenPool& pool, TweenCore& core, float dt) {
     const std::uint32_t generation = core.generation;
     core.elapsed = elapsed;
     const float eased =
-        Easing::EvaluateFraction(core.ease, elapsed * core.inverseDuration, core.duration, core.overshoot, core.period);
+        ease::EaseFraction(core.ease, elapsed * core.inverseDuration, core.duration, core.overshoot, core.period);
     if (core.valueKind == ValueKind::Float) {
         pool.values.Store<float>().Apply(core.valueIndex, eased, 0);
     } else {
