@@ -33,6 +33,30 @@ Matrix4x4 ComposeAffine(const Matrix4x4& a, const Matrix4x4& b) {
     return m;
 }
 
+// The local matrix, computed as Matrix4x4::TRS does (same operations, so the same bits), here so that a
+// pose rebuild runs without a call or a matrix passed through memory.
+Matrix4x4 LocalMatrix(Vector3 position, Quaternion rotation, Vector3 scale) {
+    const float x = rotation.x, y = rotation.y, z = rotation.z, w = rotation.w;
+    const float xx = x * x * 2.0f, yy = y * y * 2.0f, zz = z * z * 2.0f;
+    const float xy = x * y * 2.0f, xz = x * z * 2.0f, yz = y * z * 2.0f;
+    const float wx = w * x * 2.0f, wy = w * y * 2.0f, wz = w * z * 2.0f;
+    Matrix4x4 m;
+    m.m00 = (1.0f - yy - zz) * scale.x;
+    m.m10 = (xy + wz) * scale.x;
+    m.m20 = (xz - wy) * scale.x;
+    m.m01 = (xy - wz) * scale.y;
+    m.m11 = (1.0f - xx - zz) * scale.y;
+    m.m21 = (yz + wx) * scale.y;
+    m.m02 = (xz + wy) * scale.z;
+    m.m12 = (yz - wx) * scale.z;
+    m.m22 = (1.0f - xx - yy) * scale.z;
+    m.m03 = position.x;
+    m.m13 = position.y;
+    m.m23 = position.z;
+    m.m33 = 1.0f;
+    return m;
+}
+
 } // namespace
 
 Transform::Transform() = default;
@@ -151,7 +175,13 @@ void Transform::MarkDirty() {
             detail::PoseWatch::Notify(*at);
         }
         for (Transform* child : at->children) {
-            if (!child->worldStale) {
+            if (child->worldStale) {
+                continue;
+            }
+            if (child->children.empty() && child->poseWatchers == 0) {
+                child->worldStale = true; // a leaf nobody watches: nothing to visit later
+                child->inverseStale = true;
+            } else {
                 stack.push_back(child);
             }
         }
@@ -159,7 +189,7 @@ void Transform::MarkDirty() {
 }
 
 void Transform::RebuildWorld() const {
-    const Matrix4x4 local = Matrix4x4::TRS(localPositionValue, localRotationValue, localScaleValue);
+    const Matrix4x4 local = LocalMatrix(localPositionValue, localRotationValue, localScaleValue);
     if (parentTransform != nullptr) {
         worldMatrix = ComposeAffine(parentTransform->worldMatrix, local);
         worldRotationValue = parentTransform->worldRotationValue * localRotationValue;
