@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/render/Material.h"
@@ -43,29 +44,39 @@ struct Frustum {
 };
 
 // Sorts keys by (primary, secondary), keeping the order they came in among equals: as they are built in
-// item order, that is the order of (primary, secondary, index). Least significant byte first, skipping
-// the bytes every key shares, so a frame of ids that differ in a few low bytes takes a few linear passes.
+// item order, that is the order of (primary, secondary, index). Least significant byte first; one pass
+// counts every byte, and the bytes all keys share cost nothing more, so a frame of ids that differ in a
+// few low bytes takes a few linear passes.
 template <class Key>
 void RadixSort(std::vector<Key>& keys, std::vector<Key>& scratch) {
-    scratch.resize(keys.size());
-    for (int byte = 0; byte < 16; ++byte) {
-        const bool high = byte >= 8;
-        const int shift = (byte % 8) * 8;
-        auto digit = [high, shift](const Key& key) {
-            return static_cast<std::size_t>(((high ? key.primary : key.secondary) >> shift) & 0xff);
-        };
-        std::array<std::size_t, 257> offsets{};
-        for (const Key& key : keys) {
-            ++offsets[digit(key) + 1];
+    constexpr int Bytes = 16;
+    auto digit = [](const Key& key, int byte) {
+        const std::uint64_t word = byte >= 8 ? key.primary : key.secondary;
+        return static_cast<std::size_t>((word >> ((byte % 8) * 8)) & 0xff);
+    };
+    static std::array<std::array<std::uint32_t, 256>, Bytes> counts; // main thread only
+    for (auto& count : counts) {
+        count.fill(0);
+    }
+    for (const Key& key : keys) {
+        for (int byte = 0; byte < Bytes; ++byte) {
+            ++counts[static_cast<std::size_t>(byte)][digit(key, byte)];
         }
-        if (std::find(offsets.begin(), offsets.end(), keys.size()) != offsets.end()) {
+    }
+    scratch.resize(keys.size());
+    for (int byte = 0; byte < Bytes; ++byte) {
+        auto& count = counts[static_cast<std::size_t>(byte)];
+        if (std::find(count.begin(), count.end(), keys.size()) != count.end()) {
             continue; // every key has the same byte here
         }
-        for (std::size_t d = 1; d < offsets.size(); ++d) {
-            offsets[d] += offsets[d - 1];
+        std::array<std::size_t, 256> offsets;
+        std::size_t total = 0;
+        for (std::size_t d = 0; d < 256; ++d) {
+            offsets[d] = total;
+            total += count[d];
         }
         for (const Key& key : keys) {
-            scratch[offsets[digit(key)]++] = key;
+            scratch[offsets[digit(key, byte)]++] = key;
         }
         keys.swap(scratch);
     }
