@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -98,45 +99,64 @@ struct PlainWalker final : PlainUnit {
     float settled = 0.f;
 };
 
-// Update and LateUpdate of 10,000 behaviours against a plain loop of the same virtual calls over 10,000
-// heap objects, the two timed in turn in each iteration; engine_over_plain is the ratio.
+using PlainUnits = std::vector<std::unique_ptr<PlainUnit>>;
+
+void RunPlain(const PlainUnits& units) {
+    for (const auto& unit : units) {
+        unit->Update();
+    }
+    for (const auto& unit : units) {
+        unit->LateUpdate();
+    }
+}
+
+// Update and LateUpdate of 10,000 behaviours against plain loops of the same virtual calls over 10,000
+// heap objects, each side timed in turn in every iteration. The packed objects were allocated back to
+// back (the best a plain loop gets); the interleaved ones one by one between the game objects, as objects
+// made while a game runs are.
 void BM_Lifecycle_UpdatesVersusPlainVirtualLoop(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     constexpr int Count = 10000;
     Lifecycle::ResetAll();
-    std::vector<std::unique_ptr<PlainUnit>> plain;
-    plain.reserve(Count);
+    PlainUnits packed;
+    PlainUnits interleaved;
+    packed.reserve(Count);
+    interleaved.reserve(Count);
     for (int i = 0; i < Count; ++i) {
-        plain.push_back(std::make_unique<PlainWalker>());
+        packed.push_back(std::make_unique<PlainWalker>());
     }
     for (int i = 0; i < Count; ++i) {
         GameObject::Create("walker")->AddComponent<Walker>();
+        interleaved.push_back(std::make_unique<PlainWalker>());
     }
     Frame();
     Clock::duration engineTime{};
-    Clock::duration plainTime{};
+    Clock::duration packedTime{};
+    Clock::duration interleavedTime{};
     for (auto _ : state) {
         const auto start = Clock::now();
         Lifecycle::RunUpdate();
         Lifecycle::RunLateUpdate();
-        const auto middle = Clock::now();
-        for (const auto& unit : plain) {
-            unit->Update();
-        }
-        for (const auto& unit : plain) {
-            unit->LateUpdate();
-        }
+        const auto engineEnd = Clock::now();
+        RunPlain(packed);
+        const auto packedEnd = Clock::now();
+        RunPlain(interleaved);
         const auto end = Clock::now();
-        engineTime += middle - start;
-        plainTime += end - middle;
+        engineTime += engineEnd - start;
+        packedTime += packedEnd - engineEnd;
+        interleavedTime += end - packedEnd;
         benchmark::ClobberMemory();
     }
     const double frames = static_cast<double>(state.iterations());
-    const double engineNs = std::chrono::duration<double, std::nano>(engineTime).count() / frames;
-    const double plainNs = std::chrono::duration<double, std::nano>(plainTime).count() / frames;
+    auto perFrame = [frames](Clock::duration time) {
+        return std::chrono::duration<double, std::nano>(time).count() / frames;
+    };
+    const double engineNs = perFrame(engineTime);
     state.counters["engine_ns"] = engineNs;
-    state.counters["plain_ns"] = plainNs;
-    state.counters["engine_over_plain"] = plainNs > 0.0 ? engineNs / plainNs : 0.0;
+    state.counters["plain_packed_ns"] = perFrame(packedTime);
+    state.counters["plain_interleaved_ns"] = perFrame(interleavedTime);
+    state.counters["engine_over_plain"] = engineNs / std::max(1.0, perFrame(packedTime));
+    state.counters["engine_over_plain_interleaved"] = engineNs / std::max(1.0, perFrame(interleavedTime));
     Lifecycle::ResetAll();
 }
 BENCHMARK(BM_Lifecycle_UpdatesVersusPlainVirtualLoop);
