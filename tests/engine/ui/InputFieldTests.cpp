@@ -1,11 +1,17 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Exceptions.h"
+#include "engine/platform/Clipboard.h"
+#include "engine/runtime/Time.h"
+#include "engine/text/Font.h"
 #include "engine/ui/ITextDisplay.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
 #include "tests/engine/ui/UiFixture.h"
 
 namespace Engine {
@@ -104,6 +110,192 @@ TEST_F(InputFieldTest, CancelRestoresAndLeavingTheFieldEndsTheEdit) {
     input->Type("ignored");
     Frame();
     EXPECT_EQ(field->text(), "old!");
+}
+
+TEST_F(InputFieldTest, ShiftSelectsAndEditsReplaceTheSelection) {
+    InputField* field = MakeField();
+    field->SetTextWithoutNotify("hello world");
+    ClickAt({400, 300});
+    struct Step {
+        const char* what;
+        std::vector<UIKey> keys;
+        bool shift;
+        std::string typed;
+        std::string text;
+        int caret;
+        int anchor;
+    };
+    const Step steps[] = {
+        {"shift+left", {UIKey::Left}, true, "", "hello world", 10, 11},
+        {"shift+home", {UIKey::Home}, true, "", "hello world", 0, 11},
+        {"shift+end", {UIKey::End}, true, "", "hello world", 11, 11},
+        {"back over the word", {UIKey::Left}, true, "", "hello world", 10, 11},
+        {"", {UIKey::Left}, true, "", "hello world", 9, 11},
+        {"typing replaces", {}, false, "LD", "hello worLD", 11, 11},
+        {"shift+left twice", {UIKey::Left}, true, "", "hello worLD", 10, 11},
+        {"", {UIKey::Left}, true, "", "hello worLD", 9, 11},
+        {"left lands on the near edge", {UIKey::Left}, false, "", "hello worLD", 9, 9},
+        {"select all", {UIKey::SelectAll}, false, "", "hello worLD", 11, 0},
+        {"right lands on the far edge", {UIKey::Right}, false, "", "hello worLD", 11, 11},
+        {"shift+home then backspace", {UIKey::Home}, true, "", "hello worLD", 0, 11},
+        {"", {UIKey::Backspace}, false, "", "", 0, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.shift) {
+            input->Hold(UIKey::Shift);
+        } else {
+            input->Lift(UIKey::Shift);
+        }
+        for (const UIKey key : step.keys) {
+            input->Key(key);
+        }
+        input->Type(step.typed);
+        Frame();
+        EXPECT_EQ(field->text(), step.text);
+        EXPECT_EQ(field->caretPosition(), step.caret);
+        EXPECT_EQ(field->selectionAnchorPosition(), step.anchor);
+    }
+    EXPECT_EQ(log.back(), "changed ");
+}
+
+TEST_F(InputFieldTest, CopyCutAndPasteGoThroughTheClipboard) {
+    InputField* field = MakeField();
+    field->SetTextWithoutNotify("日本語");
+    field->SetCharacterLimit(5);
+    ClickAt({400, 300});
+    input->Hold(UIKey::Shift);
+    input->Key(UIKey::Left);
+    Frame();
+    input->Key(UIKey::Left);
+    Frame();
+    input->Lift(UIKey::Shift);
+    EXPECT_EQ(field->selectedText(), "本語");
+    input->Key(UIKey::Copy);
+    Frame();
+    EXPECT_EQ(Clipboard::GetText(), "本語");
+    EXPECT_EQ(field->text(), "日本語");
+    input->Key(UIKey::Cut);
+    Frame();
+    EXPECT_EQ(field->text(), "日");
+    EXPECT_EQ(Clipboard::GetText(), "本語");
+    // A paste is typing: line breaks and other controls are dropped from a one-line field, and the
+    // limit holds.
+    Clipboard::SetText("a\nb\tc\x01"
+                       "defgh");
+    input->Key(UIKey::Paste);
+    Frame();
+    EXPECT_EQ(field->text(), "日abcd");
+    EXPECT_EQ(field->caretPosition(), 5);
+    // A read-only field still copies but neither cuts nor pastes.
+    field->SetReadOnly(true);
+    Clipboard::SetText("kept");
+    input->Key(UIKey::SelectAll);
+    Frame();
+    input->Key(UIKey::Cut);
+    Frame();
+    EXPECT_EQ(Clipboard::GetText(), "kept");
+    input->Key(UIKey::Copy);
+    Frame();
+    EXPECT_EQ(Clipboard::GetText(), "日abcd");
+    input->Key(UIKey::Paste);
+    input->Type("x");
+    Frame();
+    EXPECT_EQ(field->text(), "日abcd");
+}
+
+class InputFieldCaretTest : public InputFieldTest {
+protected:
+    void SetUp() override {
+        InputFieldTest::SetUp();
+        try {
+            (void)Font::Default();
+        } catch (const IOException& error) {
+            GTEST_SKIP() << error.what();
+        }
+    }
+    // A field whose label is a real text, so the caret has characters to stand between.
+    InputField* MakeTextField() {
+        InputField* field = MakeField();
+        auto* text = Make<Text>("real text", *field, {200, 40});
+        text->SetRaycastTarget(false);
+        text->SetFontSize(20.0f);
+        field->SetTextComponent(text);
+        this->text = text;
+        return field;
+    }
+    static std::vector<std::pair<float, float>> Quads(Graphic& graphic) {
+        std::vector<std::pair<float, float>> spans; // x from, x to of each quad
+        const auto v = graphic.mesh().vertices();
+        for (std::size_t i = 0; i + 3 < v.size(); i += 4) {
+            spans.emplace_back(v[i].position.x, v[i + 2].position.x);
+        }
+        return spans;
+    }
+    Text* text = nullptr;
+};
+
+TEST_F(InputFieldCaretTest, CaretBlinksOnRealTimeAndShowsAtOnceAfterAMove) {
+    InputField* field = MakeTextField();
+    field->SetTextWithoutNotify("abc");
+    EXPECT_EQ(field->caretGraphic(), nullptr);
+    ClickAt({400, 300});
+    Graphic* caret = field->caretGraphic();
+    ASSERT_NE(caret, nullptr);
+    EXPECT_FALSE(caret->raycastTarget());
+    EXPECT_LT(caret->transform().GetSiblingIndex(), text->transform().GetSiblingIndex()) << "drawn under the text";
+    const TextInfo& info = text->textInfo();
+    const CharacterInfo& last = info.characterInfo[2];
+    auto quads = Quads(*caret);
+    ASSERT_EQ(quads.size(), 1u);
+    EXPECT_FLOAT_EQ(quads[0].first, last.origin + last.xAdvance);
+    EXPECT_FLOAT_EQ(quads[0].second - quads[0].first, field->caretWidth());
+
+    Time::SetTimeScale(0.0f); // the blink keeps going in a paused game
+    const float half = 0.5f / field->caretBlinkRate();
+    std::vector<bool> shown;
+    for (float t = 0; t < 2.2f * half; t += 1.0f / 60.0f) {
+        Frame();
+        shown.push_back(!caret->mesh().vertices().empty());
+    }
+    int flips = 0;
+    for (std::size_t i = 1; i < shown.size(); ++i) {
+        flips += shown[i] != shown[i - 1] ? 1 : 0;
+    }
+    EXPECT_EQ(flips, 2) << "off after half a period, on again after a whole one";
+    while (field->isCaretVisible()) {
+        Frame();
+    }
+    input->Key(UIKey::Left);
+    Frame();
+    quads = Quads(*caret);
+    ASSERT_EQ(quads.size(), 1u) << "a move shows the caret at once";
+    EXPECT_FLOAT_EQ(quads[0].first, last.origin);
+    field->SetCaretBlinkRate(0);
+    for (int i = 0; i < 120; ++i) {
+        Frame();
+        ASSERT_TRUE(field->isCaretVisible()) << "steady";
+    }
+}
+
+TEST_F(InputFieldCaretTest, SelectionHighlightsEachLineItCovers) {
+    InputField* field = MakeTextField();
+    field->SetLineType(InputField::LineType::MultiLineNewline);
+    field->SetTextWithoutNotify("ab\ncd");
+    ClickAt({400, 300});
+    field->SetSelectionAnchorPosition(1);
+    Frame();
+    Graphic* caret = field->caretGraphic();
+    const TextInfo& info = text->textInfo();
+    const auto quads = Quads(*caret);
+    ASSERT_EQ(quads.size(), 2u) << "\"b\\n\" on the first line, \"cd\" on the second";
+    EXPECT_FLOAT_EQ(quads[0].first, info.characterInfo[1].origin);
+    EXPECT_FLOAT_EQ(quads[1].first, info.characterInfo[3].origin);
+    EXPECT_FLOAT_EQ(quads[1].second, info.characterInfo[4].origin + info.characterInfo[4].xAdvance);
+    EXPECT_EQ(Color(caret->mesh().vertices()[0].color), Color(Color32(field->selectionColor())));
+    ClickAt({10, 10});
+    EXPECT_FALSE(field->isFocused());
+    EXPECT_TRUE(caret->mesh().vertices().empty()) << "nothing drawn once the edit ended";
 }
 
 } // namespace
