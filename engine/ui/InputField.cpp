@@ -433,7 +433,8 @@ void InputField::EnsureCaretGraphic() {
     drawnTextVersion = 0; // placed in the next LateUpdate
 }
 
-// The selection as one rectangle per line it covers; else the caret as a thin bar on its line.
+// The selection as one rectangle per line it covers, and the caret as a thin bar on its line (at the
+// moving end of a selection, so Shift+arrows show where they act).
 void InputField::PopulateCaret(VertexHelper& vh) const {
     const auto* text = dynamic_cast<const Text*>(settings.textComponent.get());
     if (!focused || text == nullptr) {
@@ -458,7 +459,6 @@ void InputField::PopulateCaret(VertexHelper& vh) const {
                        settings.selectionColor);
             i = last + 1;
         }
-        return;
     }
     if (!blinkOn || settings.caretWidth <= 0) {
         return;

@@ -30,8 +30,8 @@ class InputFieldCaret;
 // The selection runs from the anchor to the caret. Shift with an arrow, Home or End moves the caret and
 // keeps the anchor; without Shift a move drops the selection (Left and Right land on its near edge).
 // Select-all, copy, cut and paste go through the system clipboard; typing, Backspace and Delete replace
-// the selection. While focused, a caret blinking caretBlinkRate times a second (0: steady) or the
-// highlighted selection is drawn just below the text, when the text component is a Text.
+// the selection. While focused, the highlighted selection and a caret blinking caretBlinkRate times a
+// second (0: steady) are drawn just below the text, when the text component is a Text.
 class InputField : public Selectable,
                    public IUpdateSelectedHandler,
                    public IPointerClickHandler,
@@ -95,8 +95,8 @@ public:
     [[nodiscard]] std::string selectedText() const;
     // Selects the whole text, the caret at its end.
     void SelectAll();
-    // Whether the caret shows now (focused, nothing selected, in the visible half of a blink).
-    [[nodiscard]] bool isCaretVisible() const { return focused && anchor == caret && blinkOn; }
+    // Whether the caret shows now (focused, in the visible half of a blink).
+    [[nodiscard]] bool isCaretVisible() const { return focused && blinkOn; }
     // What draws the caret and the selection; null until the field was first focused with a text
     // component.
     [[nodiscard]] Graphic* caretGraphic() const;
