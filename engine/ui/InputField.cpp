@@ -76,6 +76,22 @@ CaretPlace PlaceOf(const Text& text, const TextInfo& info, const Rect& area, int
     return {LineStart(text, area, 0), area.yMax(), area.yMax() - text.fontSize()};
 }
 
+// The boundary before the first character of the line whose right half lies right of x, else the
+// line's end (before a closing line feed).
+int BoundaryOnLine(const TextInfo& info, const LineInfo& line, float x) {
+    const int last = std::min(line.lastCharacterIndex, static_cast<int>(info.characterInfo.size()) - 1);
+    for (int i = line.firstCharacterIndex; i <= last; ++i) {
+        const CharacterInfo& c = info.characterInfo[static_cast<std::size_t>(i)];
+        if (c.character == U'\n') {
+            return i;
+        }
+        if (x < c.origin + c.xAdvance * 0.5f) {
+            return i;
+        }
+    }
+    return last + 1;
+}
+
 } // namespace
 
 void InputField::SetCaretColor(Color value) {
@@ -277,6 +293,56 @@ void InputField::InsertTyped(std::string_view text) {
             Insert(cp);
         }
     });
+}
+
+// The press selects (and so focuses) the field first, then places the caret where it landed.
+void InputField::OnPointerDown(PointerEventData& eventData) {
+    Selectable::OnPointerDown(eventData);
+    if (eventData.button != PointerButton::Left || !focused) {
+        return;
+    }
+    if (const int at = PositionAt(eventData.position); at >= 0) {
+        MoveCaret(at, ShiftHeld());
+    }
+}
+
+void InputField::OnBeginDrag(PointerEventData& eventData) {
+    OnDrag(eventData);
+}
+
+void InputField::OnDrag(PointerEventData& eventData) {
+    if (eventData.button != PointerButton::Left || !focused) {
+        return;
+    }
+    if (const int at = PositionAt(eventData.position); at >= 0 && at != caret) {
+        MoveCaret(at, true);
+    }
+}
+
+int InputField::PositionAt(Vector2 screenPoint) const {
+    const auto* text = dynamic_cast<const Text*>(settings.textComponent.get());
+    Vector2 local;
+    if (text == nullptr ||
+        !RectTransformUtility::ScreenPointToLocalPointInRectangle(text->rectTransform(), screenPoint, nullptr, local)) {
+        return -1;
+    }
+    const TextInfo& info = text->textInfo();
+    if (info.lineInfo.empty() || info.characterCount == 0) {
+        return 0;
+    }
+    // The line under the point; above the first or below the last, that one.
+    std::size_t line = 0;
+    while (line + 1 < info.lineInfo.size() && local.y < info.lineInfo[line].baseline + info.lineInfo[line].descender) {
+        ++line;
+    }
+    return std::clamp(BoundaryOnLine(info, info.lineInfo[line], local.x), 0, length());
+}
+
+bool InputField::ShiftHeld() const {
+    const EventSystem* system = EventSystem::current();
+    const BaseInputModule* module = system != nullptr ? system->currentInputModule() : nullptr;
+    const IUIInputSource* input = module != nullptr ? module->inputSource() : nullptr;
+    return input != nullptr && input->GetKey(UIKey::Shift);
 }
 
 void InputField::OnPointerClick(PointerEventData& eventData) {

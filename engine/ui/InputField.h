@@ -30,11 +30,15 @@ class InputFieldCaret;
 // The selection runs from the anchor to the caret. Shift with an arrow, Home or End moves the caret and
 // keeps the anchor; without Shift a move drops the selection (Left and Right land on its near edge).
 // Select-all, copy, cut and paste go through the system clipboard; typing, Backspace and Delete replace
-// the selection. While focused, the highlighted selection and a caret blinking caretBlinkRate times a
+// the selection. A press puts the caret at the character boundary under the pointer (Shift: extends the
+// selection to it) and a drag selects up to the pointer, when the text component is a Text. While
+// focused, the highlighted selection and a caret blinking caretBlinkRate times a
 // second (0: steady) are drawn just below the text, when the text component is a Text.
 class InputField : public Selectable,
                    public IUpdateSelectedHandler,
                    public IPointerClickHandler,
+                   public IBeginDragHandler,
+                   public IDragHandler,
                    public ISubmitHandler {
 public:
     enum class LineType { SingleLine = 0, MultiLineSubmit = 1, MultiLineNewline = 2 };
@@ -113,7 +117,10 @@ public:
     void OnSelect(BaseEventData& eventData) override;
     void OnDeselect(BaseEventData& eventData) override;
     void OnUpdateSelected(BaseEventData& eventData) override;
+    void OnPointerDown(PointerEventData& eventData) override;
     void OnPointerClick(PointerEventData& eventData) override;
+    void OnBeginDrag(PointerEventData& eventData) override;
+    void OnDrag(PointerEventData& eventData) override;
     void OnSubmit(BaseEventData& eventData) override;
     void OnEnable() override;
     void OnDisable() override;
@@ -137,6 +144,9 @@ private:
     // Restarts the blink (the caret shows at once after it moved) and redraws the caret.
     void CaretChanged();
     void EnsureCaretGraphic();
+    // The character boundary nearest a screen point on the text, or -1 without a Text label.
+    [[nodiscard]] int PositionAt(Vector2 screenPoint) const;
+    [[nodiscard]] bool ShiftHeld() const;
     void PopulateCaret(VertexHelper& vh) const;
 
     Settings settings;

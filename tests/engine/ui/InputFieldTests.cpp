@@ -8,6 +8,7 @@
 #include "engine/platform/Clipboard.h"
 #include "engine/runtime/Time.h"
 #include "engine/text/Font.h"
+#include "engine/text/TextInfo.h"
 #include "engine/ui/ITextDisplay.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -284,6 +285,7 @@ TEST_F(InputFieldCaretTest, SelectionHighlightsEachLineItCovers) {
     field->SetTextWithoutNotify("ab\ncd");
     field->SetCaretBlinkRate(0);
     ClickAt({400, 300});
+    field->SetCaretPosition(5);
     field->SetSelectionAnchorPosition(1);
     Frame();
     Graphic* caret = field->caretGraphic();
@@ -299,6 +301,49 @@ TEST_F(InputFieldCaretTest, SelectionHighlightsEachLineItCovers) {
     ClickAt({10, 10});
     EXPECT_FALSE(field->isFocused());
     EXPECT_TRUE(caret->mesh().vertices().empty()) << "nothing drawn once the edit ended";
+}
+
+TEST_F(InputFieldCaretTest, PressPlacesTheCaretShiftPressExtendsAndDragSelects) {
+    InputField* field = MakeTextField();
+    field->SetTextWithoutNotify("hello world");
+    Canvas::ForceUpdateCanvases();
+    const TextInfo& info = text->textInfo();
+    // The field and its text share the screen centre, so a character's screen x is 400 + its local x.
+    const auto screenAt = [&](int index, float share) {
+        const CharacterInfo& c = info.characterInfo[static_cast<std::size_t>(index)];
+        return Vector2{400 + c.origin + c.xAdvance * share, 300 + (c.ascender + c.descender) / 2};
+    };
+    struct Case {
+        const char* what;
+        Vector2 at;
+        bool shift;
+        int caret, anchor;
+    };
+    const Case cases[] = {
+        {"left half of w", screenAt(6, 0.25f), false, 6, 6}, {"right half of w", screenAt(6, 0.75f), false, 7, 7},
+        {"shift on the r", screenAt(8, 0.4f), true, 8, 7},   {"past the end", {490, 300}, false, 11, 11},
+        {"left of the start", {301, 300}, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.shift) {
+            input->Hold(UIKey::Shift);
+        }
+        ClickAt(c.at);
+        input->Lift(UIKey::Shift);
+        EXPECT_TRUE(field->isFocused());
+        EXPECT_EQ(field->caretPosition(), c.caret);
+        EXPECT_EQ(field->selectionAnchorPosition(), c.anchor);
+    }
+    input->MoveTo(screenAt(0, 0.1f));
+    input->Press();
+    Frame();
+    input->MoveTo(screenAt(4, 0.9f));
+    Frame();
+    input->Release();
+    Frame();
+    EXPECT_EQ(field->selectedText(), "hello");
+    EXPECT_EQ(field->text(), "hello world") << "placing the caret changes nothing";
 }
 
 } // namespace
