@@ -6,6 +6,7 @@
 #include "engine/platform/Clipboard.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/CloneMap.h"
+#include "engine/scene/Destroy.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/text/TextInfo.h"
@@ -148,6 +149,14 @@ void InputField::SetCharacterLimit(int value) {
 
 void InputField::SetTextComponent(Graphic* value) {
     settings.textComponent = Ref<Graphic>(value);
+    // The caret sits beside the text it belongs to: a new text gets a new one.
+    if (detail::InputFieldCaret* drawing = caretDrawing.get(); drawing != nullptr && drawing->field() == this) {
+        Destroy(&drawing->gameObject());
+    }
+    caretDrawing = nullptr;
+    if (focused) {
+        EnsureCaretGraphic();
+    }
     UpdateLabel();
 }
 
@@ -486,7 +495,12 @@ void InputField::CaretChanged() {
 // The caret lives beside the text, just before it among its siblings, so it draws under the glyphs.
 void InputField::EnsureCaretGraphic() {
     Graphic* text = settings.textComponent.get();
-    if (text == nullptr || caretDrawing.get() != nullptr) {
+    // A clone whose text lies outside the copied hierarchy still points at the original's caret.
+    if (const detail::InputFieldCaret* drawing = caretDrawing.get(); drawing != nullptr && drawing->field() == this) {
+        return;
+    }
+    caretDrawing = nullptr;
+    if (text == nullptr) {
         return;
     }
     Transform* parent = text->transform().parent();

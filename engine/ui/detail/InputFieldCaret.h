@@ -15,6 +15,7 @@ namespace detail {
 class InputFieldCaret final : public Graphic {
 public:
     void SetField(InputField* field);
+    [[nodiscard]] InputField* field() const { return owner.get(); }
 
     Component* CloneInto(GameObject& target, CloneMap& map) const override;
 

@@ -346,5 +346,20 @@ TEST_F(InputFieldCaretTest, PressPlacesTheCaretShiftPressExtendsAndDragSelects) 
     EXPECT_EQ(field->text(), "hello world") << "placing the caret changes nothing";
 }
 
+TEST_F(InputFieldCaretTest, ANewTextComponentGetsACaretOfItsOwn) {
+    InputField* field = MakeTextField();
+    ClickAt({400, 300});
+    const Ref<Graphic> old(field->caretGraphic());
+    ASSERT_NE(old.get(), nullptr);
+    RectTransform* elsewhere = MakeRect("elsewhere", *field, {200, 40});
+    auto* other = Make<Text>("other text", *elsewhere, {150, 30});
+    field->SetTextComponent(other);
+    Frame();
+    EXPECT_EQ(old.get(), nullptr) << "the old caret went with the old text";
+    ASSERT_NE(field->caretGraphic(), nullptr);
+    EXPECT_EQ(field->caretGraphic()->transform().parent(), &elsewhere->transform());
+    EXPECT_TRUE(field->caretGraphic()->rectTransform().sizeDelta().Equals({150, 30})) << "the new text's rectangle";
+}
+
 } // namespace
 } // namespace Engine
