@@ -246,10 +246,10 @@ void InputField::EditKeys(const IUIInputSource& input) {
     const bool extend = input.GetKey(UIKey::Shift);
     const int low = std::min(caret, anchor);
     const int high = std::max(caret, anchor);
-    if (input.GetKeyDown(UIKey::Left)) {
+    if (KeyFires(input, UIKey::Left)) {
         MoveCaret(hasTextSelection() && !extend ? low : caret - 1, extend);
     }
-    if (input.GetKeyDown(UIKey::Right)) {
+    if (KeyFires(input, UIKey::Right)) {
         MoveCaret(hasTextSelection() && !extend ? high : caret + 1, extend);
     }
     if (input.GetKeyDown(UIKey::Home)) {
@@ -274,14 +274,14 @@ void InputField::EditKeys(const IUIInputSource& input) {
     if (input.GetKeyDown(UIKey::Paste)) {
         InsertTyped(Clipboard::GetText());
     }
-    if (input.GetKeyDown(UIKey::Backspace)) {
+    if (KeyFires(input, UIKey::Backspace)) {
         if (hasTextSelection()) {
             DeleteSelection();
         } else if (caret > 0) {
             Erase(caret - 1, 1);
         }
     }
-    if (input.GetKeyDown(UIKey::Delete)) {
+    if (KeyFires(input, UIKey::Delete)) {
         if (hasTextSelection()) {
             DeleteSelection();
         } else if (caret < length()) {
@@ -292,6 +292,29 @@ void InputField::EditKeys(const IUIInputSource& input) {
         Insert("\n");
     }
     InsertTyped(input.typedText());
+}
+
+bool InputField::KeyFires(const IUIInputSource& input, UIKey key) {
+    constexpr float RepeatDelay = 0.5f;
+    constexpr float RepeatInterval = 1.0f / 30.0f;
+    const float now = Time::unscaledTime();
+    if (input.GetKeyDown(key)) {
+        repeatingKey = static_cast<int>(key);
+        nextKeyRepeat = now + RepeatDelay;
+        return true;
+    }
+    if (repeatingKey != static_cast<int>(key)) {
+        return false;
+    }
+    if (!input.GetKey(key)) {
+        repeatingKey = -1;
+        return false;
+    }
+    if (now < nextKeyRepeat) {
+        return false;
+    }
+    nextKeyRepeat = now + RepeatInterval;
+    return true;
 }
 
 void InputField::InsertTyped(std::string_view text) {

@@ -8,11 +8,11 @@
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UIInputSource.h"
 
 namespace Engine {
 
 class Graphic;
-class IUIInputSource;
 class VertexHelper;
 
 namespace detail {
@@ -31,7 +31,8 @@ class InputFieldCaret;
 // keeps the anchor; without Shift a move drops the selection (Left and Right land on its near edge).
 // Select-all, copy, cut and paste go through the system clipboard; typing, Backspace and Delete replace
 // the selection. A press puts the caret at the character boundary under the pointer (Shift: extends the
-// selection to it) and a drag selects up to the pointer, when the text component is a Text. While
+// selection to it) and a drag selects up to the pointer; arrows, Backspace and Delete held down repeat
+// (after half a second, 30 times a second) as the system's key repeat would, when the text component is a Text. While
 // focused, the highlighted selection and a caret blinking caretBlinkRate times a
 // second (0: steady) are drawn just below the text, when the text component is a Text.
 class InputField : public Selectable,
@@ -139,6 +140,8 @@ private:
     void DeleteSelection();
     void MoveCaret(int position, bool extend);
     void EditKeys(const IUIInputSource& input);
+    // Whether an editing key acts this frame: pressed now, or held long enough to repeat.
+    bool KeyFires(const IUIInputSource& input, UIKey key);
     void UpdateLabel();
     [[nodiscard]] int length() const;
     // Restarts the blink (the caret shows at once after it moved) and redraws the caret.
@@ -161,6 +164,8 @@ private:
     float blinkStart = 0.0f;
     Ref<detail::InputFieldCaret> caretDrawing;
     uint64_t drawnTextVersion = 0; // the text component's mesh the caret was placed for
+    int repeatingKey = -1;         // the held editing key (a UIKey), or -1
+    float nextKeyRepeat = 0.0f;
 };
 
 } // namespace Engine

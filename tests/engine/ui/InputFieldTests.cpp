@@ -205,6 +205,30 @@ TEST_F(InputFieldTest, CopyCutAndPasteGoThroughTheClipboard) {
     EXPECT_EQ(field->text(), "日abcd");
 }
 
+TEST_F(InputFieldTest, HeldEditingKeysRepeatAfterADelay) {
+    InputField* field = MakeField();
+    field->SetTextWithoutNotify(std::string(100, 'x'));
+    ClickAt({400, 300});
+    Time::SetTimeScale(0.0f); // real time, as the system's repeat
+    input->Hold(UIKey::Backspace);
+    Frame();
+    EXPECT_EQ(field->text().size(), 99u) << "the press";
+    for (int i = 0; i < 29; ++i) { // just under half a second
+        Frame();
+    }
+    EXPECT_EQ(field->text().size(), 99u) << "no repeat before the delay";
+    for (int i = 0; i < 31; ++i) { // another half second: 30 repeats a second, one per frame at most
+        Frame();
+    }
+    EXPECT_NEAR(static_cast<double>(99 - field->text().size()), 15.0, 2.0);
+    input->Lift(UIKey::Backspace);
+    const std::size_t left = field->text().size();
+    for (int i = 0; i < 60; ++i) {
+        Frame();
+    }
+    EXPECT_EQ(field->text().size(), left) << "released: no more";
+}
+
 class InputFieldCaretTest : public InputFieldTest {
 protected:
     void SetUp() override {
