@@ -234,9 +234,9 @@ void InputField::OnUpdateSelected(BaseEventData& eventData) {
         DeactivateInputField();
         return;
     }
-    const std::string before = settings.text;
+    beforeEdit.assign(settings.text); // a kept buffer: no allocation on a frame without typing
     EditKeys(*input);
-    if (settings.text != before) {
+    if (settings.text != beforeEdit) {
         UpdateLabel();
         valueChanged.Invoke(settings.text);
     }

@@ -157,6 +157,7 @@ private:
     PersistentEvent<const std::string&> endEdit;
     PersistentEvent<const std::string&> submitted;
     std::string original;
+    std::string beforeEdit;
     int caret = 0;
     int anchor = 0;
     bool focused = false;

@@ -348,6 +348,50 @@ void ScrollRect::UpdateScrollbars(Vector2 offset) {
     }
 }
 
+// Which bars expand the viewport, the room each takes (thickness plus spacing) and whether the content
+// overflows on each axis, measured in the view's space against the view as it would be with no
+// expanding bar shown, less the room of those that will show.
+ScrollRect::BarLayout ScrollRect::MeasureScrollbars() const {
+    BarLayout layout;
+    const Scrollbar* bars[2] = {settings.horizontalScrollbar.get(), settings.verticalScrollbar.get()};
+    const ScrollbarVisibility visibility[2] = {settings.horizontalScrollbarVisibility,
+                                               settings.verticalScrollbarVisibility};
+    const float spacing[2] = {settings.horizontalScrollbarSpacing, settings.verticalScrollbarSpacing};
+    const RectTransform* viewport = settings.viewport.get();
+    layout.canExpand = viewport != nullptr && viewport != GetComponent<RectTransform>();
+    for (int axis = 0; axis < 2; ++axis) {
+        const RectTransform* rect = bars[axis] != nullptr ? bars[axis]->GetComponent<RectTransform>() : nullptr;
+        layout.expands[axis] =
+            layout.canExpand && rect != nullptr && visibility[axis] == ScrollbarVisibility::AutoHideAndExpandViewport;
+        if (rect != nullptr) {
+            // A horizontal bar takes height from the view, a vertical one width.
+            layout.room[axis] = (axis == 0 ? rect->rect().height : rect->rect().width) + spacing[axis];
+        }
+    }
+    const RectTransform* view = viewRect();
+    Vector2 low{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+    Vector2 high{-std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()};
+    const Matrix4x4& toView = view->transform().worldToLocalMatrix();
+    for (const Vector3& corner : settings.content.get()->GetWorldCorners()) {
+        const Vector3 p = toView.MultiplyPoint3x4(corner);
+        low = Vector2::Min(low, {p.x, p.y});
+        high = Vector2::Max(high, {p.x, p.y});
+    }
+    const Vector2 extent{high.x - low.x, high.y - low.y};
+    const Rect shown = view->rect();
+    const Vector2 given = layout.canExpand ? viewport->sizeDelta() : Vector2::zero;
+    const Vector2 base{shown.width - (layout.expands[1] ? given.x : 0.0f),
+                       shown.height - (layout.expands[0] ? given.y : 0.0f)};
+    constexpr float Slack = 0.01f;
+    bool* needed = layout.needed;
+    needed[1] = extent.y > base.y + Slack;
+    needed[0] = extent.x > base.x - (layout.expands[1] && needed[1] ? layout.room[1] : 0.0f) + Slack;
+    if (layout.expands[0] && needed[0] && !needed[1]) {
+        needed[1] = extent.y > base.y - layout.room[0] + Slack;
+    }
+    return layout;
+}
+
 // Shows or hides the bars by their visibility, and for bars that expand the viewport, sizes the
 // (stretched) viewport and the other bar around the ones shown. Nothing is written when nothing changed.
 void ScrollRect::UpdateScrollbarLayout() {
@@ -355,61 +399,22 @@ void ScrollRect::UpdateScrollbarLayout() {
     if (bars[0] == nullptr && bars[1] == nullptr) {
         return;
     }
+    const BarLayout layout = MeasureScrollbars();
     const ScrollbarVisibility visibility[2] = {settings.horizontalScrollbarVisibility,
                                                settings.verticalScrollbarVisibility};
     const bool scrolls[2] = {settings.horizontal, settings.vertical};
-    RectTransform* own = GetComponent<RectTransform>();
-    RectTransform* viewport = settings.viewport.get();
-    RectTransform* content = settings.content.get();
-    const bool canExpand = own != nullptr && viewport != nullptr && viewport != own;
-    bool expands[2] = {};
-    float room[2] = {};
-    for (int axis = 0; axis < 2; ++axis) {
-        expands[axis] =
-            canExpand && bars[axis] != nullptr && visibility[axis] == ScrollbarVisibility::AutoHideAndExpandViewport;
-        if (bars[axis] != nullptr) {
-            const Rect r = bars[axis]->GetComponent<RectTransform>() != nullptr
-                               ? bars[axis]->GetComponent<RectTransform>()->rect()
-                               : Rect{};
-            // A horizontal bar takes height from the view, a vertical one width.
-            room[axis] = (axis == 0 ? r.height : r.width) +
-                         (axis == 0 ? settings.horizontalScrollbarSpacing : settings.verticalScrollbarSpacing);
-        }
-    }
-    // Whether the content overflows on each axis, measured in the view's space against the view as it
-    // would be with no expanding bar shown, less the room of those that will show.
-    RectTransform* view = viewRect();
-    Vector2 low{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
-    Vector2 high{-std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()};
-    const Matrix4x4& toView = view->transform().worldToLocalMatrix();
-    for (const Vector3& corner : content->GetWorldCorners()) {
-        const Vector3 p = toView.MultiplyPoint3x4(corner);
-        low = Vector2::Min(low, {p.x, p.y});
-        high = Vector2::Max(high, {p.x, p.y});
-    }
-    const Vector2 extent{high.x - low.x, high.y - low.y};
-    const Rect shownView = view->rect();
-    const Vector2 given = canExpand ? viewport->sizeDelta() : Vector2::zero;
-    const Vector2 base{shownView.width - (expands[1] ? given.x : 0.0f),
-                       shownView.height - (expands[0] ? given.y : 0.0f)};
-    constexpr float Slack = 0.01f;
-    bool needed[2];
-    needed[1] = extent.y > base.y + Slack;
-    needed[0] = extent.x > base.x - (expands[1] && needed[1] ? room[1] : 0.0f) + Slack;
-    if (expands[0] && needed[0] && !needed[1]) {
-        needed[1] = extent.y > base.y - room[0] + Slack;
-    }
     for (int axis = 0; axis < 2; ++axis) {
         if (Scrollbar* bar = bars[axis]) {
-            const bool show = visibility[axis] == ScrollbarVisibility::Permanent ? scrolls[axis] : needed[axis];
+            const bool show = visibility[axis] == ScrollbarVisibility::Permanent ? scrolls[axis] : layout.needed[axis];
             if (bar->gameObject().activeSelf() != show) {
                 bar->gameObject().SetActive(show);
             }
         }
     }
-    if (expands[0] || expands[1]) {
-        const Vector2 wanted{expands[1] && needed[1] ? -room[1] : 0.0f, expands[0] && needed[0] ? -room[0] : 0.0f};
-        if (viewport->sizeDelta() != wanted) {
+    if (layout.expands[0] || layout.expands[1]) {
+        const Vector2 wanted{layout.expands[1] && layout.needed[1] ? -layout.room[1] : 0.0f,
+                             layout.expands[0] && layout.needed[0] ? -layout.room[0] : 0.0f};
+        if (RectTransform* viewport = settings.viewport.get(); viewport->sizeDelta() != wanted) {
             viewport->SetSizeDelta(wanted);
         }
     }
@@ -417,12 +422,12 @@ void ScrollRect::UpdateScrollbarLayout() {
     for (int axis = 0; axis < 2; ++axis) {
         const int other = 1 - axis;
         RectTransform* rect = bars[axis] != nullptr ? bars[axis]->GetComponent<RectTransform>() : nullptr;
-        if (rect == nullptr || !expands[other]) {
+        if (rect == nullptr || !layout.expands[other]) {
             continue;
         }
         Vector2 size = rect->sizeDelta();
         float& along = axis == 0 ? size.x : size.y;
-        const float wanted = needed[other] ? -room[other] : 0.0f;
+        const float wanted = layout.needed[other] ? -layout.room[other] : 0.0f;
         if (along != wanted) {
             along = wanted;
             rect->SetSizeDelta(size);

@@ -129,6 +129,13 @@ private:
     // Listens to the bars now set (and no longer to the ones replaced).
     void HookScrollbars();
     void UnhookScrollbars();
+    struct BarLayout {
+        bool canExpand = false;
+        bool expands[2] = {};
+        float room[2] = {};
+        bool needed[2] = {};
+    };
+    [[nodiscard]] BarLayout MeasureScrollbars() const;
     void UpdateScrollbarLayout();
     void UpdateScrollbars(Vector2 offset);
 
