@@ -64,6 +64,7 @@ AudioHub* AudioHub::Initialize(AudioHubSettings& settings) {
     hub->voicePool = poolObject->AddComponent<VoicePool>();
     Engine::GameObject* voices = Engine::GameObject::Create("Voices", &poolObject->transform());
     Engine::GameObject* sources = Engine::GameObject::Create("Sources", &poolObject->transform());
+    hub->voiceRegistry.EnableClipUnloading();
     hub->voicePool->Initialize(settings.sourcePrefab.get(), settings.sourceCount, sources->transform(),
                                settings.voiceCount, voices->transform());
     if (SoundBank* bank = settings.bank.get()) {
@@ -148,6 +149,7 @@ bool AudioHub::IsDspClockAdvancing() {
 
 void AudioHub::Update() {
     RunSet(static_cast<int>(HubUpdateKind::Frame), Engine::Time::deltaTime());
+    voiceRegistry.UpdateClipMemory(Engine::Time::deltaTime(), Engine::Time::timeScale());
     dspScheduler.Dispatch(DspSchedulerEventType::FrameUpdate);
     SampleDspClock();
 }
