@@ -1,6 +1,7 @@
-// Main-thread cost of a busy scene's sound: 128 voices from 3-D emitters that follow moving objects, half
-// of them playing sound lists (random item, volume and pitch per play), on 32 sources, plus two cues a
-// frame fired through the sound player from a limited list. Each iteration moves the emitters, fires the
+// Main-thread cost of a busy scene's sound: about 128 voices on 32 sources, 116 of them from 3-D emitters
+// that follow moving objects, half of those playing sound lists (random item, volume and pitch per
+// play), and the rest cues, two a frame fired through the sound player from a limited list that steals
+// its oldest. Each iteration moves the emitters, fires the
 // cues, runs the hub's frame and late updates and mixes one block; the reported time is the library's
 // share only, the mix's share of its 21.3 ms block deadline is a counter. The sounds carry no
 // modulators.
@@ -17,6 +18,7 @@
 #include "Sonquil/SoundEmitter.h"
 #include "Sonquil/SoundListContainer.h"
 #include "Sonquil/SoundPlayer.h"
+#include "Sonquil/VoicePool.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSettings.h"
 #include "engine/scene/GameObject.h"
@@ -73,7 +75,7 @@ void BM_SoundEmitter_SceneFrame(benchmark::State& state) {
 
     Engine::AudioSettings::RenderBlocks(1);
     std::vector<SoundEmitter*> emitters;
-    for (int i = 0; i < 122; ++i) {
+    for (int i = 0; i < 116; ++i) {
         Engine::GameObject* object = Engine::GameObject::Create("Emitter " + std::to_string(i));
         object->SetActive(false);
         auto* emitter = object->AddComponent<SoundEmitter>();
@@ -102,6 +104,7 @@ void BM_SoundEmitter_SceneFrame(benchmark::State& state) {
         mixSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.ResumeTiming();
     }
+    state.counters["voices"] = static_cast<double>(hub->pool().activeVoices().size());
     state.counters["mix_share_of_block"] = mixSeconds / static_cast<double>(state.iterations()) / (1024.0 / 48000.0);
     Engine::Lifecycle::ResetAll();
     Engine::AudioSettings::Shutdown();
