@@ -5,6 +5,7 @@
 
 #include "Sonquil/Sound.h"
 #include "Sonquil/SoundBank.h"
+#include "Sonquil/SoundGroup.h"
 #include "Sonquil/Voice.h"
 #include "Sonquil/VoicePool.h"
 #include "engine/audio/AudioSettings.h"
@@ -310,6 +311,28 @@ bool AudioHub::AdmitForVoiceLimit(Sound& sound, const PlayOptions& options) {
     return true;
 }
 
+bool AudioHub::AdmitForGroups(const Sound& sound, const PlayOptions& options) {
+    const double now = Engine::AudioSettings::dspTime();
+    for (const auto& ref : sound.groups) {
+        const SoundGroup* group = ref.get();
+        if (group == nullptr) {
+            continue;
+        }
+        if (group->maxVoices > 0 && group->voiceCount() >= group->maxVoices) {
+            RecordEvent("Group " + group->name() + " is full at " + std::to_string(group->maxVoices) + " voices",
+                        &sound, options.owner.get());
+            return false;
+        }
+        if (group->minInterval > 0.0f && !group->IntervalPassed(now)) {
+            RecordEvent("Group " + group->name() + " started " + std::to_string(now - group->lastStart()) +
+                            " s ago, under its interval of " + std::to_string(group->minInterval) + " s",
+                        &sound, options.owner.get());
+            return false;
+        }
+    }
+    return true;
+}
+
 Voice* AudioHub::Play(Sound* sound, const PlayOptions& options) {
     AudioHub* hub = Instance();
     if (hub == nullptr) {
@@ -328,6 +351,9 @@ Voice* AudioHub::Play(Sound* sound, const PlayOptions& options) {
     }
     if (sound->cooldown > 0.0f &&
         !hub->voiceRegistry.CooldownPassed(*sound, static_cast<float>(Engine::AudioSettings::dspTime()))) {
+        return nullptr;
+    }
+    if (!AdmitForGroups(*sound, options)) {
         return nullptr;
     }
     PlayOptions effective = options;

@@ -38,7 +38,8 @@ public:
     [[nodiscard]] static AudioHub* Instance();
 
     // Starts a leaf sound on a pooled voice, or refuses (null): no hub, a missing sound (with an error),
-    // a stalled DSP clock (non-looping sounds only), the sound's voice limit, its cooldown. A steal for
+    // a stalled DSP clock (non-looping sounds only), the sound's voice limit, its cooldown, a full group or
+    // one still in its interval (these two recorded in the history). A steal for
     // the voice limit fades the robbed voice out over half a second.
     static Voice* Play(Sound* sound, const PlayOptions& options = {});
 
@@ -84,6 +85,7 @@ private:
     void SlowWalk();
     void SampleDspClock();
     bool AdmitForVoiceLimit(Sound& sound, const PlayOptions& options);
+    static bool AdmitForGroups(const Sound& sound, const PlayOptions& options);
 
     HubGains hubGains;
     DspScheduler dspScheduler;

@@ -14,6 +14,8 @@ class AudioClip;
 
 namespace Sonquil {
 
+class SoundGroup;
+
 // What a play does when the sound already has its maximum of live voices.
 enum class StealMode { Refuse = 0, Quietest = 1, Oldest = 2 };
 
@@ -45,6 +47,8 @@ public:
     float cooldown = 0.0f;     // minimum DSP seconds between two starts; 0: none
     float defaultDelay = 0.0f; // used when a play passes a delay of 0 or less
     bool keepSource = false;   // voices never go virtual
+    // Groups that limit and balance this sound's voices together with other sounds'.
+    std::vector<Engine::Ref<SoundGroup>> groups;
 
 protected:
     void CollectLeaves(std::vector<Sound*>& out) override { AddLeaf(out, this); }

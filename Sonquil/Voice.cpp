@@ -8,6 +8,7 @@
 #include "Sonquil/AudioHub.h"
 #include "Sonquil/AudioUtility.h"
 #include "Sonquil/Sound.h"
+#include "Sonquil/SoundGroup.h"
 #include "Sonquil/VoicePool.h"
 #include "Sonquil/VoiceRegistry.h"
 #include "engine/audio/AudioClip.h"
@@ -136,6 +137,7 @@ bool Voice::ApplySound(float fadeIn, const std::shared_ptr<Engine::AudioClip>& c
     for (const GainSlot& extra : extraGains) {
         AddGain(extra);
     }
+    JoinGroups(sound);
 
     fadeInDuration = fadeIn >= 0.0f ? fadeIn : sound.fadeIn;
     fadeOutDuration = sound.fadeOut;
@@ -155,6 +157,22 @@ bool Voice::ApplySound(float fadeIn, const std::shared_ptr<Engine::AudioClip>& c
     combined = ComputeGain();
     AudioHub::Register(static_cast<int>(HubUpdateKind::Frame), this);
     return true;
+}
+
+void Voice::JoinGroups(const Sound& sound) {
+    for (const auto& ref : sound.groups) {
+        SoundGroup* group = ref.get();
+        if (group == nullptr) {
+            continue;
+        }
+        AddGain(Engine::Ref<GainValue>(&group->volumeGain()));
+        if (group->volumeCap > 0.0f) {
+            group->AddVoice(*this);
+            AddGain(Engine::Ref<GainValue>(&group->capGain()));
+        } else if (group->maxVoices > 0 || group->minInterval > 0.0f) {
+            group->AddVoice(*this);
+        }
+    }
 }
 
 bool Voice::Play(double delay) {

@@ -106,6 +106,7 @@ public:
 private:
     bool ApplySound(float fadeIn, const std::shared_ptr<Engine::AudioClip>& clipOverride,
                     const std::vector<GainSlot>& extraGains);
+    void JoinGroups(const Sound& sound);
     bool PlayNow();
     bool PlaySourceScheduled();
     void BeginPlaying();
