@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Sonquil/AudioDebugOverlay.h"
 #include "Sonquil/Sound.h"
 #include "Sonquil/SoundBank.h"
 #include "Sonquil/SoundGroup.h"
@@ -259,6 +260,19 @@ GainValue* AudioHub::GetBus(AudioBus bus) {
         return nullptr;
     }
     return hub->hubGains.GetBus(bus);
+}
+
+void AudioHub::SetOverlayShown(bool shown) {
+    AudioHub* hub = Instance();
+    if (hub == nullptr) {
+        return;
+    }
+    if (!hub->overlay && shown) {
+        hub->overlay = hub->gameObject().AddComponent<AudioDebugOverlay>();
+    }
+    if (AudioDebugOverlay* o = hub->overlay.get()) {
+        o->SetShown(shown);
+    }
 }
 
 void AudioHub::RecordEvent(std::string message, const Engine::Object* sound, const Engine::Object* context) {

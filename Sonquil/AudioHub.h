@@ -18,6 +18,7 @@
 
 namespace Sonquil {
 
+class AudioDebugOverlay;
 class Sound;
 class Voice;
 class VoicePool;
@@ -53,6 +54,8 @@ public:
     static void SetBusVolume(AudioBus bus, float volume);
     // Null with an error without a hub or for a bus outside 0..5.
     [[nodiscard]] static GainValue* GetBus(AudioBus bus);
+    // Shows or hides the debug overlay of the playing voices (made on first show). Nothing without a hub.
+    static void SetOverlayShown(bool shown);
     // Adds one record to the history when the hub has an enabled one.
     static void RecordEvent(std::string message, const Engine::Object* sound, const Engine::Object* context);
 
@@ -92,6 +95,7 @@ private:
     VoiceRegistry voiceRegistry;
     std::unique_ptr<EventHistoryBuffer> eventHistory;
     Engine::Ref<VoicePool> voicePool;
+    Engine::Ref<AudioDebugOverlay> overlay;
     Engine::Ref<AudioHubSettings> hubSettings;
     std::array<UpdateSet, HubUpdateKindCount> sets;
     std::vector<Engine::Ref<Voice>> focusPaused;
