@@ -69,8 +69,7 @@ bool SoundListContainer::Contains(const SoundAssetBase* other) const {
                                            [other](const Engine::Ref<Sound>& item) { return item.get() == other; });
 }
 
-bool SoundListContainer::AdmitForLimit(const PlayOptions& options) {
-    static_cast<void>(options);
+bool SoundListContainer::AdmitForLimit() {
     AudioHub* hub = AudioHub::Instance();
     std::vector<Voice*> voices;
     if (voiceLimit <= 0 || hub == nullptr || hub->registry().CountListVoices(*this, &voices) < voiceLimit) {
@@ -107,7 +106,7 @@ bool SoundListContainer::AdmitForLimit(const PlayOptions& options) {
 
 Voice* SoundListContainer::PlayLeaf(SoundListContainer& container, PlayOptions options) {
     AudioHub* hub = AudioHub::Instance();
-    if (hub == nullptr || !container.AdmitForLimit(options)) {
+    if (hub == nullptr || !container.AdmitForLimit()) {
         return nullptr;
     }
     if (container.cooldown > 0.0f && !hub->registry().ListCooldownPassed(container, Now())) {

@@ -58,7 +58,7 @@ protected:
     void CollectLeaves(std::vector<Sound*>& out) override;
 
 private:
-    bool AdmitForLimit(const PlayOptions& options);
+    bool AdmitForLimit();
     int lastPick = -1;
 };
 

@@ -1,6 +1,8 @@
 #include "Ostrane.Kavi7/audio/SoundtrackService.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "Ostrane.Kavi7/app/GameSettings.h"
 #include "Sonquil/AudioHub.h"
@@ -10,6 +12,7 @@
 #include "Sonquil/SoundBank.h"
 #include "Sonquil/SoundPlayer.h"
 #include "Sonquil/Voice.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/scene/Destroy.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneRegistry.h"
@@ -140,9 +143,26 @@ void SoundtrackService::OnTrackFinished() {
     PlayMusic(track.get());
 }
 
+namespace {
+
+// Whether a refused play of `asset` may be worth another try: a broken asset (not a sound, or a sound
+// without clip or route) would only log the same error every second.
+bool CanPlay(Engine::Object* asset) {
+    auto* source = dynamic_cast<Sonquil::ISoundSource*>(asset);
+    if (source == nullptr || !Engine::IsAlive(asset)) {
+        return false;
+    }
+    const std::vector<Sonquil::Sound*> leaves = source->GetLeafSounds();
+    return !leaves.empty() && std::all_of(leaves.begin(), leaves.end(), [](const Sonquil::Sound* sound) {
+        return sound->clip && sound->output && sound->clip->loadState() != Engine::AudioDataLoadState::Failed;
+    });
+}
+
+} // namespace
+
 void SoundtrackService::HubSlowUpdate(float elapsed) {
     static_cast<void>(elapsed);
-    if (track && currentVoice() == nullptr) {
+    if (track && currentVoice() == nullptr && CanPlay(track.get())) {
         PlayMusic(track.get());
     }
 }

@@ -180,6 +180,16 @@ TEST_F(SoundtrackServiceTest, ATrackRefusedAtFirstIsPlayedOnceTheOutputRuns) {
     EXPECT_NE(service.currentVoice(), nullptr);
 }
 
+// A track that can never play (no clip) is reported once, not again every second.
+TEST_F(SoundtrackServiceTest, ABrokenTrackIsNotRetriedForEver) {
+    music->clip = nullptr;
+    LogCapture capture;
+    service.SetTrack(music.get());
+    EXPECT_EQ(service.currentVoice(), nullptr);
+    Frame(150);
+    EXPECT_EQ(capture.Count(LogType::Error), 1u);
+}
+
 TEST_F(SoundtrackServiceTest, PausesAndResumesTheTrackWhereItIs) {
     service.SetTrack(other.get());
     Frame(10);
