@@ -24,6 +24,8 @@ public:
 class Services final : public App::ISaveService, public App::ILocalisationService, public App::IApplicationService {
 public:
     App::IProfileStore& Profile() override { return profile; }
+    void SetUnsavedChanges(bool) override {}
+    bool HasUnsavedChanges() const override { return false; }
     std::string GetLocalizedString(std::string_view key, App::TextCategory) override { return std::string(key); }
     std::optional<std::string> OpenFileDialog() override { return std::nullopt; }
 

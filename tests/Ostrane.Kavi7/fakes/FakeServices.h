@@ -46,6 +46,14 @@ class FakeSaveService final : public App::ISaveService {
 public:
     FakeProfileStore profile;
     App::IProfileStore& Profile() override { return profile; }
+    void SetUnsavedChanges(bool value) override {
+        unsaved = value;
+        ++unsavedCalls;
+    }
+    bool HasUnsavedChanges() const override { return unsaved; }
+
+    bool unsaved = false;
+    int unsavedCalls = 0;
 };
 
 class FakeLocalisation final : public App::ILocalisationService {

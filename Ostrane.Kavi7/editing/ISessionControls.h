@@ -1,0 +1,14 @@
+#pragma once
+
+namespace Ostrane::Kavi7::Editing {
+
+// What editing asks of the session flow: pause with the menu, and resume the play loop once nothing
+// covers the city any more. The session flow implements it.
+class ISessionControls {
+public:
+    virtual ~ISessionControls() = default;
+    virtual void SetPaused(bool paused, bool openMenu) = 0;
+    virtual void ResumePlayLoop() = 0;
+};
+
+} // namespace Ostrane::Kavi7::Editing
