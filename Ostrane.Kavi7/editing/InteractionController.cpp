@@ -8,6 +8,7 @@
 #include "Ostrane.Kavi7/editing/ISessionControls.h"
 #include "Ostrane.Kavi7/editing/IWindowStack.h"
 #include "Ostrane.Kavi7/screens/IToolbar.h"
+#include "engine/di/DiContainer.h"
 #include "engine/input/Mouse.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
@@ -44,6 +45,17 @@ bool OutsideViewport(Engine::Vector3 viewport) {
 
 void InteractionController::Setup(const InteractionServices& value) {
     services = value;
+}
+
+void InteractionController::Inject(Engine::DiContainer& container) {
+    services.history = &container.Resolve<CommandHistory>();
+    services.windowStack = &container.Resolve<IWindowStack>();
+    services.toolbar = container.TryResolve<Screens::IToolbar>();
+    services.session = container.TryResolve<ISessionControls>();
+    services.city = container.TryResolve<ICityView>();
+    if (!services.camera) {
+        services.camera = Engine::Ref<Engine::Camera>(Engine::Camera::main());
+    }
 }
 
 void InteractionController::Awake() {

@@ -8,6 +8,7 @@
 #include "Ostrane.Kavi7/editing/PointerHit.h"
 #include "Ostrane.Kavi7/editing/ToolHoverTracker.h"
 #include "engine/core/Ref.h"
+#include "engine/di/Inject.h"
 #include "engine/input/InputActionReference.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Behaviour.h"
@@ -77,11 +78,16 @@ struct InteractionServices {
 // chosen by the edit mode and what lies under the pointer. It sits at the bottom of the pointer stack.
 //
 // Set `references` and call Setup before the object wakes: Awake makes the idle tool the first target.
-class InteractionController final : public Engine::Behaviour, public Ostran::Core::IInteractable {
+class InteractionController final : public Engine::Behaviour,
+                                    public Ostran::Core::IInteractable,
+                                    public Engine::IInjectable {
 public:
     InputReferences references;
 
     void Setup(const InteractionServices& services);
+    // From the scene's container: the history and the window stack are required, the toolbar, session
+    // and city optional; the camera is the main camera unless Setup gave one.
+    void Inject(Engine::DiContainer& container) override;
 
     void Awake() override;
     void Update() override;

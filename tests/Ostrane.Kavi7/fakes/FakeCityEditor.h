@@ -9,6 +9,7 @@
 
 #include "Ostrane.Kavi7/city/BuildingRecord.h"
 #include "Ostrane.Kavi7/city/ItemDefinition.h"
+#include "Ostrane.Kavi7/city/MaterialEntry.h"
 #include "Ostrane.Kavi7/city/PlacedItemRecord.h"
 #include "Ostrane.Kavi7/editing/ICityEditor.h"
 #include "engine/core/Exceptions.h"
