@@ -14,6 +14,8 @@ public:
     virtual void Register(Ostran::Core::ISaveable& saveable, bool loadNow) = 0;
     // Does nothing for a saveable that is not registered.
     virtual void Unregister(Ostran::Core::ISaveable& saveable) = 0;
+    // Writes the profile file with every registered saveable's state.
+    virtual void Save() = 0;
 };
 
 } // namespace Ostrane::Kavi7::App

@@ -52,7 +52,7 @@ public:
     // Writes the header and every registered saveable's state. Throws Engine::IOException when the file
     // cannot be written (the previous file is kept) and does nothing while a damaged file could not be
     // moved aside.
-    void Save();
+    void Save() override;
     // The same with the write on the worker pool; the state is captured before this returns. A failed
     // write faults the task.
     Engine::Task<void> SaveAsync();

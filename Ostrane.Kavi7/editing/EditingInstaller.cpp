@@ -2,13 +2,17 @@
 
 #include "Ostrane.Kavi7/app/ISaveService.h"
 #include "Ostrane.Kavi7/app/IStatsTracker.h"
+#include "Ostrane.Kavi7/app/UnlockTracker.h"
 #include "Ostrane.Kavi7/city/BuildingRecord.h"
 #include "Ostrane.Kavi7/city/PlacedItemRecord.h"
 #include "Ostrane.Kavi7/editing/BuildingCommands.h"
 #include "Ostrane.Kavi7/editing/CommandHistory.h"
+#include "Ostrane.Kavi7/editing/ISessionControls.h"
 #include "Ostrane.Kavi7/editing/OptionCommands.h"
 #include "Ostrane.Kavi7/editing/PartCommands.h"
 #include "Ostrane.Kavi7/editing/PositionCommands.h"
+#include "Ostrane.Kavi7/editing/UnlockContentCommand.h"
+#include "Ostrane.Kavi7/screens/IToastNotifier.h"
 #include "engine/di/DiContainer.h"
 #include "engine/di/PlaceholderFactory.h"
 
@@ -27,6 +31,8 @@ void InstallEditingBindings(Engine::DiContainer& container) {
     container.BindFactory<Engine::Guid, float, float, RotateBuildingCommand, RotateBuildingCommand::Factory>();
     container.BindFactory<Engine::Guid, Engine::Vector3, Engine::Vector3, MoveBuildingCommand,
                           MoveBuildingCommand::Factory>();
+    container
+        .BindFactory<std::shared_ptr<const IUnlockable>, bool, UnlockContentCommand, UnlockContentCommand::Factory>();
     container.BindFactory<PartRecord, City::MaterialEntry, City::MaterialEntry, ApplyMaterialOptionCommand,
                           ApplyMaterialOptionCommand::Factory>();
     container.BindFactory<PartRecord, float, float, RotateObjectCommand, RotateObjectCommand::Factory>();

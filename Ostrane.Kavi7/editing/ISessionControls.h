@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace Ostrane::Kavi7::Editing {
 
 // What editing asks of the session flow: pause with the menu, and resume the play loop once nothing
@@ -9,6 +11,16 @@ public:
     virtual ~ISessionControls() = default;
     virtual void SetPaused(bool paused, bool openMenu) = 0;
     virtual void ResumePlayLoop() = 0;
+    // The reveal of newly unlocked content.
+    virtual void StartReveal() = 0;
+};
+
+// What the session information records of an unlock.
+class ISessionInfo {
+public:
+    virtual ~ISessionInfo() = default;
+    virtual void RecordUnlockStatistic(int value) = 0;
+    virtual void RecordUnlockedItem(const std::string& itemId) = 0;
 };
 
 } // namespace Ostrane::Kavi7::Editing

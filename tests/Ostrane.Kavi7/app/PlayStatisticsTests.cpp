@@ -28,7 +28,7 @@ public:
             registered = nullptr;
         }
     }
-    void Save() { data.Set(registered->Key(), registered->CaptureState()); }
+    void Save() override { data.Set(registered->Key(), registered->CaptureState()); }
 
     ValueDictionary data;
     Ostran::Core::ISaveable* registered = nullptr;

@@ -43,6 +43,7 @@ public:
         log.push_back(std::string("paused(") + (paused ? "1" : "0") + "," + (openMenu ? "1" : "0") + ")");
     }
     void ResumePlayLoop() override { log.push_back("resume"); }
+    void StartReveal() override { log.push_back("reveal"); }
     std::vector<std::string> log;
 };
 

@@ -20,6 +20,7 @@ public:
     Engine::ValueDictionary data;
     std::vector<Ostran::Core::ISaveable*> registered;
     int restores = 0;
+    int saves = 0;
 
     void Register(Ostran::Core::ISaveable& saveable, bool loadNow) override {
         registered.push_back(&saveable);
@@ -35,7 +36,8 @@ public:
         registered.erase(std::remove(registered.begin(), registered.end(), &saveable), registered.end());
     }
     // What the real store writes on save.
-    void Save() {
+    void Save() override {
+        ++saves;
         for (Ostran::Core::ISaveable* saveable : registered) {
             data.Set(saveable->Key(), saveable->CaptureState());
         }
