@@ -290,8 +290,7 @@ void GameSessionFlow::RestoreState(const Engine::Value& state, std::int32_t) {
     }
     const Engine::Value* name = state.AsDictionary().Find(NameKey);
     if (name == nullptr || name->kind() != Engine::ValueKind::String) {
-        Engine::Debug::LogWarning("The session entry of the save has no name; keeping the session name " +
-                                  sessionName);
+        Engine::Debug::LogWarning("The session entry of the save has no name; keeping the session name " + sessionName);
         return;
     }
     sessionName = name->AsString();

@@ -43,8 +43,8 @@ enum class SessionMode : std::int32_t { Play = 0, Menu = 1, View = 2, Reveal = 3
 
 // Makes the step that follows an object the world created for the grid, from (object, the settings'
 // step value, whether the save service tracks such objects).
-using TrackedStepFactory = std::function<std::shared_ptr<Ostran::Core::QueuedStep>(
-    Engine::Ref<Engine::GameObject>, const Engine::Value&, bool)>;
+using TrackedStepFactory = std::function<std::shared_ptr<Ostran::Core::QueuedStep>(Engine::Ref<Engine::GameObject>,
+                                                                                   const Engine::Value&, bool)>;
 
 // The scene's choices for a play session.
 struct SessionFlowSettings {

@@ -30,11 +30,11 @@ struct SaveConfig {
     int thumbnailHeight = 270;
     bool savingEnabled = true; // saving is offered and the game saves at quit
     bool pauseMenuOption = false;
-    std::vector<ScreenshotPresetOption> screenshotPresetOptions{{"screenshot.preset.fullhd", ScreenshotResolution::FullHd},
-                                                                {"screenshot.preset.uhd", ScreenshotResolution::UltraHd},
-                                                                {"screenshot.preset.wide", ScreenshotResolution::UltraWide},
-                                                                {"screenshot.preset.superwide",
-                                                                 ScreenshotResolution::SuperUltraWide}};
+    std::vector<ScreenshotPresetOption> screenshotPresetOptions{
+        {"screenshot.preset.fullhd", ScreenshotResolution::FullHd},
+        {"screenshot.preset.uhd", ScreenshotResolution::UltraHd},
+        {"screenshot.preset.wide", ScreenshotResolution::UltraWide},
+        {"screenshot.preset.superwide", ScreenshotResolution::SuperUltraWide}};
 };
 
 } // namespace Ostrane::Kavi7::App

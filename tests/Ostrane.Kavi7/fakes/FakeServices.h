@@ -97,9 +97,7 @@ public:
             saveable.RestoreState(*entry, 1);
         }
     }
-    bool Unregister(Ostran::Core::ISaveable& saveable) override {
-        return std::erase(saveables, &saveable) > 0;
-    }
+    bool Unregister(Ostran::Core::ISaveable& saveable) override { return std::erase(saveables, &saveable) > 0; }
     std::vector<App::SaveSlotInfo> ListSaves(bool, bool) override { return {}; }
     bool DeleteSlot(const App::SaveSlotInfo&, std::function<void(bool)> done) override {
         if (done) {

@@ -51,7 +51,8 @@ public:
         }
         const Engine::Value expected(gen->AsInt32());
         for (const Engine::Value& building : buildings->AsList()) {
-            if (building.kind() != Engine::ValueKind::Dictionary || building.AsDictionary().At("generation") != expected) {
+            if (building.kind() != Engine::ValueKind::Dictionary ||
+                building.AsDictionary().At("generation") != expected) {
                 return std::nullopt;
             }
         }
@@ -76,7 +77,8 @@ private:
         Engine::ValueDictionary building;
         building.Set("id", "building-" + std::to_string(i));
         building.Set("generation", generation);
-        building.Set("position", Engine::SerializedVector3{static_cast<float>(i % 100), 0.f, static_cast<float>(i / 100)});
+        building.Set("position",
+                     Engine::SerializedVector3{static_cast<float>(i % 100), 0.f, static_cast<float>(i / 100)});
         building.Set("height", 1.f + static_cast<float>(i % 5));
         building.Set("paint", Engine::SerializedColor{0.2f, 0.4f, 0.6f, 1.f});
         building.Set("parts", std::move(parts));

@@ -67,7 +67,8 @@ public:
 // A saveable holding one value; counts its restores.
 class ValueSaveable final : public Ostran::Core::ISaveable {
 public:
-    explicit ValueSaveable(std::string key, Engine::Value value = {}) : saveKey(std::move(key)), state(std::move(value)) {}
+    explicit ValueSaveable(std::string key, Engine::Value value = {})
+        : saveKey(std::move(key)), state(std::move(value)) {}
     std::string Key() const override { return saveKey; }
     Engine::Value CaptureState() override { return state; }
     void RestoreState(const Engine::Value& value, std::int32_t version) override {
