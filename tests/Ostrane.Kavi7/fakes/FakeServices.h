@@ -151,8 +151,8 @@ public:
     std::string VersionLabel() const override { return "0.1.0"; }
     std::string HeaderVersion() const override { return "0.1.0"; }
     Engine::SystemLanguage SystemLanguage() const override { return Engine::SystemLanguage::English; }
-    bool IsPaused() const override { return false; }
-    void SetPaused(bool) override {}
+    bool IsPaused() const override { return paused; }
+    void SetPaused(bool value) override { paused = value; }
     void OnScreenshotTaken(const std::string&, int, int, bool) override {}
     const std::vector<App::FrameRateOption>& FrameRateOptions() const override { return frameRates; }
     int DefaultFrameRateIndex() const override { return 0; }
@@ -167,14 +167,22 @@ public:
     void OpenSecondLink() override {}
     void OpenStoreLink() override {}
     void OpenPersistentDataFolder() override {}
-    Engine::Task<void> LoadGameScene(int, std::function<void()>) override { return Engine::CompletedTask(); }
-    Engine::Task<void> LoadFirstScene(int, std::function<void()>) override { return Engine::CompletedTask(); }
+    Engine::Task<void> LoadGameScene(int, std::function<void()>) override {
+        scenesLoaded.emplace_back("game");
+        return Engine::CompletedTask();
+    }
+    Engine::Task<void> LoadFirstScene(int, std::function<void()>) override {
+        scenesLoaded.emplace_back("first");
+        return Engine::CompletedTask();
+    }
     bool IsSceneLoaded() const override { return true; }
     float SceneLoadProgress() const override { return 1.f; }
 
     std::vector<App::FrameRateOption> frameRates{{"60", 60}};
     std::vector<std::pair<std::string, std::function<void()>>> quitHandlers;
     std::string userId;
+    bool paused = false;
+    std::vector<std::string> scenesLoaded;
 };
 
 } // namespace Ostrane::Kavi7::Fakes
