@@ -10,13 +10,16 @@
 #include <system_error>
 #include <vector>
 
-#include "app/AppServices.h"
+#include "Ostrane.Kavi7/app/GameInstaller.h"
+#include "Ostrane.Kavi7/app/GameSettings.h"
 #include "app/InputLog.h"
+#include "app/LaunchSettings.h"
 #include "app/UiTestCanvas.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSettings.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Debug.h"
+#include "engine/di/ProjectContext.h"
 #include "engine/input/Cursor.h"
 #include "engine/input/InputActionAsset.h"
 #include "engine/input/InputSystem.h"
@@ -249,12 +252,14 @@ int RunGame(const LaunchOptions& options) {
         if (!options.playClipPath.empty()) {
             hooks.push_back(PlayClipOnce(options.playClipPath));
         }
-        auto services = std::make_unique<AppServices>();
-        services->ApplySettings(options.settings);
+        // The application's services live in the project container, from here until the frame loop ends.
+        ProjectContext::RegisterInstaller(std::make_unique<Ostrane::Kavi7::App::GameInstaller>());
+        ApplySettings(ProjectContext::Instance().container().Resolve<Ostrane::Kavi7::App::IGameSettings>(),
+                      options.settings);
         RegisterScenes();
         SceneManager::LoadScene(0);
         FrameLoop::Run();
-        services.reset();
+        ProjectContext::Reset();
         inputLog.reset();
         input = {};
         Cursor::Reset();
@@ -264,6 +269,7 @@ int RunGame(const LaunchOptions& options) {
         exitCode = *screenshotFailed ? 1 : 0;
     } catch (const std::exception& error) {
         Debug::LogException(error);
+        ProjectContext::Reset();
         AudioSettings::Shutdown();
         exitCode = 1;
     }

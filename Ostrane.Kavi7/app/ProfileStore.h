@@ -69,7 +69,7 @@ public:
     // The save the game reopens: a plain file name inside the save folder, or nothing.
     [[nodiscard]] const std::optional<std::string>& LastSaveName() const { return lastSaveName; }
     // Throws Engine::ArgumentException for a name that is not a plain file name.
-    void SetLastSaveName(std::optional<std::string> name);
+    void SetLastSaveName(std::optional<std::string> name) override;
 
     [[nodiscard]] std::string FilePath() const;
     [[nodiscard]] const Engine::ValueDictionary& Data() const { return data; }

@@ -21,7 +21,7 @@ CommandHistory::CommandHistory(App::ISaveService& saveService) : saveService(&sa
 
 void CommandHistory::Execute(std::unique_ptr<Command> command) {
     try {
-        saveService->SetUnsavedChanges(true);
+        saveService->SetHasUnsavedChanges(true);
         if (!command) {
             throw Engine::NullReferenceException("CommandHistory::Execute was given no command");
         }

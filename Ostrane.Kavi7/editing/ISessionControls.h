@@ -15,10 +15,10 @@ public:
     virtual void StartReveal() = 0;
 };
 
-// What the session information records of an unlock.
-class ISessionInfo {
+// What the session keeps of each unlock (the session information implements it).
+class IUnlockRecorder {
 public:
-    virtual ~ISessionInfo() = default;
+    virtual ~IUnlockRecorder() = default;
     virtual void RecordUnlockStatistic(int value) = 0;
     virtual void RecordUnlockedItem(const std::string& itemId) = 0;
 };

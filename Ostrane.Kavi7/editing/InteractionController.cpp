@@ -7,7 +7,7 @@
 #include "Ostrane.Kavi7/editing/IPlacementTool.h"
 #include "Ostrane.Kavi7/editing/ISessionControls.h"
 #include "Ostrane.Kavi7/editing/IWindowStack.h"
-#include "Ostrane.Kavi7/screens/IToolbar.h"
+#include "Ostrane.Kavi7/screens/IToolbarPointer.h"
 #include "engine/di/DiContainer.h"
 #include "engine/input/Mouse.h"
 #include "engine/physics/Physics.h"
@@ -50,7 +50,7 @@ void InteractionController::Setup(const InteractionServices& value) {
 void InteractionController::Inject(Engine::DiContainer& container) {
     services.history = &container.Resolve<CommandHistory>();
     services.windowStack = &container.Resolve<IWindowStack>();
-    services.toolbar = container.TryResolve<Screens::IToolbar>();
+    services.toolbar = container.TryResolve<Screens::IToolbarPointer>();
     services.session = container.TryResolve<ISessionControls>();
     services.city = container.TryResolve<ICityView>();
     if (!services.camera) {

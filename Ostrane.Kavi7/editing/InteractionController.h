@@ -19,7 +19,7 @@ struct ItemDefinition;
 } // namespace Ostrane::Kavi7::City
 
 namespace Ostrane::Kavi7::Screens {
-class IToolbar;
+class IToolbarPointer;
 }
 
 namespace Ostrane::Kavi7::Editing {
@@ -65,7 +65,7 @@ struct InputReferences {
 
 // The services the controller works with; all must outlive the scene (the history is the scene's own).
 struct InteractionServices {
-    Screens::IToolbar* toolbar = nullptr;
+    Screens::IToolbarPointer* toolbar = nullptr;
     ISessionControls* session = nullptr;
     ICityView* city = nullptr;
     IWindowStack* windowStack = nullptr;

@@ -13,9 +13,9 @@ namespace Ostrane::Kavi7::Editing {
 
 UnlockContentCommand::UnlockContentCommand(ISessionControls& session, Screens::IToastNotifier& toasts,
                                            App::ISaveService& save, App::UnlockTracker& unlocks,
-                                           ISessionInfo& sessionInfo, std::shared_ptr<const IUnlockable> unlockable,
-                                           bool saveProfile)
-    : session(&session), toasts(&toasts), save(&save), unlocks(&unlocks), sessionInfo(&sessionInfo),
+                                           IUnlockRecorder& unlockRecorder,
+                                           std::shared_ptr<const IUnlockable> unlockable, bool saveProfile)
+    : session(&session), toasts(&toasts), save(&save), unlocks(&unlocks), unlockRecorder(&unlockRecorder),
       unlockable(std::move(unlockable)), saveProfile(saveProfile) {}
 
 void UnlockContentCommand::Execute() {
@@ -60,8 +60,8 @@ void UnlockContentCommand::OnToastClosed() {
     if (saveProfile) {
         save->Profile().Save();
     }
-    sessionInfo->RecordUnlockStatistic(unlockable->StatisticValue());
-    sessionInfo->RecordUnlockedItem(unlockable->ItemId());
+    unlockRecorder->RecordUnlockStatistic(unlockable->StatisticValue());
+    unlockRecorder->RecordUnlockedItem(unlockable->ItemId());
     done = true;
     session->ResumePlayLoop();
 }

@@ -19,7 +19,7 @@ class IToastNotifier;
 namespace Ostrane::Kavi7::Editing {
 
 class ISessionControls;
-class ISessionInfo;
+class IUnlockRecorder;
 
 // Content the session unlocks for the player: a build-menu item or a building variant.
 class IUnlockable {
@@ -41,13 +41,13 @@ public:
 class UnlockContentCommand final : public Ostran::Core::QueuedStep {
 public:
     using Dependencies =
-        Engine::Deps<ISessionControls, Screens::IToastNotifier, App::ISaveService, App::UnlockTracker, ISessionInfo>;
+        Engine::Deps<ISessionControls, Screens::IToastNotifier, App::ISaveService, App::UnlockTracker, IUnlockRecorder>;
     class Factory : public Engine::PlaceholderFactory<std::shared_ptr<const IUnlockable>, bool, UnlockContentCommand> {
     };
 
     // With `saveProfile`, the profile is written when the toast closes.
     UnlockContentCommand(ISessionControls& session, Screens::IToastNotifier& toasts, App::ISaveService& save,
-                         App::UnlockTracker& unlocks, ISessionInfo& sessionInfo,
+                         App::UnlockTracker& unlocks, IUnlockRecorder& unlockRecorder,
                          std::shared_ptr<const IUnlockable> unlockable, bool saveProfile);
 
     // Throws Engine::ArgumentOutOfRangeException for a kind other than item or variant.
@@ -62,7 +62,7 @@ private:
     Screens::IToastNotifier* toasts;
     App::ISaveService* save;
     App::UnlockTracker* unlocks;
-    ISessionInfo* sessionInfo;
+    IUnlockRecorder* unlockRecorder;
     std::shared_ptr<const IUnlockable> unlockable;
     bool saveProfile;
     bool done = false;

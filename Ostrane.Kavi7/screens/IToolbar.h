@@ -2,25 +2,13 @@
 
 namespace Ostrane::Kavi7::Screens {
 
-// The in-game toolbar as editing uses it. The toolbar panel implements it; StandInToolbar is a toolbar
-// that is never hovered.
+// The in-game toolbar as the session drives it. Both calls do nothing while the toolbar is not
+// available, and Show only acts on a hidden toolbar, Hide only on a shown one.
 class IToolbar {
 public:
     virtual ~IToolbar() = default;
-    // True from the pointer entering the panel until it leaves.
-    [[nodiscard]] virtual bool IsPointerOver() const = 0;
-    virtual void Hide() = 0;
-    virtual void Show() = 0;
-};
-
-class StandInToolbar final : public IToolbar {
-public:
-    bool IsPointerOver() const override { return pointerOver; }
-    void Hide() override { shown = false; }
-    void Show() override { shown = true; }
-
-    bool pointerOver = false;
-    bool shown = true;
+    virtual void Show(bool instant) = 0;
+    virtual void Hide(bool instant) = 0;
 };
 
 } // namespace Ostrane::Kavi7::Screens

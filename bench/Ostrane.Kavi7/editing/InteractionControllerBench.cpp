@@ -1,4 +1,3 @@
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -9,7 +8,7 @@
 #include "Ostrane.Kavi7/editing/ICityView.h"
 #include "Ostrane.Kavi7/editing/IHoverTarget.h"
 #include "Ostrane.Kavi7/editing/InteractionController.h"
-#include "Ostrane.Kavi7/screens/IToolbar.h"
+#include "Ostrane.Kavi7/screens/IToolbarPointer.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/math/Quaternion.h"
@@ -20,6 +19,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/Transform.h"
+#include "tests/Ostrane.Kavi7/fakes/FakeServices.h"
 
 namespace {
 
@@ -58,13 +58,6 @@ public:
     Engine::Vector3 position;
 };
 
-class NoSave final : public App::ISaveService {
-public:
-    App::IProfileStore& Profile() override { std::abort(); }
-    void SetUnsavedChanges(bool) override {}
-    bool HasUnsavedChanges() const override { return false; }
-};
-
 // One frame of the editing controller with the pointer over a city of 5,000 buildings on a 140 × 140
 // ground: both pointer rays, the target choice and the tool's update.
 void BM_InteractionController_FrameOverFiveThousandBuildings(benchmark::State& state) {
@@ -97,9 +90,9 @@ void BM_InteractionController_FrameOverFiveThousandBuildings(benchmark::State& s
     references.mode1Tool = &tool;
     references.mode3Tool = &tool;
     references.mode4Tool = &tool;
-    Screens::StandInToolbar toolbar;
+    Screens::StandInToolbarPointer toolbar;
     ComponentCityView city;
-    NoSave save;
+    Fakes::FakeSaveService save;
     Editing::CommandHistory history(save);
     Engine::GameObject& owner = *Engine::GameObject::Create("Editing");
     owner.SetActive(false);

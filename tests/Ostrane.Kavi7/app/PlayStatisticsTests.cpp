@@ -28,6 +28,7 @@ public:
             registered = nullptr;
         }
     }
+    void SetLastSaveName(std::optional<std::string>) override {}
     void Save() override { data.Set(registered->Key(), registered->CaptureState()); }
 
     ValueDictionary data;

@@ -13,7 +13,7 @@
 #include "Ostrane.Kavi7/editing/GameInputActions.h"
 #include "Ostrane.Kavi7/editing/InteractionController.h"
 #include "Ostrane.Kavi7/editing/PointerInteractionController.h"
-#include "Ostrane.Kavi7/screens/IToolbar.h"
+#include "Ostrane.Kavi7/screens/IToolbarPointer.h"
 #include "Ostrane.Kavi7/screens/IWindowHost.h"
 #include "engine/di/DiContainer.h"
 #include "engine/input/Key.h"
@@ -136,7 +136,7 @@ protected:
     Fakes::FakeSaveService save;
     App::PlayStatistics stats{save.profile};
     Engine::DiContainer container;
-    Screens::StandInToolbar toolbar;
+    Screens::StandInToolbarPointer toolbar;
     Fakes::FakeTool idle{"idle"};
     Fakes::FakeTool buildingTool{"building"};
     InteractionController* controller = nullptr;

@@ -11,7 +11,7 @@
 #include "Ostrane.Kavi7/editing/ISessionControls.h"
 #include "Ostrane.Kavi7/editing/IWindowStack.h"
 #include "Ostrane.Kavi7/editing/InteractionController.h"
-#include "Ostrane.Kavi7/screens/IToolbar.h"
+#include "Ostrane.Kavi7/screens/IToolbarPointer.h"
 #include "engine/input/Key.h"
 #include "engine/math/Quaternion.h"
 #include "engine/physics/BoxCollider.h"
@@ -124,7 +124,7 @@ protected:
     InputReferences references;
     Fakes::FakeTool idle{"idle"}, noTarget{"noTarget"}, ground{"ground"}, building{"building"}, part{"part"},
         mode4{"mode4"}, mode1{"mode1"}, mode3{"mode3"};
-    Screens::StandInToolbar toolbar;
+    Screens::StandInToolbarPointer toolbar;
     FakeSession session;
     FakeCityView city;
     FakeWindowStack windowStack;

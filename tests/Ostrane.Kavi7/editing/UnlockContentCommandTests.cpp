@@ -33,7 +33,7 @@ public:
     bool asset = true;
 };
 
-class RecordingSession final : public ISessionControls, public ISessionInfo {
+class RecordingSession final : public ISessionControls, public IUnlockRecorder {
 public:
     explicit RecordingSession(Log& log) : log(log) {}
     void SetPaused(bool, bool) override { log.push_back("paused"); }
