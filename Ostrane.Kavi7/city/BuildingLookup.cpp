@@ -1,11 +1,13 @@
 #include "Ostrane.Kavi7/city/BuildingLookup.h"
 
+#include "Ostrane.Kavi7/city/Building.h"
+#include "engine/scene/GameObject.h"
+
 namespace Ostrane::Kavi7::City {
 
-// Until the building root lands there is nothing to find.
 Building* FindStandingBuilding(const Engine::GameObject& object) {
-    static_cast<void>(object);
-    return nullptr;
+    Building* building = object.GetComponent<Building>();
+    return building != nullptr && !building->removed() ? building : nullptr;
 }
 
 } // namespace Ostrane::Kavi7::City

@@ -5,6 +5,7 @@
 
 #include "Ostrane.Kavi7/camera/ShapesIndicator.h"
 #include "Ostrane.Kavi7/city/GridCell.h"
+#include "Ostrane.Kavi7/city/ICityLinks.h"
 #include "Ostrane.Kavi7/city/IWorldSession.h"
 #include "Ostrane.Kavi7/city/PrefabCatalog.h"
 #include "Ostrane.Kavi7/ui/MaterialHighlighter.h"
@@ -47,15 +48,16 @@ float ClampAxis(float value, float centre, float extent, float margin) {
 
 void WorldGrid::Inject(Engine::DiContainer& services) {
     SetServices(services.Resolve<WorldReferences>(), services.Resolve<PrefabCatalog>(),
-                services.Resolve<IWorldSession>(), services);
+                services.Resolve<IWorldSession>(), services, services.TryResolve<ICityLinks>());
 }
 
 void WorldGrid::SetServices(WorldReferences& references, PrefabCatalog& catalog, IWorldSession& worldSession,
-                            Engine::DiContainer& services) {
+                            Engine::DiContainer& services, ICityLinks* cityLinks) {
     refs = &references;
     content = &catalog;
     session = &worldSession;
     container = &services;
+    links = cityLinks;
 }
 
 void WorldGrid::RequireServices() const {
@@ -65,7 +67,12 @@ void WorldGrid::RequireServices() const {
     }
 }
 
-PrefabCatalog& WorldGrid::catalog() const {
+PrefabCatalog& WorldGrid::catalog() {
+    RequireServices();
+    return *content;
+}
+
+const PrefabCatalog& WorldGrid::catalog() const {
     RequireServices();
     return *content;
 }
@@ -88,6 +95,8 @@ void WorldGrid::Initialize(const Ostran::Core::SeedKey& worldKey) {
     }
     saturatedCells.clear();
     filledCells.clear();
+    buildingMap.Clear();
+    partMap.Clear();
     saturatedCells.reserve(SetCapacity);
     filledCells.reserve(SetCapacity);
     bounds = collider->bounds();

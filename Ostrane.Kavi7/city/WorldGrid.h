@@ -2,16 +2,22 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "Ostran.Core/records/SeedKey.h"
 #include "Ostran.Core/storage/ISaveable.h"
+#include "Ostrane.Kavi7/city/ICityWorld.h"
 #include "Ostrane.Kavi7/city/SpatialGrid.h"
 #include "Ostrane.Kavi7/city/WorldReferences.h"
 #include "engine/core/Event.h"
 #include "engine/core/Guid.h"
+#include "engine/core/OrderedMap.h"
+#include "engine/core/Ref.h"
 #include "engine/di/Inject.h"
+#include "engine/io/Value.h"
 #include "engine/math/Bounds.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector2Int.h"
@@ -25,11 +31,16 @@ class GameObject;
 
 namespace Ostrane::Kavi7::City {
 
+class Building;
+class BuildingPart;
 class GridCell;
+class ICityLinks;
 class IWorldSession;
 class PrefabCatalog;
 class SeededSelector;
 class WeightedRandomTable;
+struct BuildingRecord;
+struct PlacedItemRecord;
 
 // A new building's variant selector and the cell style it belongs to.
 struct SelectorChoice {
@@ -41,15 +52,28 @@ struct SelectorChoice {
 // buildings and parts by id, and the city's entry in the save game. Initialize builds it once per
 // play session; everything else answers the session flow, the editing tools and commands.
 // Main thread only.
-class WorldGrid : public Engine::Behaviour, public Engine::IInjectable {
+class WorldGrid : public Engine::Behaviour,
+                  public Engine::IInjectable,
+                  public ICityWorld,
+                  public Ostran::Core::ISaveable {
 public:
     static constexpr int SetCapacity = 256;
+    static constexpr int RegistryCapacity = 256;
+    // The grid's entry in the save game and the three sections inside it; saves depend on them.
+    static constexpr const char* SaveKey = "WorldGrid";
+    static constexpr const char* CellsKey = "cells";
+    static constexpr const char* BuildingsKey = "buildings";
+    static constexpr const char* PartsKey = "parts";
 
-    // Resolves WorldReferences, PrefabCatalog, IWorldSession and the container.
+    // Raised with the number of registered buildings after every spawn and removal of a building.
+    Engine::Event<int> countChanged;
+
+    // Resolves WorldReferences, PrefabCatalog, IWorldSession and the container, and ICityLinks when one
+    // is bound.
     void Inject(Engine::DiContainer& container) override;
     // The same for code that builds the grid by hand (the services outlive the grid).
     void SetServices(WorldReferences& references, PrefabCatalog& catalog, IWorldSession& session,
-                     Engine::DiContainer& container);
+                     Engine::DiContainer& container, ICityLinks* links = nullptr);
 
     // Reads the map's bounds from the collider on the grid's own object and builds every cell from the
     // session's world key. Throws Engine::InvalidOperationException without services or a collider, and
@@ -94,6 +118,64 @@ public:
     [[nodiscard]] SelectorChoice CreateSelectorFromSave(const std::string& tableName,
                                                         const std::string& definitionId) const;
 
+    // --- Buildings and parts -------------------------------------------------------------------
+    // Each fails before it changes anything: an id that is not registered throws
+    // Engine::KeyNotFoundException, an id that is already registered Engine::ArgumentException. A
+    // building or part whose set-up or placement throws is destroyed again and the error passes on.
+
+    // Marks the game unsaved, clamps the record's position into the map (margin 1, height 0), makes and
+    // places the building, flashes it unless loading, registers and links it, raises countChanged and
+    // spawns the listed parts (not as loading).
+    Building* SpawnBuilding(const std::shared_ptr<BuildingRecord>& record,
+                            std::span<const std::shared_ptr<PlacedItemRecord>> parts, bool loading);
+    // Clamps x and z (margin 1) and makes the part under its building, or the top-level part parent for
+    // an empty parent id. A parent that is not registered throws Engine::InvalidOperationException
+    // naming the part's item.
+    BuildingPart* SpawnPart(std::shared_ptr<PlacedItemRecord> record, bool loading) override;
+    // Unregisters and unlinks the building, tells it, removes the listed parts (every one must be
+    // registered), disposes of it and raises countChanged. Unlisted parts stay registered.
+    void RemoveBuilding(const BuildingRecord& record, std::span<const std::shared_ptr<PlacedItemRecord>> parts,
+                        bool instant);
+    void RemovePart(const PlacedItemRecord& record, bool instant);
+    // Clamps x and z into the map (margin 0, height 0; the caller's position is updated) and moves the
+    // building's placement probe there at the building's height, updating its record.
+    void MoveBuilding(const Engine::Guid& id, Engine::Vector3& position, bool instant);
+    // Turns the building's bounds probe to the angle about the vertical axis (degrees).
+    void RotateBuilding(const Engine::Guid& id, float angle);
+    [[nodiscard]] BuildingPart& GetPart(const Engine::Guid& id) const;
+    // Null when none is registered under the id.
+    [[nodiscard]] Building* FindBuilding(const Engine::Guid& id) const;
+    // The records of the registered parts on the building, in registry order.
+    [[nodiscard]] std::vector<std::shared_ptr<PlacedItemRecord>> GetPartRecordsOfBuilding(const Engine::Guid& id) const;
+    [[nodiscard]] const Engine::OrderedMap<Engine::Guid, Engine::Ref<Building>>& buildings() const {
+        return buildingMap;
+    }
+    [[nodiscard]] const Engine::OrderedMap<Engine::Guid, Engine::Ref<BuildingPart>>& parts() const { return partMap; }
+
+    // --- Brushes ---------------------------------------------------------------------------------
+    // Paints (or erases) the markers of the cells within twice the radius; true when any changed.
+    bool AffectCellsAround(Engine::Vector3 point, float radius);
+    bool AffectCellsAroundAlt(Engine::Vector3 point, float radius);
+    bool AffectCellsAroundPoints(std::span<const Engine::Vector3> points, float radius);
+    bool AffectCellsAroundPointsAlt(std::span<const Engine::Vector3> points, float radius);
+
+    // --- What the buildings ask of their world ------------------------------------------------------
+    PrefabCatalog& catalog() override;
+    void RefreshLinksOf(Building& building, bool instant) override;
+    void UpdateLinksOf(Building& building, bool instant) override;
+    void OfferItem(const std::string& itemId, Engine::Component& slot) override;
+    void OfferVariant(const std::string& variantId, Engine::Component& slot) override;
+    void PlayGroundIndicator(Engine::Vector3 position) override { PlayIndicatorAt(position); }
+
+    // --- The save game -----------------------------------------------------------------------------
+    [[nodiscard]] std::string Key() const override { return SaveKey; }
+    // Every cell's painting (column by column), every building and every part, as plain values that
+    // share nothing with the live city, so they can be written while the player edits on.
+    [[nodiscard]] Engine::Value CaptureState() override;
+    // Into a freshly initialised grid: cells, then buildings (as loading), then parts. A record that
+    // cannot be restored, and a missing or mistyped section, is logged and skipped; nothing is thrown.
+    void RestoreState(const Engine::Value& state, std::int32_t version) override;
+
     // Cell sets, kept by the cells.
     void SetSaturated(GridCell& cell, bool value);
     void SetFilled(GridCell& cell, bool value);
@@ -104,7 +186,7 @@ public:
 
     [[nodiscard]] SpatialGrid<GridCell>& cellGrid() { return *cells; }
     [[nodiscard]] bool initialized() const { return cells != nullptr; }
-    [[nodiscard]] PrefabCatalog& catalog() const;
+    [[nodiscard]] const PrefabCatalog& catalog() const;
     [[nodiscard]] const WorldReferences& references() const;
     [[nodiscard]] const Ostran::Core::SeedKey& worldKey() const { return key; }
     [[nodiscard]] const Engine::Bounds& mapBounds() const { return bounds; }
@@ -113,12 +195,20 @@ public:
 
 private:
     void RequireServices() const;
+    [[nodiscard]] Building& RequireBuilding(const Engine::Guid& id) const;
+    void CheckNewParts(std::span<const std::shared_ptr<PlacedItemRecord>> records) const;
+    void RestoreCells(const Engine::ValueDictionary& entries, std::int32_t version);
+    void RestoreBuildings(const Engine::ValueDictionary& entries, std::int32_t version);
+    void RestoreParts(const Engine::ValueDictionary& entries, std::int32_t version);
 
     WorldReferences* refs = nullptr; // the scene's, bound by the installer; outlives the grid
     PrefabCatalog* content = nullptr;
     IWorldSession* session = nullptr;
     Engine::DiContainer* container = nullptr;
+    ICityLinks* links = nullptr;
     Ostran::Core::SeedKey key;
+    Engine::OrderedMap<Engine::Guid, Engine::Ref<Building>> buildingMap;
+    Engine::OrderedMap<Engine::Guid, Engine::Ref<BuildingPart>> partMap;
     std::unique_ptr<SpatialGrid<GridCell>> cells;
     std::unordered_set<const GridCell*> saturatedCells; // only counted and tested, never walked
     std::unordered_set<const GridCell*> filledCells;

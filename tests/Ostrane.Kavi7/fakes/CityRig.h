@@ -4,10 +4,18 @@
 #include <string>
 #include <vector>
 
+#include "Ostrane.Kavi7/camera/ColorFlash.h"
+#include "Ostrane.Kavi7/city/AttachSocket.h"
+#include "Ostrane.Kavi7/city/BoundsProbe.h"
+#include "Ostrane.Kavi7/city/Building.h"
+#include "Ostrane.Kavi7/city/BuildingPart.h"
+#include "Ostrane.Kavi7/city/BuildingRecord.h"
 #include "Ostrane.Kavi7/city/CellMarker.h"
 #include "Ostrane.Kavi7/city/CellVariant.h"
 #include "Ostrane.Kavi7/city/ContentLoader.h"
 #include "Ostrane.Kavi7/city/IWorldSession.h"
+#include "Ostrane.Kavi7/city/PlacedItemRecord.h"
+#include "Ostrane.Kavi7/city/PlacementProbe.h"
 #include "Ostrane.Kavi7/city/PrefabCatalog.h"
 #include "Ostrane.Kavi7/city/WorldGrid.h"
 #include "Ostrane.Kavi7/ui/MaterialHighlighter.h"
@@ -21,6 +29,7 @@
 #include "engine/tween/TweenManager.h"
 #include "tests/Ostrane.Kavi7/fakes/ContentFixture.h"
 #include "tests/Ostrane.Kavi7/fakes/FakeServices.h"
+#include "tests/Ostrane.Kavi7/fakes/RecordingChildren.h"
 
 namespace Ostrane::Kavi7::Fakes {
 
@@ -83,10 +92,17 @@ inline std::string StyleData(const std::string& style, const std::string& cellTi
            "</cellTable><pairList/></CellDefinitionData>";
 }
 
-inline std::string StyleHeader(const std::string& id) {
-    return "<ColourPairDefinition><identifier>" + id + "</identifier><dataFile>" + id +
-           ".xml</dataFile><itemsFile></itemsFile><weight>1</weight></ColourPairDefinition>";
+inline std::string StyleHeader(const std::string& id, const std::string& items = "") {
+    return "<ColourPairDefinition><identifier>" + id + "</identifier><dataFile>" + id + ".xml</dataFile><itemsFile>" +
+           items + "</itemsFile><weight>1</weight></ColourPairDefinition>";
 }
+
+// What the rig's building prefab carries besides its root: probes, a unit box collider on the root and a
+// recording child, each switchable per test before the buildings are made.
+struct BuildingPrefabOptions {
+    bool probes = true;
+    bool childThrows = false;
+};
 
 // A world grid over fixture content on a map of width x depth cells at the origin, with a box collider
 // covering the cells (centre between the first and last cell centres).
@@ -96,14 +112,21 @@ public:
         Engine::Lifecycle::ResetAll();
         Engine::TweenManager::Clear();
         bus.DeclareSignal<App::CatalogKeySignal>();
-        content.Write("T/Manifest.xml", "<ContentManifest><headers>" + StyleHeader("meadow") + StyleHeader("harbour") +
-                                            StyleHeader("cobble") + "</headers></ContentManifest>");
+        content.Write("T/Manifest.xml", "<ContentManifest><headers>" + StyleHeader("meadow", "meadow_items.xml") +
+                                            StyleHeader("harbour") + StyleHeader("cobble") +
+                                            "</headers></ContentManifest>");
         content.Write("T/meadow.xml", StyleData("meadow",
                                                 "<Tier threshold=\"0.5\"><Candidate value=\"Cells/low\"/>"
                                                 "</Tier><Tier><Candidate value=\"Cells/high\"/></Tier>",
                                                 "0"));
         content.Write("T/harbour.xml", StyleData("harbour", "<Tier><Candidate value=\"Cells/quay\"/></Tier>"));
         content.Write("T/cobble.xml", StyleData("cobble", "<Tier><Candidate value=\"Cells/stones\"/></Tier>"));
+        content.Write("T/meadow_items.xml",
+                      "<ItemDefinitionList><items>" + Item("bench") + Item("lamp") + "</items></ItemDefinitionList>");
+        for (const char* id : {"T/Parts/bench", "T/Parts/lamp"}) {
+            Engine::Resources::RegisterPrefab(
+                id, Engine::Prefab("part", [](Engine::GameObject& root) { root.AddComponent<City::AttachSocket>(); }));
+        }
         RegisterVariant("Cells/low", CornerMarkers());
         RegisterVariant("Cells/high", CornerMarkers());
         RegisterVariant("Cells/quay", CornerMarkers(City::MarkerTestMode::NeedsFree));
@@ -119,7 +142,47 @@ public:
         box->SetSize({static_cast<float>(width), 1.f, static_cast<float>(depth)});
         highlighter = Engine::GameObject::Create("Edge")->AddComponent<UI::MaterialHighlighter>();
         references.edgeHighlighter = Engine::Ref<UI::MaterialHighlighter>(highlighter);
+        flash = Engine::GameObject::Create("Flash")->AddComponent<Camera::ColorFlash>();
+        references.placementFlash = Engine::Ref<Camera::ColorFlash>(flash);
+        buildingParent = Engine::GameObject::Create("Buildings");
+        partParent = Engine::GameObject::Create("Parts");
+        references.buildingParent = Engine::Ref<Engine::Transform>(&buildingParent->transform());
+        references.partParent = Engine::Ref<Engine::Transform>(&partParent->transform());
+        references.buildingPrefab = std::make_shared<Engine::Prefab>("Building", [this](Engine::GameObject& root) {
+            auto* building = root.AddComponent<City::Building>();
+            if (buildingOptions.probes) {
+                root.AddComponent<City::PlacementProbe>()->SetBuilding(building);
+                root.AddComponent<City::BoundsProbe>()->SetBuilding(building);
+            }
+            root.AddComponent<Engine::BoxCollider>()->SetCenter({0.f, 0.5f, 0.f});
+            root.AddComponent<RecordingBuildingChild>()->throwOnSetup = buildingOptions.childThrows;
+        });
+        references.partPrefab = std::make_shared<Engine::Prefab>(
+            "Part", [](Engine::GameObject& root) { root.AddComponent<City::BuildingPart>(); });
         grid = world->AddComponent<City::WorldGrid>();
+    }
+
+    static std::string Item(const std::string& id) {
+        return "<ItemDefinition><identifier>" + id +
+               "</identifier><requiresUnlock>false</requiresUnlock><prefabPath>Parts/" + id +
+               "</prefabPath></ItemDefinition>";
+    }
+
+    // A new building record of the style at the position, as the offer picker makes one.
+    std::shared_ptr<City::BuildingRecord> NewBuilding(const std::string& style, Engine::Vector3 position) {
+        City::SelectorChoice choice = grid->CreateSelectorById(Engine::Guid::NewGuid(), style, "");
+        return std::make_shared<City::BuildingRecord>(position, Engine::Quaternion::identity,
+                                                      std::move(choice.selector), choice.definitionId);
+    }
+    // A new part record of the item, on the building when one is given.
+    std::shared_ptr<City::PlacedItemRecord> NewPart(const std::string& item, Engine::Vector3 position,
+                                                    const City::BuildingRecord* on = nullptr) {
+        auto record = std::make_shared<City::PlacedItemRecord>(position, Engine::Quaternion::identity,
+                                                               grid->catalog().GetItem(item));
+        if (on != nullptr) {
+            record->parentId = on->id;
+        }
+        return record;
     }
     ~CityRig() {
         Engine::Lifecycle::ResetAll();
@@ -172,6 +235,10 @@ public:
     Engine::GameObject* world = nullptr;
     Engine::GameObject* cellParent = nullptr;
     UI::MaterialHighlighter* highlighter = nullptr;
+    Camera::ColorFlash* flash = nullptr;
+    Engine::GameObject* buildingParent = nullptr;
+    Engine::GameObject* partParent = nullptr;
+    BuildingPrefabOptions buildingOptions;
     City::WorldGrid* grid = nullptr;
 };
 
