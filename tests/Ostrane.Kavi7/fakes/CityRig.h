@@ -1,10 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Ostrane.Kavi7/camera/ColorFlash.h"
+#include "Ostrane.Kavi7/city/AreaInfluence.h"
 #include "Ostrane.Kavi7/city/AttachSocket.h"
 #include "Ostrane.Kavi7/city/BoundsProbe.h"
 #include "Ostrane.Kavi7/city/Building.h"
@@ -102,6 +104,7 @@ inline std::string StyleHeader(const std::string& id, const std::string& items =
 struct BuildingPrefabOptions {
     bool probes = true;
     bool childThrows = false;
+    std::optional<City::AreaInfluence::Settings> influence; // none: the building influences no cell
 };
 
 // A world grid over fixture content on a map of width x depth cells at the origin, with a box collider
@@ -156,6 +159,9 @@ public:
             }
             root.AddComponent<Engine::BoxCollider>()->SetCenter({0.f, 0.5f, 0.f});
             root.AddComponent<RecordingBuildingChild>()->throwOnSetup = buildingOptions.childThrows;
+            if (buildingOptions.influence) {
+                root.AddComponent<City::AreaInfluence>()->SetSettings(*buildingOptions.influence);
+            }
         });
         references.partPrefab = std::make_shared<Engine::Prefab>(
             "Part", [](Engine::GameObject& root) { root.AddComponent<City::BuildingPart>(); });
