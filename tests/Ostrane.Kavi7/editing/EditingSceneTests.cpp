@@ -1,6 +1,7 @@
-// The road of one edit through the real editing services: the shipped input actions, the pointer stack,
-// the interaction controller, the history and the command factories from the scene's bindings, the
-// play statistics. The city is a stand-in until the world grid lands (see StandInCity).
+// The road of one edit through the real services: the shipped input actions, the pointer stack, the
+// interaction controller, the history and the command factories from the scene's bindings, the play
+// statistics and the world grid with its registry. The placement tool and the session's composition
+// of these are not built yet; a small placement tool stands in for the first.
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "Ostrane.Kavi7/editing/GameInputActions.h"
 #include "Ostrane.Kavi7/editing/InteractionController.h"
 #include "Ostrane.Kavi7/editing/PointerInteractionController.h"
+#include "Ostrane.Kavi7/editing/WorldGridEditing.h"
 #include "Ostrane.Kavi7/screens/IToolbarPointer.h"
 #include "Ostrane.Kavi7/screens/IWindowHost.h"
 #include "engine/di/DiContainer.h"
@@ -20,10 +22,10 @@
 #include "engine/math/Quaternion.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/resources/Resources.h"
+#include "tests/Ostrane.Kavi7/fakes/CityRig.h"
 #include "tests/Ostrane.Kavi7/fakes/EditingFakes.h"
 #include "tests/Ostrane.Kavi7/fakes/FakeCityEditor.h"
 #include "tests/Ostrane.Kavi7/fakes/FakeServices.h"
-#include "tests/Ostrane.Kavi7/fakes/StandInCity.h"
 
 namespace Ostrane::Kavi7::Editing {
 namespace {
@@ -31,13 +33,13 @@ namespace {
 // Places a building on the ground where the primary action is pressed, as the placement tool does.
 class StandInPlacementTool final : public IHoverTarget {
 public:
-    StandInPlacementTool(InteractionController& controller, PlaceBuildingCommand::Factory& factory)
-        : controller(controller), factory(factory) {}
+    StandInPlacementTool(InteractionController& controller, PlaceBuildingCommand::Factory& factory, Fakes::CityRig& rig)
+        : controller(controller), factory(factory), rig(rig) {}
     void OnEnter(IHoverTarget*) override {}
     void OnExit(IHoverTarget*) override {}
     void OnPointer(PointerHit, PointerHit masked) override {
         if (masked.gameObject() != nullptr && controller.PrimaryAction()->WasPressedThisFrame()) {
-            placed = Fakes::MakeBuildingRecord(masked.roundedPoint);
+            placed = rig.NewBuilding("meadow", masked.roundedPoint);
             controller.History()->Execute(factory.Create(placed));
         }
     }
@@ -48,6 +50,7 @@ public:
 
     InteractionController& controller;
     PlaceBuildingCommand::Factory& factory;
+    Fakes::CityRig& rig;
     std::shared_ptr<City::BuildingRecord> placed;
 };
 
@@ -59,7 +62,9 @@ protected:
         Engine::Resources::SetRoot(KAVI7_SOURCE_DIR "/assets/Resources");
         device = Engine::RenderDevice::Boot(Engine::RenderBackend::Null);
         input = std::make_unique<GameInputActions>();
-        city = std::make_unique<Fakes::StandInCity>();
+        rig = std::make_unique<Fakes::CityRig>("editing-scene", 8, 8);
+        rig->Start();
+        city = std::make_unique<WorldGridEditing>(*rig->grid);
 
         pointerConfig.pointerPositionAction = Engine::InputActionReference(&input->Pointer().Point());
         pointerConfig.interactableAction = Engine::InputActionReference(&input->Pointer().Interact());
@@ -77,13 +82,13 @@ protected:
         container.Start();
 
         Engine::GameObject& cameraObject = *Engine::GameObject::Create("Camera");
-        cameraObject.transform().SetPositionAndRotation({0, 20, 0}, Engine::Quaternion::Euler(90, 0, 0));
+        cameraObject.transform().SetPositionAndRotation({3.5f, 20, 3.5f}, Engine::Quaternion::Euler(90, 0, 0));
         auto* camera = cameraObject.AddComponent<Engine::Camera>();
         Engine::GameObject& owner = *Engine::GameObject::Create("Editing");
         owner.SetActive(false);
         controller = owner.AddComponent<InteractionController>();
-        placement =
-            std::make_unique<StandInPlacementTool>(*controller, container.Resolve<PlaceBuildingCommand::Factory>());
+        placement = std::make_unique<StandInPlacementTool>(*controller,
+                                                           container.Resolve<PlaceBuildingCommand::Factory>(), *rig);
         InputReferences& refs = controller->references;
         refs.primaryAction = Engine::InputActionReference(&input->Editing().Primary());
         refs.undoAction = Engine::InputActionReference(&input->Editing().Undo());
@@ -103,8 +108,9 @@ protected:
         container.Dispose();
         placement.reset();
         input.reset();
-        Engine::Lifecycle::ResetAll();
         city.reset();
+        rig.reset();
+        Engine::Lifecycle::ResetAll();
         device.reset();
         Engine::Resources::SetRoot(previousRoot);
         EditingInputTest::TearDown();
@@ -129,7 +135,8 @@ protected:
     std::string previousRoot;
     std::unique_ptr<Engine::RenderDevice> device;
     std::unique_ptr<GameInputActions> input;
-    std::unique_ptr<Fakes::StandInCity> city;
+    std::unique_ptr<Fakes::CityRig> rig;
+    std::unique_ptr<WorldGridEditing> city;
     PointerInteractionControllerConfig pointerConfig;
     Screens::StandInWindowHost windows;
     Fakes::FakeApplication application;
@@ -145,7 +152,7 @@ protected:
 };
 
 TEST_F(EditingSceneTest, AClickPlacesABuildingUndoRemovesItRedoBringsItBack) {
-    Engine::VirtualInput::MoveMouseTo({700, 400});
+    Engine::VirtualInput::MoveMouseTo({640, 360});
     GameFrame();
     EXPECT_EQ(controller->ActiveTool(), placement.get());
     EXPECT_EQ(container.Resolve<PointerInteractionController>().AppliedCursor(), Ostran::Core::CursorKind::Select);
@@ -155,7 +162,8 @@ TEST_F(EditingSceneTest, AClickPlacesABuildingUndoRemovesItRedoBringsItBack) {
     Engine::VirtualInput::Release(Engine::MouseButtonId::Left);
     GameFrame();
     ASSERT_NE(placement->placed, nullptr);
-    EXPECT_EQ(city->buildings.size(), 1u);
+    EXPECT_EQ(rig->grid->buildings().Count(), 1);
+    EXPECT_EQ(rig->buildingParent->transform().childCount(), 1u);
     EXPECT_TRUE(save.HasUnsavedChanges());
     EXPECT_EQ(stats.BuildingsPlaced(), 1);
     // The new building is under the pointer now, so the controller hands it to the building tool.
@@ -164,21 +172,22 @@ TEST_F(EditingSceneTest, AClickPlacesABuildingUndoRemovesItRedoBringsItBack) {
 
     save.unsaved = false; // as after a save
     Chord({Engine::Key::LeftCtrl, Engine::Key::Z});
-    EXPECT_TRUE(city->buildings.empty());
+    EXPECT_EQ(rig->grid->buildings().Count(), 0);
     EXPECT_EQ(history->RedoCount(), 1);
     GameFrame();
+    EXPECT_EQ(rig->buildingParent->transform().childCount(), 0u) << "the building object is gone";
     EXPECT_EQ(controller->ActiveTool(), placement.get());
 
     Chord({Engine::Key::LeftCtrl, Engine::Key::Y});
-    ASSERT_EQ(city->buildings.size(), 1u);
-    EXPECT_EQ(city->buildings.begin()->first, placement->placed->id) << "the same building came back";
+    ASSERT_EQ(rig->grid->buildings().Count(), 1);
+    EXPECT_NE(rig->grid->FindBuilding(placement->placed->id), nullptr) << "the same building came back";
     EXPECT_EQ(history->UndoCount(), 1);
     EXPECT_EQ(stats.BuildingsPlaced(), 1) << "a redo is not a new placement";
     EXPECT_FALSE(save.HasUnsavedChanges()) << "undo and redo alone do not mark the city";
 }
 
 TEST_F(EditingSceneTest, ADialogOverTheCityIdlesEditingAndClosingItResumes) {
-    Engine::VirtualInput::MoveMouseTo({700, 400});
+    Engine::VirtualInput::MoveMouseTo({640, 360});
     GameFrame();
     std::vector<std::string> log;
     Fakes::LoggingInteractable dialog("dialog", log);
@@ -191,7 +200,7 @@ TEST_F(EditingSceneTest, ADialogOverTheCityIdlesEditingAndClosingItResumes) {
     GameFrame();
     Engine::VirtualInput::Release(Engine::MouseButtonId::Left);
     GameFrame();
-    EXPECT_TRUE(city->buildings.empty()) << "clicks under a dialog do not edit";
+    EXPECT_EQ(rig->grid->buildings().Count(), 0) << "clicks under a dialog do not edit";
     dialog.finished = true;
     GameFrame();
     EXPECT_FALSE(controller->EditingSuspended());
