@@ -102,7 +102,7 @@ void GameInstaller::InitTweens() {
 
 void GameInstaller::InstallServices(Engine::DiContainer& container) {
     // Settings: made and started on first use, because the platform service reads them when it is made.
-    container.BindInterfacesAndSelfTo<StandInWindowManager, IWindowService, IAudioCuePlayer>().AsSingle();
+    container.BindInterfacesAndSelfTo<StandInWindowManager, IWindowService>().AsSingle();
     container.Bind<SettingsService>()
         .FromMethod([](Engine::DiContainer& c) {
             auto& windows = c.Resolve<StandInWindowManager>();
@@ -116,6 +116,18 @@ void GameInstaller::InstallServices(Engine::DiContainer& container) {
     container.Bind<IGameSettings>()
         .FromMethod([](Engine::DiContainer& c) { return c.Resolve<SettingsService>().Settings(); })
         .AsSingle();
+    // The soundtrack follows the stored volumes, so it is made after the settings and goes before them.
+    container.BindInstance(std::make_unique<Audio::SoundtrackServiceConfig>(config.soundtrack));
+    container.BindInterfacesAndSelfTo<Audio::SoundtrackService, IAudioCuePlayer>()
+        .FromMethod([](Engine::DiContainer& c) {
+            IGameSettings& settings = c.Resolve<IGameSettings>();
+            auto service = std::make_unique<Audio::SoundtrackService>(c.Resolve<Audio::SoundtrackServiceConfig>());
+            service->Initialize(settings);
+            c.Resolve<StandInWindowManager>().soundtrack = service.get();
+            return service;
+        })
+        .AsSingle()
+        .NonLazy();
     InstallPlatform(container);
     container.DeclareSignal<ToggleObjectsSignal>().OptionalSubscriber();
     container.DeclareSignal<ToggleUiSignal>().OptionalSubscriber();

@@ -3,6 +3,7 @@
 #include "Ostrane.Kavi7/app/ApplicationService.h"
 #include "Ostrane.Kavi7/app/LocalisationService.h"
 #include "Ostrane.Kavi7/app/SaveConfig.h"
+#include "Ostrane.Kavi7/audio/SoundtrackService.h"
 #include "engine/di/Installer.h"
 
 namespace Ostrane::Kavi7::App {
@@ -12,6 +13,8 @@ struct GameConfig {
     PlatformConfig platform;
     SaveConfig saves;
     LocalisationConfig localisation;
+    // The audio hub's settings; without them the soundtrack logs and stays silent.
+    Audio::SoundtrackServiceConfig soundtrack;
 };
 
 // The application-wide bindings: the signal bus with every application signal, the tween engine, and

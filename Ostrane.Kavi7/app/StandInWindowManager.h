@@ -9,7 +9,8 @@
 namespace Ostrane::Kavi7::App {
 
 // Until the screens' window manager exists: the stored interface scale preset, dialogs that are only
-// logged (none is ever answered, so no dialog action runs) and silent cues.
+// logged (none is ever answered, so no dialog action runs) and cues handed to the soundtrack once it
+// started (silent before).
 class StandInWindowManager final : public IWindowService, public IAudioCuePlayer {
 public:
     [[nodiscard]] float CurrentScaleFactor() const override { return 1.f; }
@@ -28,10 +29,21 @@ public:
     void CloseDialog(int) override {}
     void ShowTooltip(std::string_view) override {}
     void HideTooltip() override {}
-    void Play(std::string_view) override {}
+    void PlayOneShot(std::string_view cue) override {
+        if (soundtrack != nullptr) {
+            soundtrack->PlayOneShot(cue);
+        }
+    }
+    void SetTrack(Engine::Object* asset) override {
+        if (soundtrack != nullptr) {
+            soundtrack->SetTrack(asset);
+        }
+    }
 
     // The settings service's, once it started.
     IGameSettings* settings = nullptr;
+    // The soundtrack service, once it started; it is made after this and gone before it.
+    IAudioCuePlayer* soundtrack = nullptr;
 };
 
 } // namespace Ostrane::Kavi7::App

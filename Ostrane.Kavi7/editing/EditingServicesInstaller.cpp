@@ -1,16 +1,28 @@
 #include "Ostrane.Kavi7/editing/EditingServicesInstaller.h"
 
+#include "Ostrane.Kavi7/app/AppSignals.h"
 #include "Ostrane.Kavi7/app/CatalogKeySignal.h"
+#include "Ostrane.Kavi7/app/GameSignals.h"
 #include "Ostrane.Kavi7/app/IApplicationService.h"
 #include "Ostrane.Kavi7/app/IStatsTracker.h"
 #include "Ostrane.Kavi7/editing/GameInputActions.h"
-#include "Ostrane.Kavi7/editing/HotkeySignals.h"
 #include "Ostrane.Kavi7/editing/PointerInteractionController.h"
 #include "Ostrane.Kavi7/screens/IWindowHost.h"
 #include "engine/di/DiContainer.h"
 #include "engine/signals/SignalBus.h"
 
 namespace Ostrane::Kavi7::Editing {
+
+namespace {
+
+template <class Signal>
+void DeclareOnce(Engine::SignalBus& signals) {
+    if (!signals.IsSignalDeclared<Signal>()) {
+        signals.DeclareSignal<Signal>().OptionalSubscriber();
+    }
+}
+
+} // namespace
 
 void InstallEditingServices(Engine::DiContainer& container, const EditingServicesConfig& config) {
     auto input = std::make_unique<GameInputActions>();
@@ -25,12 +37,11 @@ void InstallEditingServices(Engine::DiContainer& container, const EditingService
     container.BindInstance(std::make_unique<HotkeyConfig>(config.hotkeys));
 
     Engine::SignalBus& signals = container.Resolve<Engine::SignalBus>();
-    signals.DeclareSignal<ToggleObjectsSignal>().OptionalSubscriber();
-    signals.DeclareSignal<ToggleUiSignal>().OptionalSubscriber();
-    signals.DeclareSignal<ForceUnlockSignal>().OptionalSubscriber();
-    if (!signals.IsSignalDeclared<App::CatalogKeySignal>()) {
-        signals.DeclareSignal<App::CatalogKeySignal>().OptionalSubscriber();
-    }
+    // The application installer declares them; a container without it gets them here.
+    DeclareOnce<App::ToggleObjectsSignal>(signals);
+    DeclareOnce<App::ToggleUiSignal>(signals);
+    DeclareOnce<App::UnlockNowSignal>(signals);
+    DeclareOnce<App::CatalogKeySignal>(signals);
 
     container.BindInterfacesAndSelfTo<HotkeyController>().AsSingle().NonLazy();
     if (!container.HasBinding<Screens::IWindowHost>()) {

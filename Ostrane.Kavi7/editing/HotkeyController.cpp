@@ -5,9 +5,10 @@
 #include <filesystem>
 #include <utility>
 
+#include "Ostrane.Kavi7/app/AppSignals.h"
 #include "Ostrane.Kavi7/app/CatalogKeySignal.h"
+#include "Ostrane.Kavi7/app/GameSignals.h"
 #include "Ostrane.Kavi7/app/IStatsTracker.h"
-#include "Ostrane.Kavi7/editing/HotkeySignals.h"
 #include "engine/di/DiContainer.h"
 #include "engine/input/Keyboard.h"
 #include "engine/loop/Application.h"
@@ -69,16 +70,16 @@ void HotkeyController::Tick() {
         ToggleOverlay();
     }
     if (config->toggleObjectsKey && Pressed(Engine::Key::F2)) {
-        signals->Fire(ToggleObjectsSignal{});
+        signals->Fire(App::ToggleObjectsSignal{});
     }
     if (config->toggleUiKey && Pressed(Engine::Key::F3)) {
-        signals->Fire(ToggleUiSignal{});
+        signals->Fire(App::ToggleUiSignal{});
     }
     if (Pressed(Engine::Key::F11)) {
         TakeScreenshot();
     }
     if (config->forceUnlockKey && Pressed(Engine::Key::M)) {
-        signals->Fire(ForceUnlockSignal{});
+        signals->Fire(App::UnlockNowSignal{});
     }
     if (config->resetStatsKey && Pressed(Engine::Key::F7)) {
         LogWarning("Resetting every statistic and achievement");

@@ -31,7 +31,7 @@ PlanePick PickOnPlane(const Engine::Ray& ray, Engine::Vector3 anchor, Engine::Ve
 
 void PlayCue(App::IAudioCuePlayer* cues, std::string_view cue) {
     if (cues != nullptr && !cue.empty()) {
-        cues->Play(cue);
+        cues->PlayOneShot(cue);
     }
 }
 

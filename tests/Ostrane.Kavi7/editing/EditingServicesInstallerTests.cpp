@@ -3,10 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "Ostrane.Kavi7/app/AppSignals.h"
+#include "Ostrane.Kavi7/app/GameSignals.h"
 #include "Ostrane.Kavi7/app/PlayStatistics.h"
 #include "Ostrane.Kavi7/editing/EditingServicesInstaller.h"
 #include "Ostrane.Kavi7/editing/GameInputActions.h"
-#include "Ostrane.Kavi7/editing/HotkeySignals.h"
 #include "Ostrane.Kavi7/editing/IWindowStack.h"
 #include "Ostrane.Kavi7/editing/PointerInteractionController.h"
 #include "engine/di/DiContainer.h"
@@ -59,7 +60,7 @@ TEST_F(EditingServicesInstallerTest, TheInstalledServicesTakeTheShippedKeys) {
     InstallEditingServices(container, config);
     container.Start();
     int toggles = 0;
-    (void)container.Resolve<Engine::SignalBus>().Subscribe<ToggleUiSignal>([&] { ++toggles; });
+    (void)container.Resolve<Engine::SignalBus>().Subscribe<App::ToggleUiSignal>([&] { ++toggles; });
     std::vector<std::string> log;
     Fakes::LoggingInteractable top("top", log);
     IWindowStack& windows = container.Resolve<IWindowStack>();

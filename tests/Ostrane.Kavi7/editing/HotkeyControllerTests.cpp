@@ -6,10 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "Ostrane.Kavi7/app/AppSignals.h"
 #include "Ostrane.Kavi7/app/CatalogKeySignal.h"
+#include "Ostrane.Kavi7/app/GameSignals.h"
 #include "Ostrane.Kavi7/app/PlayStatistics.h"
 #include "Ostrane.Kavi7/editing/HotkeyController.h"
-#include "Ostrane.Kavi7/editing/HotkeySignals.h"
 #include "engine/core/Debug.h"
 #include "engine/di/DiContainer.h"
 #include "engine/input/Key.h"
@@ -30,13 +31,13 @@ class HotkeyControllerTest : public Fakes::EditingInputTest {
 protected:
     void SetUp() override {
         EditingInputTest::SetUp();
-        signals.DeclareSignal<ToggleObjectsSignal>();
-        signals.DeclareSignal<ToggleUiSignal>();
-        signals.DeclareSignal<ForceUnlockSignal>();
+        signals.DeclareSignal<App::ToggleObjectsSignal>();
+        signals.DeclareSignal<App::ToggleUiSignal>();
+        signals.DeclareSignal<App::UnlockNowSignal>();
         signals.DeclareSignal<App::CatalogKeySignal>();
-        (void)signals.Subscribe<ToggleObjectsSignal>([this] { fired.push_back("objects"); });
-        (void)signals.Subscribe<ToggleUiSignal>([this] { fired.push_back("ui"); });
-        (void)signals.Subscribe<ForceUnlockSignal>([this] { fired.push_back("unlock"); });
+        (void)signals.Subscribe<App::ToggleObjectsSignal>([this] { fired.push_back("objects"); });
+        (void)signals.Subscribe<App::ToggleUiSignal>([this] { fired.push_back("ui"); });
+        (void)signals.Subscribe<App::UnlockNowSignal>([this] { fired.push_back("unlock"); });
         (void)signals.Subscribe<App::CatalogKeySignal>(
             [this](const App::CatalogKeySignal& s) { fired.push_back(s.value ? "catalog(set)" : "catalog"); });
         folder = std::filesystem::temp_directory_path() / ("kavi7-hotkeys-" + std::to_string(::getpid()));

@@ -20,7 +20,8 @@ namespace {
 
 class RecordingCues final : public App::IAudioCuePlayer {
 public:
-    void Play(std::string_view cue) override { played.emplace_back(cue); }
+    void PlayOneShot(std::string_view cue) override { played.emplace_back(cue); }
+    void SetTrack(Engine::Object*) override {}
     std::vector<std::string> played;
 };
 
