@@ -142,6 +142,9 @@ public:
     void MoveBuilding(const Engine::Guid& id, Engine::Vector3& position, bool instant);
     // Turns the building's bounds probe to the angle about the vertical axis (degrees).
     void RotateBuilding(const Engine::Guid& id, float angle);
+    // Hands the value to the building's height controller (an error line without one), then re-poses
+    // its links.
+    void SetBuildingHeight(const Engine::Guid& id, float value, bool instant);
     [[nodiscard]] BuildingPart& GetPart(const Engine::Guid& id) const;
     // Null when none is registered under the id.
     [[nodiscard]] Building* FindBuilding(const Engine::Guid& id) const;
@@ -158,6 +161,13 @@ public:
     bool AffectCellsAroundAlt(Engine::Vector3 point, float radius);
     bool AffectCellsAroundPoints(std::span<const Engine::Vector3> points, float radius);
     bool AffectCellsAroundPointsAlt(std::span<const Engine::Vector3> points, float radius);
+    // Switches the building's detail pieces near each point on (or off); value 0 is instant, any other
+    // scales the pieces' durations. An error line when the building has no radius effects; the Alt form
+    // does nothing for the empty id.
+    void ApplyEffectAtPositions(const Engine::Guid& id, std::span<const Engine::Vector3> points, float radius,
+                                float value);
+    void ApplyEffectAtPositionsAlt(const Engine::Guid& id, std::span<const Engine::Vector3> points, float radius,
+                                   float value);
 
     // --- What the buildings ask of their world ------------------------------------------------------
     PrefabCatalog& catalog() override;

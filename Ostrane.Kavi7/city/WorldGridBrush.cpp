@@ -1,6 +1,9 @@
+#include "Ostrane.Kavi7/city/Building.h"
 #include "Ostrane.Kavi7/city/CellOccupancy.h"
 #include "Ostrane.Kavi7/city/GridCell.h"
+#include "Ostrane.Kavi7/city/RadiusEffectHost.h"
 #include "Ostrane.Kavi7/city/WorldGrid.h"
+#include "engine/core/Debug.h"
 
 namespace Ostrane::Kavi7::City {
 
@@ -43,6 +46,35 @@ bool WorldGrid::AffectCellsAroundPointsAlt(std::span<const Engine::Vector3> poin
         changed = AffectCellsAroundAlt(point, radius) || changed;
     }
     return changed;
+}
+
+void WorldGrid::ApplyEffectAtPositions(const Engine::Guid& id, std::span<const Engine::Vector3> points, float radius,
+                                       float value) {
+    Building& building = RequireBuilding(id);
+    auto* host = building.GetComponent<RadiusEffectHost>();
+    if (host == nullptr) {
+        Engine::Debug::LogError("The building " + id.ToString() + " has no radius effects to switch on", &building);
+        return;
+    }
+    for (const Engine::Vector3 point : points) {
+        host->ApplyAt(point, radius, value);
+    }
+}
+
+void WorldGrid::ApplyEffectAtPositionsAlt(const Engine::Guid& id, std::span<const Engine::Vector3> points, float radius,
+                                          float value) {
+    if (id == Engine::Guid::Empty) {
+        return;
+    }
+    Building& building = RequireBuilding(id);
+    auto* host = building.GetComponent<RadiusEffectHost>();
+    if (host == nullptr) {
+        Engine::Debug::LogError("The building " + id.ToString() + " has no radius effects to switch off", &building);
+        return;
+    }
+    for (const Engine::Vector3 point : points) {
+        host->ApplyAtAlt(point, radius, value);
+    }
 }
 
 } // namespace Ostrane::Kavi7::City

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Ostrane.Kavi7/app/CatalogKeySignal.h"
 #include "Ostrane.Kavi7/city/Building.h"
 #include "Ostrane.Kavi7/city/BuildingPart.h"
 #include "Ostrane.Kavi7/city/BuildingRecord.h"
@@ -26,6 +27,7 @@ namespace Ostrane::Kavi7::Fakes {
 class FakeCityWorld final : public City::ICityWorld {
 public:
     FakeCityWorld() {
+        bus.DeclareSignal<App::CatalogKeySignal>();
         City::ContentLoaderSettings settings;
         settings.resourcesFolder = "T";
         loader = std::make_unique<City::ContentLoader>(std::move(settings));
