@@ -4,7 +4,9 @@
 
 #include "Ostran.Core/extensions/Util.h"
 #include "Ostrane.Kavi7/camera/SpawnedMarker.h"
+#include "Ostrane.Kavi7/city/AreaInfluence.h"
 #include "Ostrane.Kavi7/city/AttachSocket.h"
+#include "Ostrane.Kavi7/city/BoundsProbe.h"
 #include "Ostrane.Kavi7/city/Building.h"
 #include "Ostrane.Kavi7/city/BuildingLevelVisual.h"
 #include "Ostrane.Kavi7/city/BuildingPart.h"
@@ -13,6 +15,7 @@
 #include "Ostrane.Kavi7/city/HeightController.h"
 #include "Ostrane.Kavi7/city/MeshBoundsHelper.h"
 #include "Ostrane.Kavi7/city/PartModelDetails.h"
+#include "Ostrane.Kavi7/city/PlacementProbe.h"
 #include "Ostrane.Kavi7/city/RadiusEffectHost.h"
 #include "Ostrane.Kavi7/city/RotatablePart.h"
 #include "Ostrane.Kavi7/city/ScaleShowHide.h"
@@ -38,6 +41,10 @@
 namespace Ostrane::Kavi7::Assets {
 
 namespace {
+
+// How strongly a building turns the ground around it to its style: full at the building, gone three
+// cells out, and half a step more per level.
+constexpr City::AreaInfluence::Settings BuildingInfluence{.strength = 0.6f, .radius = 3.f, .levelFactor = 0.5f};
 
 using Engine::PrimitiveType;
 using Engine::Vector3;
@@ -363,14 +370,19 @@ std::vector<std::string> RegisterCityPrefabs(std::string_view folder) {
 }
 
 // The component order is the order the building sets its children up and tells them of placement: the
-// bounds first, then the height (which reads the models' tops), the level visual and the radius effects.
+// bounds first, then the height (which reads the models' tops), the level visual, the influence on the
+// ground around it (which reads the level) and the radius effects. The probes let the world grid move
+// and turn the root.
 Engine::Prefab BuildingRootPrefab() {
     return Engine::Prefab("Building", [](Engine::GameObject& root) {
-        root.AddComponent<City::Building>();
+        auto* building = root.AddComponent<City::Building>();
+        root.AddComponent<City::PlacementProbe>()->SetBuilding(building);
+        root.AddComponent<City::BoundsProbe>()->SetBuilding(building);
         root.AddComponent<Engine::MeshCollider>();
         root.AddComponent<City::MeshBoundsHelper>();
         root.AddComponent<City::HeightController>();
         root.AddComponent<City::BuildingLevelVisual>();
+        root.AddComponent<City::AreaInfluence>()->SetSettings(BuildingInfluence);
         root.AddComponent<City::RadiusEffectHost>();
     });
 }
