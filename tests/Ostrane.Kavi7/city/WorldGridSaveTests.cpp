@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Ostrane.Kavi7/app/CatalogKeySignal.h"
 #include "Ostrane.Kavi7/city/Building.h"
+#include "Ostrane.Kavi7/city/BuildingLevelVisual.h"
 #include "Ostrane.Kavi7/city/BuildingPart.h"
 #include "Ostrane.Kavi7/city/BuildingRecord.h"
 #include "Ostrane.Kavi7/city/CellOccupancy.h"
@@ -13,8 +15,12 @@
 #include "Ostrane.Kavi7/city/GridCell.h"
 #include "Ostrane.Kavi7/city/PlacedItemRecord.h"
 #include "Ostrane.Kavi7/city/SeededSelector.h"
+#include "Ostrane.Kavi7/city/SkyLink.h"
+#include "Ostrane.Kavi7/city/SkyLinkManager.h"
+#include "assets/Prefabs/CityPrefabs.h"
 #include "engine/core/Debug.h"
 #include "engine/io/ValueCodec.h"
+#include "engine/resources/StreamingAssets.h"
 #include "tests/Ostrane.Kavi7/fakes/CityRig.h"
 
 using namespace Ostrane::Kavi7;
@@ -330,4 +336,127 @@ TEST(WorldGridSave, BadRecordsAndSectionsAreSkippedWithAnError) {
         EXPECT_EQ(fresh.Cell(2, 2).data().positions.empty() ? 0 : 1, c.paintedCells);
     }
     static_cast<void>(part);
+}
+
+namespace {
+
+// The shipped content and roots on a 16 x 16 map with the scene's sky links, as the play scene has it.
+class ShippedCity {
+public:
+    ShippedCity() : previousResources(Engine::Resources::root()), previousStreaming(Engine::StreamingAssets::root()) {
+        Engine::Lifecycle::ResetAll();
+        Engine::TweenManager::Clear();
+        Engine::Resources::SetRoot(KAVI7_SOURCE_DIR "/assets/Resources");
+        Engine::StreamingAssets::SetRoot(KAVI7_SOURCE_DIR "/assets/StreamingAssets");
+        (void)Assets::RegisterCityPrefabs();
+        bus.DeclareSignal<App::CatalogKeySignal>();
+        loader = std::make_unique<City::ContentLoader>(Assets::CityContentSettings());
+        catalog = std::make_unique<City::PrefabCatalog>(*loader, localisation, save, application, bus);
+        catalog->Initialize();
+        references.gridSize = {16.f, 16.f};
+        references.cellPrefab = std::make_shared<Engine::Prefab>("Cell", [](Engine::GameObject&) {});
+        references.buildingPrefab = std::make_shared<Engine::Prefab>(Assets::BuildingRootPrefab());
+        references.partPrefab = std::make_shared<Engine::Prefab>(Assets::PartRootPrefab());
+        Engine::GameObject* world = Engine::GameObject::Create("World");
+        auto* box = world->AddComponent<Engine::BoxCollider>();
+        box->SetCenter({7.5f, 0.f, 7.5f});
+        box->SetSize({16.f, 1.f, 16.f});
+        references.cellParent = Engine::Ref<Engine::Transform>(&Engine::GameObject::Create("Cells")->transform());
+        references.buildingParent =
+            Engine::Ref<Engine::Transform>(&Engine::GameObject::Create("Buildings")->transform());
+        references.partParent = Engine::Ref<Engine::Transform>(&Engine::GameObject::Create("Parts")->transform());
+        links = Engine::GameObject::Create("Links")->AddComponent<City::SkyLinkManager>();
+        links->Configure(*catalog, container);
+        grid = world->AddComponent<City::WorldGrid>();
+        grid->SetServices(references, *catalog, session, container);
+        grid->UseSkyLinks(*links);
+        grid->Initialize(Ostran::Core::SeedKey("Shipped"));
+    }
+    ~ShippedCity() {
+        Engine::Lifecycle::ResetAll();
+        Engine::TweenManager::Clear();
+        Engine::Resources::SetRoot(previousResources);
+        Engine::StreamingAssets::SetRoot(previousStreaming);
+    }
+    ShippedCity(const ShippedCity&) = delete;
+    ShippedCity& operator=(const ShippedCity&) = delete;
+
+    // A building of the named table at the point.
+    std::shared_ptr<City::BuildingRecord> Place(const std::string& style, const std::string& table,
+                                                Engine::Vector3 at) {
+        for (const auto& candidate : catalog->GetCellDefinition(style)->tables) {
+            if (candidate->name == table) {
+                City::SelectorChoice choice = grid->CreateSelectorForDefinition(Engine::Guid::NewGuid(), candidate);
+                auto record = std::make_shared<City::BuildingRecord>(at, Engine::Quaternion::identity,
+                                                                     std::move(choice.selector), choice.definitionId);
+                grid->SpawnBuilding(record, {}, false);
+                return record;
+            }
+        }
+        throw Engine::KeyNotFoundException("no table " + table);
+    }
+
+    std::string previousResources;
+    std::string previousStreaming;
+    Fakes::FakeSaveService save;
+    Fakes::FakeLocalisation localisation;
+    Fakes::FakeApplication application;
+    Fakes::FakeWorldSession session;
+    Engine::SignalBus bus;
+    Engine::DiContainer container;
+    std::unique_ptr<City::ContentLoader> loader;
+    std::unique_ptr<City::PrefabCatalog> catalog;
+    City::WorldReferences references;
+    City::SkyLinkManager* links = nullptr;
+    City::WorldGrid* grid = nullptr;
+};
+
+// What the shipped building roots show besides their records: the level model and its height.
+std::string Shown(WorldGrid& grid) {
+    std::string text;
+    for (const auto& [id, entry] : grid.buildings()) {
+        const auto* visual = entry->GetComponent<City::BuildingLevelVisual>();
+        text += id.ToString() + " " + (visual != nullptr ? visual->modelId() : "none") + " y " +
+                Text(entry->transform().position()) + "; ";
+    }
+    return text;
+}
+
+} // namespace
+
+TEST(WorldGridSave, TheShippedCityWithHeightsAndLinksComesBackTheSame) {
+    Engine::Value saved;
+    CitySnapshot before;
+    std::string shownBefore;
+    {
+        ShippedCity city;
+        auto first = city.Place("meadow", "meadow_mill", {5.f, 0.f, 5.f});
+        auto second = city.Place("meadow", "meadow_mill", {6.5f, 0.f, 5.f});
+        auto store = city.Place("harbour", "harbour_warehouse", {11.f, 0.f, 10.f});
+        city.grid->SetBuildingHeight(first->id, 2.f, true);
+        city.grid->SetBuildingHeight(second->id, 3.5f, true);
+        city.grid->SetBuildingHeight(store->id, 1.f, true);
+        auto bench = std::make_shared<City::PlacedItemRecord>(
+            Engine::Vector3{5.f, 0.f, 6.f}, Engine::Quaternion::identity, city.catalog->GetItem("bench"));
+        bench->choices.Set(std::string("material"), std::string("oak"));
+        city.grid->SpawnPart(bench, false);
+        city.grid->AffectCellsAround(city.grid->cellGrid().Get(2, 12)->position(), 0.4f);
+        Engine::Lifecycle::FlushDestroys();
+        before = Snapshot(*city.grid);
+        shownBefore = Shown(*city.grid);
+        EXPECT_GT(before.links, 0) << "the two mills stand within reach of each other";
+        EXPECT_GT(first->heightValue, 0.f);
+        saved = ThroughAFile(city.grid->CaptureState());
+    }
+    ShippedCity fresh;
+    Engine::LogCapture log;
+    fresh.grid->RestoreState(saved, 1);
+    Engine::Lifecycle::FlushDestroys();
+    EXPECT_EQ(log.Count(Engine::LogType::Error), 0u);
+    const CitySnapshot after = Snapshot(*fresh.grid);
+    EXPECT_EQ(after.buildings, before.buildings);
+    EXPECT_EQ(after.parts, before.parts);
+    EXPECT_EQ(after.cells, before.cells);
+    EXPECT_EQ(after.links, before.links);
+    EXPECT_EQ(Shown(*fresh.grid), shownBefore);
 }
