@@ -6,13 +6,11 @@
 #include <benchmark/benchmark.h>
 
 #include "Ostrane.Kavi7/app/CatalogKeySignal.h"
-#include "Ostrane.Kavi7/app/IApplicationService.h"
-#include "Ostrane.Kavi7/app/ILocalisationService.h"
-#include "Ostrane.Kavi7/app/ISaveService.h"
 #include "Ostrane.Kavi7/city/Building.h"
 #include "Ostrane.Kavi7/city/BuildingRecord.h"
 #include "Ostrane.Kavi7/city/IWorldSession.h"
 #include "Ostrane.Kavi7/city/PrefabCatalog.h"
+#include "Ostrane.Kavi7/city/SkyLink.h"
 #include "Ostrane.Kavi7/city/SkyLinkManager.h"
 #include "Ostrane.Kavi7/city/WorldGrid.h"
 #include "assets/Prefabs/CityPrefabs.h"
@@ -26,6 +24,7 @@
 #include "engine/scene/Lifecycle.h"
 #include "engine/signals/SignalBus.h"
 #include "engine/tween/TweenManager.h"
+#include "tests/Ostrane.Kavi7/fakes/FakeServices.h"
 
 using namespace Ostrane::Kavi7;
 
@@ -33,25 +32,10 @@ namespace {
 
 constexpr int GridSide = 128;
 
-class Profile final : public App::IProfileStore {
+class Session final : public City::IWorldSession {
 public:
-    void Register(Ostran::Core::ISaveable&, bool) override {}
-    void Unregister(Ostran::Core::ISaveable&) override {}
-};
-
-class Services final : public App::ISaveService,
-                       public App::ILocalisationService,
-                       public App::IApplicationService,
-                       public City::IWorldSession {
-public:
-    App::IProfileStore& Profile() override { return profile; }
-    std::string GetLocalizedString(std::string_view key, App::TextCategory) override { return std::string(key); }
-    std::optional<std::string> OpenFileDialog() override { return std::nullopt; }
     void SetUnsaved(bool) override {}
     void CreateTrackedObject(Engine::Component&) override {}
-
-private:
-    class Profile profile;
 };
 
 // The shipped content and one play scene's city: a 128 x 128 grid with the shipped building and part
@@ -63,7 +47,8 @@ public:
         Engine::TweenManager::Clear();
         bus.DeclareSignal<App::CatalogKeySignal>();
         loader = std::make_unique<::Ostrane::Kavi7::City::ContentLoader>(Assets::CityContentSettings());
-        catalog = std::make_unique<::Ostrane::Kavi7::City::PrefabCatalog>(*loader, services, services, services, bus);
+        catalog =
+            std::make_unique<::Ostrane::Kavi7::City::PrefabCatalog>(*loader, localisation, save, application, bus);
         catalog->Initialize();
         Build();
         Engine::Random::InitState(20);
@@ -89,7 +74,7 @@ public:
         links = Engine::GameObject::Create("Links")->AddComponent<::Ostrane::Kavi7::City::SkyLinkManager>();
         links->Configure(*catalog, container);
         grid = world->AddComponent<::Ostrane::Kavi7::City::WorldGrid>();
-        grid->SetServices(references, *catalog, services, container);
+        grid->SetServices(references, *catalog, session, container);
         grid->UseSkyLinks(*links);
         grid->Initialize(Ostran::Core::SeedKey("Benchmark"));
     }
@@ -108,7 +93,10 @@ public:
         return grid->SpawnBuilding(NewRecord(at), {}, loading);
     }
 
-    Services services;
+    Fakes::FakeSaveService save;
+    Fakes::FakeLocalisation localisation;
+    Fakes::FakeApplication application;
+    Session session;
     Engine::SignalBus bus;
     Engine::DiContainer container;
     std::unique_ptr<::Ostrane::Kavi7::City::ContentLoader> loader;
