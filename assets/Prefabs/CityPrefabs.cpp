@@ -8,6 +8,8 @@
 #include "Ostrane.Kavi7/city/Building.h"
 #include "Ostrane.Kavi7/city/BuildingLevelVisual.h"
 #include "Ostrane.Kavi7/city/BuildingPart.h"
+#include "Ostrane.Kavi7/city/CellMarker.h"
+#include "Ostrane.Kavi7/city/CellVariant.h"
 #include "Ostrane.Kavi7/city/HeightController.h"
 #include "Ostrane.Kavi7/city/MeshBoundsHelper.h"
 #include "Ostrane.Kavi7/city/PartModelDetails.h"
@@ -260,6 +262,28 @@ void AddPartSocket(Engine::GameObject& object, std::string_view id, const Engine
     }
 }
 
+// Four paintable spots on the ground of a cell variant: small flower beds the brush plants where no
+// building stands.
+void AddCellMarkers(Engine::GameObject& object, const std::shared_ptr<Engine::Material>& bloom) {
+    std::vector<Engine::Ref<City::CellMarker>> markers;
+    for (const Vector3 position :
+         {Vector3{-0.3f, 0.f, -0.3f}, {0.3f, 0.f, -0.3f}, {-0.3f, 0.f, 0.3f}, {0.3f, 0.f, 0.3f}}) {
+        Engine::GameObject* spot = Engine::GameObject::Create("Marker", &object.transform());
+        spot->transform().SetLocalPosition(position);
+        Engine::GameObject* bed = Engine::GameObject::Create("Bed", &spot->transform());
+        bed->transform().SetLocalScale({0.18f, 0.08f, 0.18f});
+        bed->AddComponent<Engine::MeshFilter>()->SetSharedMesh(Engine::Primitives::Shared(PrimitiveType::Sphere));
+        bed->AddComponent<Engine::MeshRenderer>()->SetSharedMaterial(bloom.get());
+        auto* marker = spot->AddComponent<City::CellMarker>();
+        marker->SetSettings({.testMode = City::MarkerTestMode::NeedsFree,
+                             .takenSource = City::MarkerTakenSource::Stored,
+                             .radius = 0.15f,
+                             .layerMask = Engine::Physics::AllLayers});
+        markers.emplace_back(marker);
+    }
+    object.AddComponent<City::CellVariant>()->SetMarkers(std::move(markers));
+}
+
 // The pieces share one mesh per primitive and one material per colour, made once per registration and
 // kept alive by the prefab's builder.
 Engine::Prefab MakePrefab(const ModelRecipe& recipe) {
@@ -278,7 +302,8 @@ Engine::Prefab MakePrefab(const ModelRecipe& recipe) {
     Engine::Mesh* collision = root == Root::Building ? CollisionBox(box, name) : nullptr;
     std::shared_ptr<Engine::Material> glass = Coloured("#FFE8A3");
     std::shared_ptr<Engine::Material> roofBox = Coloured("#5A5A5A");
-    return Engine::Prefab(name, [built, root, id, box, collision, glass, roofBox](Engine::GameObject& object) {
+    const std::shared_ptr<Engine::Material> bloom = root == Root::Cell ? Coloured("#F4A6C1") : nullptr;
+    return Engine::Prefab(name, [built, root, id, box, collision, glass, roofBox, bloom](Engine::GameObject& object) {
         Engine::Mesh* first = nullptr;
         Engine::MeshFilter* firstFilter = nullptr;
         for (const Built& item : built) {
@@ -301,6 +326,8 @@ Engine::Prefab MakePrefab(const ModelRecipe& recipe) {
             details->SetSettings(LevelDetails(object, box, glass.get(), roofBox.get()));
         } else if (root == Root::Part) {
             AddPartSocket(object, id, box, firstFilter);
+        } else {
+            AddCellMarkers(object, bloom);
         }
     });
 }
