@@ -108,7 +108,7 @@ void BuildingLevelVisual::RemoveCurrentModel(bool instant) {
     modelDetails.Reset();
     model.Reset();
     if (audio != nullptr) {
-        audio->Play(cue);
+        audio->PlayOneShot(cue);
     }
 }
 

@@ -6,12 +6,10 @@
 #include "Ostrane.Kavi7/city/AttachSocket.h"
 #include "Ostrane.Kavi7/city/Building.h"
 #include "Ostrane.Kavi7/city/BuildingPart.h"
-#include "Ostrane.Kavi7/city/GridCell.h"
 #include "Ostrane.Kavi7/city/ICityWorld.h"
 #include "Ostrane.Kavi7/city/ItemDefinition.h"
 #include "Ostrane.Kavi7/city/PlacedItemRecord.h"
 #include "Ostrane.Kavi7/city/PrefabCatalog.h"
-#include "Ostrane.Kavi7/city/WorldGrid.h"
 #include "engine/core/Exceptions.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -30,12 +28,6 @@ std::array<Engine::Ref<Engine::Collider>, ModuleSlot::HitCapacity>& SharedHits()
 }
 
 } // namespace
-
-void ModuleSlot::Setup(GridCell& cell) {
-    if (WorldGrid* world = cell.world()) {
-        Setup(cell, cell.value(), *world);
-    }
-}
 
 void ModuleSlot::Setup(Engine::Component& cell, float cellValue, ICityWorld& world) {
     owningCell = Engine::Ref<Engine::Component>(&cell);

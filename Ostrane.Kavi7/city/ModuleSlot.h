@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "Ostrane.Kavi7/city/ICellSlot.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
@@ -30,7 +29,7 @@ enum class ModuleOfferKind { Item = 0, Variant = 1 };
 // A place in a cell variant where the city offers the player a locked item. Set up each time its cell
 // shows the variant: when the item is still locked, the cell is lively enough, no building stands on
 // the slot and an unlock notification is pending, it announces the offer to the world. Main thread only.
-class ModuleSlot : public Engine::Behaviour, public ICellSlot {
+class ModuleSlot : public Engine::Behaviour {
 public:
     static constexpr std::size_t HitCapacity = 10;
     static constexpr std::size_t SpawnedCapacity = 2;
@@ -48,11 +47,9 @@ public:
     [[nodiscard]] const Settings& settings() const { return config; }
     void SetSettings(Settings value) { config = std::move(value); }
 
-    // Called by the cell as it shows the slot's variant. Clears what the slot holds, then announces the
-    // offer when every gate opens. Errors (an unknown item, a kind out of range) are logged through the
-    // catalog and leave the slot without an offer; a cell without a world leaves the slot as it is.
-    void Setup(GridCell& cell) override;
-    // The same with the cell's level and world given apart.
+    // Called by the cell as it shows the slot's variant, with its level and its world. Clears what the
+    // slot holds, then announces the offer when every gate opens. Errors (an unknown item, a kind out of
+    // range) are logged through the catalog and leave the slot without an offer.
     void Setup(Engine::Component& cell, float cellValue, ICityWorld& world);
     // Takes the offer: spawns the item as a free-standing part at the slot. Throws
     // Engine::InvalidOperationException when the slot has nothing to offer.

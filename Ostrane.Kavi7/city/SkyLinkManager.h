@@ -3,7 +3,6 @@
 #include <memory>
 #include <vector>
 
-#include "Ostrane.Kavi7/city/ICityLinks.h"
 #include "engine/di/Inject.h"
 #include "engine/scene/Behaviour.h"
 
@@ -25,7 +24,7 @@ struct SkyLinkSettings {
 // Keeps one link per pair of neighbouring buildings, found with an overlap sphere around each building
 // as it is spawned or moved; links die when a move takes the pair too far apart or one of them is
 // removed. The world grid and the buildings' own notices drive it. Main thread only.
-class SkyLinkManager : public Engine::Behaviour, public ICityLinks, public Engine::IInjectable {
+class SkyLinkManager : public Engine::Behaviour, public Engine::IInjectable {
 public:
     static constexpr std::size_t HitCapacity = 32;
     static constexpr std::size_t LinksCapacity = 256;
@@ -42,14 +41,14 @@ public:
     void OnDestroy() override;
 
     // Links a newly spawned building to every neighbour within range that it has no link to yet.
-    void CreateLinksFor(Building& building, bool instant) override;
+    void CreateLinksFor(Building& building, bool instant);
     // After a move: drops the links now longer than the range, re-poses the others and links new
     // neighbours.
-    void RefreshLinksOf(Building& building, bool instant) override;
+    void RefreshLinksOf(Building& building, bool instant);
     // After a height change: re-poses every link of the building.
-    void UpdateLinksOf(Building& building, bool instant) override;
+    void UpdateLinksOf(Building& building, bool instant);
     // Removes every link of the building, retracting their connectors towards the other ends.
-    void RemoveLinksOf(Building& building) override;
+    void RemoveLinksOf(Building& building);
     // Makes (and owns) the link of a pair, ordered by the pair's bridge definition when there is one.
     SkyLink& CreateLink(Building& first, Building& second, bool instant);
     // Drops a link the caller already took out of its ends' lists.

@@ -4,7 +4,9 @@
 
 #include "Ostran.Core/extensions/Util.h"
 #include "Ostrane.Kavi7/camera/SpawnedMarker.h"
+#include "Ostrane.Kavi7/city/AreaInfluence.h"
 #include "Ostrane.Kavi7/city/AttachSocket.h"
+#include "Ostrane.Kavi7/city/BoundsProbe.h"
 #include "Ostrane.Kavi7/city/Building.h"
 #include "Ostrane.Kavi7/city/BuildingLevelVisual.h"
 #include "Ostrane.Kavi7/city/BuildingPart.h"
@@ -13,6 +15,7 @@
 #include "Ostrane.Kavi7/city/HeightController.h"
 #include "Ostrane.Kavi7/city/MeshBoundsHelper.h"
 #include "Ostrane.Kavi7/city/PartModelDetails.h"
+#include "Ostrane.Kavi7/city/PlacementProbe.h"
 #include "Ostrane.Kavi7/city/RadiusEffectHost.h"
 #include "Ostrane.Kavi7/city/RotatablePart.h"
 #include "Ostrane.Kavi7/city/ScaleShowHide.h"
@@ -38,6 +41,10 @@
 namespace Ostrane::Kavi7::Assets {
 
 namespace {
+
+// How strongly a building turns the ground around it to its style: full at the building, gone three
+// cells out, and half a step more per level.
+constexpr City::AreaInfluence::Settings BuildingInfluence{.strength = 0.6f, .radius = 3.f, .levelFactor = 0.5f};
 
 using Engine::PrimitiveType;
 using Engine::Vector3;
@@ -145,6 +152,28 @@ std::vector<ModelRecipe> Models() {
         {"Parts/walkway", Root::Part, {{PrimitiveType::Cube, {0, 0, 0}, {0.8f, 0.4f, 1}, "#9FC5E8"}}},
     };
     return models;
+}
+
+// Four paintable spots on the ground of a cell variant: small flower beds the brush plants where no
+// building stands.
+void AddCellMarkers(Engine::GameObject& object, const std::shared_ptr<Engine::Material>& bloom) {
+    std::vector<Engine::Ref<City::CellMarker>> markers;
+    for (const Vector3 position :
+         {Vector3{-0.3f, 0.f, -0.3f}, {0.3f, 0.f, -0.3f}, {-0.3f, 0.f, 0.3f}, {0.3f, 0.f, 0.3f}}) {
+        Engine::GameObject* spot = Engine::GameObject::Create("Marker", &object.transform());
+        spot->transform().SetLocalPosition(position);
+        Engine::GameObject* bed = Engine::GameObject::Create("Bed", &spot->transform());
+        bed->transform().SetLocalScale({0.18f, 0.08f, 0.18f});
+        bed->AddComponent<Engine::MeshFilter>()->SetSharedMesh(Engine::Primitives::Shared(PrimitiveType::Sphere));
+        bed->AddComponent<Engine::MeshRenderer>()->SetSharedMaterial(bloom.get());
+        auto* marker = spot->AddComponent<City::CellMarker>();
+        marker->SetSettings({.testMode = City::MarkerTestMode::NeedsFree,
+                             .takenSource = City::MarkerTakenSource::Stored,
+                             .radius = 0.15f,
+                             .layerMask = Engine::Physics::AllLayers});
+        markers.emplace_back(marker);
+    }
+    object.AddComponent<City::CellVariant>()->SetMarkers(std::move(markers));
 }
 
 // Where a part may stand: (height rule, surface rule, axis turned onto the surface normal).
@@ -262,28 +291,6 @@ void AddPartSocket(Engine::GameObject& object, std::string_view id, const Engine
     }
 }
 
-// Four paintable spots on the ground of a cell variant: small flower beds the brush plants where no
-// building stands.
-void AddCellMarkers(Engine::GameObject& object, const std::shared_ptr<Engine::Material>& bloom) {
-    std::vector<Engine::Ref<City::CellMarker>> markers;
-    for (const Vector3 position :
-         {Vector3{-0.3f, 0.f, -0.3f}, {0.3f, 0.f, -0.3f}, {-0.3f, 0.f, 0.3f}, {0.3f, 0.f, 0.3f}}) {
-        Engine::GameObject* spot = Engine::GameObject::Create("Marker", &object.transform());
-        spot->transform().SetLocalPosition(position);
-        Engine::GameObject* bed = Engine::GameObject::Create("Bed", &spot->transform());
-        bed->transform().SetLocalScale({0.18f, 0.08f, 0.18f});
-        bed->AddComponent<Engine::MeshFilter>()->SetSharedMesh(Engine::Primitives::Shared(PrimitiveType::Sphere));
-        bed->AddComponent<Engine::MeshRenderer>()->SetSharedMaterial(bloom.get());
-        auto* marker = spot->AddComponent<City::CellMarker>();
-        marker->SetSettings({.testMode = City::MarkerTestMode::NeedsFree,
-                             .takenSource = City::MarkerTakenSource::Stored,
-                             .radius = 0.15f,
-                             .layerMask = Engine::Physics::AllLayers});
-        markers.emplace_back(marker);
-    }
-    object.AddComponent<City::CellVariant>()->SetMarkers(std::move(markers));
-}
-
 // The pieces share one mesh per primitive and one material per colour, made once per registration and
 // kept alive by the prefab's builder.
 Engine::Prefab MakePrefab(const ModelRecipe& recipe) {
@@ -298,11 +305,11 @@ Engine::Prefab MakePrefab(const ModelRecipe& recipe) {
     const Root root = recipe.root;
     const std::string id = recipe.id;
     const std::string name = Engine::Path::GetFileName(recipe.id);
+    const std::shared_ptr<Engine::Material> bloom = root == Root::Cell ? Coloured("#F4A6C1") : nullptr;
     const Engine::Bounds box = BoundsOf(recipe.pieces);
     Engine::Mesh* collision = root == Root::Building ? CollisionBox(box, name) : nullptr;
     std::shared_ptr<Engine::Material> glass = Coloured("#FFE8A3");
     std::shared_ptr<Engine::Material> roofBox = Coloured("#5A5A5A");
-    const std::shared_ptr<Engine::Material> bloom = root == Root::Cell ? Coloured("#F4A6C1") : nullptr;
     return Engine::Prefab(name, [built, root, id, box, collision, glass, roofBox, bloom](Engine::GameObject& object) {
         Engine::Mesh* first = nullptr;
         Engine::MeshFilter* firstFilter = nullptr;
@@ -363,14 +370,19 @@ std::vector<std::string> RegisterCityPrefabs(std::string_view folder) {
 }
 
 // The component order is the order the building sets its children up and tells them of placement: the
-// bounds first, then the height (which reads the models' tops), the level visual and the radius effects.
+// bounds first, then the height (which reads the models' tops), the level visual, the influence on the
+// ground around it (which reads the level) and the radius effects. The probes let the world grid move
+// and turn the root.
 Engine::Prefab BuildingRootPrefab() {
     return Engine::Prefab("Building", [](Engine::GameObject& root) {
-        root.AddComponent<City::Building>();
+        auto* building = root.AddComponent<City::Building>();
+        root.AddComponent<City::PlacementProbe>()->SetBuilding(building);
+        root.AddComponent<City::BoundsProbe>()->SetBuilding(building);
         root.AddComponent<Engine::MeshCollider>();
         root.AddComponent<City::MeshBoundsHelper>();
         root.AddComponent<City::HeightController>();
         root.AddComponent<City::BuildingLevelVisual>();
+        root.AddComponent<City::AreaInfluence>()->SetSettings(BuildingInfluence);
         root.AddComponent<City::RadiusEffectHost>();
     });
 }

@@ -17,7 +17,7 @@ using Engine::Vector3;
 
 namespace {
 
-// A world grid whose buildings are the shipped building root (with its probes) over the shipped
+// A world grid whose buildings are the shipped building root over the shipped
 // cottages: every "B/<style>_<table>_low" model is the small cottage and every "_high" one the tall
 // cottage, with their paintable windows. A real sky-link manager links them; benches turn.
 struct LinkedCity {
@@ -35,17 +35,11 @@ struct LinkedCity {
                                               root.AddComponent<City::AttachSocket>();
                                               root.AddComponent<City::RotatablePart>();
                                           }));
-        const Engine::Prefab shipped = Assets::BuildingRootPrefab();
-        rig.references.buildingPrefab =
-            std::make_shared<Engine::Prefab>("Building", [shipped](Engine::GameObject& root) {
-                shipped.Build(root);
-                auto* building = root.GetComponent<City::Building>();
-                root.AddComponent<City::PlacementProbe>()->SetBuilding(building);
-                root.AddComponent<City::BoundsProbe>()->SetBuilding(building);
-            });
+        rig.references.buildingPrefab = std::make_shared<Engine::Prefab>(Assets::BuildingRootPrefab());
         links = Engine::GameObject::Create("Links")->AddComponent<City::SkyLinkManager>();
         links->Configure(rig.MakeCatalog(), rig.container);
-        rig.grid->SetServices(rig.references, rig.MakeCatalog(), rig.session, rig.container, links);
+        rig.grid->SetServices(rig.references, rig.MakeCatalog(), rig.session, rig.container);
+        rig.grid->UseSkyLinks(*links);
         rig.grid->Initialize(Ostran::Core::SeedKey("round trip"));
     }
 
