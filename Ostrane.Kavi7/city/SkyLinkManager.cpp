@@ -15,6 +15,9 @@
 
 namespace Ostrane::Kavi7::City {
 
+SkyLinkManager::SkyLinkManager() = default;
+SkyLinkManager::~SkyLinkManager() = default;
+
 void SkyLinkManager::Inject(Engine::DiContainer& scene) {
     const SkyLinkSettings* bound = scene.TryResolve<SkyLinkSettings>();
     Configure(scene.Resolve<PrefabCatalog>(), scene, bound != nullptr ? *bound : SkyLinkSettings{});

@@ -29,6 +29,9 @@ public:
     static constexpr std::size_t HitCapacity = 32;
     static constexpr std::size_t LinksCapacity = 256;
 
+    SkyLinkManager();
+    ~SkyLinkManager() override;
+
     // Takes the catalog and the container from the scene; the settings when bound, else the defaults.
     void Inject(Engine::DiContainer& container) override;
     // The same by hand.

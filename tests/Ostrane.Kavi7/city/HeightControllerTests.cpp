@@ -91,3 +91,23 @@ TEST_F(HeightControllerTest, SettingTheHeightBeforeTheSetUpIsRefused) {
     auto* height = object->AddComponent<HeightController>();
     EXPECT_THROW(height->SetValue(1.f, true), Engine::InvalidOperationException);
 }
+
+TEST_F(HeightControllerTest, TopTestAndLockFollowTheCollisionBox) {
+    City::Building* building = Spawn(NewRecord({"low", "mid", "high"}));
+    auto& height = Get<HeightController>(*building);
+    // Sunk to height 2, the building stands at y 1 and its unit collision cube spans 0.5..1.5; the top
+    // test allows half a unit below the top.
+    struct Case {
+        float y;
+        bool above;
+    };
+    for (const Case c : {Case{1.f, true}, {0.99f, false}, {3.f, true}}) {
+        SCOPED_TRACE(c.y);
+        EXPECT_EQ(height.IsAboveTop({0.f, c.y, 0.f}), c.above);
+    }
+    height.SetLocked(true);
+    EXPECT_FALSE(Get<City::MeshBoundsHelper>(*building).interactive());
+    height.SetLocked(false);
+    EXPECT_TRUE(Get<City::MeshBoundsHelper>(*building).interactive());
+    EXPECT_EQ(height.GetMaxPosition(), (Engine::Vector3{0.f, 10.f, 0.f}));
+}

@@ -28,7 +28,12 @@ class FakeCityWorld final : public City::ICityWorld {
 public:
     FakeCityWorld() {
         bus.DeclareSignal<App::CatalogKeySignal>();
-        City::ContentLoaderSettings settings;
+        UseContentSettings({});
+    }
+
+    // A new catalog (not initialised) over a loader with these settings, in the "T" folder.
+    void UseContentSettings(City::ContentLoaderSettings settings) {
+        prefabs.reset();
         settings.resourcesFolder = "T";
         loader = std::make_unique<City::ContentLoader>(std::move(settings));
         prefabs = std::make_unique<City::PrefabCatalog>(*loader, localisation, save, application, bus);
