@@ -50,14 +50,20 @@ void BuildingPart::Init(std::shared_ptr<PlacedItemRecord> record, ICityWorld& wo
     partRecord = std::move(record);
     cityWorld = &world;
     AttachToBuilding(building);
-    BuildModel(world, container);
-    children.clear();
-    if (AttachSocket* found = modelSocket.get()) {
-        for (IPartChild* child : found->GetComponents<IPartChild>()) {
-            children.emplace_back(child);
+    try {
+        BuildModel(world, container);
+        children.clear();
+        if (AttachSocket* found = modelSocket.get()) {
+            for (IPartChild* child : found->GetComponents<IPartChild>()) {
+                children.emplace_back(child);
+            }
         }
+        ForEachChild([this](IPartChild& child) { child.Setup(*this); });
+    } catch (...) {
+        // The caller destroys the half-made part; its building must not keep counting it.
+        DetachFromBuilding();
+        throw;
     }
-    ForEachChild([this](IPartChild& child) { child.Setup(*this); });
 }
 
 bool BuildingPart::AttachToBuilding(Building* building) {
@@ -66,6 +72,7 @@ bool BuildingPart::AttachToBuilding(Building* building) {
     }
     partOrdinal = building->partCounter();
     building->SetPartCounter(partOrdinal + 1);
+    attached = true;
     movedToken = building->Moved.Add(this, &BuildingPart::SyncRecordPose);
     heightToken = building->HeightChanged.Add(this, &BuildingPart::OnBuildingHeightChanged);
     Engine::Transform* parent = transform().parent();
@@ -143,19 +150,26 @@ void BuildingPart::OnPlaced(bool instant) {
 
 void BuildingPart::OnRemoved(bool instant) {
     isRemoved = true;
+    DetachFromBuilding();
+    Engine::TweenManager::Kill(Engine::TweenId(this), false);
+    ForEachChild([instant](IPartChild& child) { child.OnRemoved(instant); });
+}
+
+// Once only: a part removed after a failed set-up must not count down twice.
+void BuildingPart::DetachFromBuilding() {
     if (BuildingLevelVisual* levelVisual = visual.get()) {
         levelVisual->modelChanged.Remove(modelToken);
     }
     modelToken = {};
-    if (Building* building = owner.get()) {
+    Building* building = owner.get();
+    if (building != nullptr && attached) {
         building->SetPartCounter(building->partCounter() - 1);
         building->Moved.Remove(movedToken);
         building->HeightChanged.Remove(heightToken);
     }
+    attached = false;
     movedToken = {};
     heightToken = {};
-    Engine::TweenManager::Kill(Engine::TweenId(this), false);
-    ForEachChild([instant](IPartChild& child) { child.OnRemoved(instant); });
 }
 
 void BuildingPart::DestroySelf() {

@@ -99,6 +99,7 @@ public:
 
 private:
     bool AttachToBuilding(Building* owner);
+    void DetachFromBuilding();
     void BuildModel(ICityWorld& world, Engine::DiContainer& container);
     void CopyCollider(AttachSocket& modelSocket);
     void SyncRecordPose();
@@ -119,6 +120,7 @@ private:
     bool isRemoved = false;
     Engine::Ref<AttachSocket> modelSocket;
     int partOrdinal = 0;
+    bool attached = false; // counted in the building's part count
     Engine::Ref<BuildingLevelVisual> visual;
     Engine::Ref<Building> owner;
     Engine::Ref<Engine::GameObject> modelObject;

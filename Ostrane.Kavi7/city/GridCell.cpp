@@ -6,6 +6,7 @@
 #include "Ostrane.Kavi7/city/BuildingRecord.h"
 #include "Ostrane.Kavi7/city/CellOccupancy.h"
 #include "Ostrane.Kavi7/city/CellVariant.h"
+#include "Ostrane.Kavi7/city/ModuleSlot.h"
 #include "Ostrane.Kavi7/city/PrefabCatalog.h"
 #include "Ostrane.Kavi7/city/SeededSelector.h"
 #include "Ostrane.Kavi7/city/WorldGrid.h"
@@ -149,13 +150,17 @@ void GridCell::SwapVariant(const std::string& id, const SeededSelector& selector
 }
 
 void GridCell::SetUpSlots(CellVariant& adopted) {
-    for (const Engine::Ref<ICellSlot>& entry : adopted.slots()) {
-        ICellSlot* slot = entry.get();
+    WorldGrid* grid = owner.get();
+    if (grid == nullptr) {
+        return;
+    }
+    for (const Engine::Ref<ModuleSlot>& entry : adopted.slots()) {
+        ModuleSlot* slot = entry.get();
         if (slot == nullptr) {
             continue;
         }
         try {
-            slot->Setup(*this);
+            slot->Setup(*this, level, *grid);
         } catch (const std::exception& error) {
             Engine::Debug::LogError(std::string("A module slot of the cell could not be set up: ") + error.what(),
                                     this);

@@ -1,23 +1,63 @@
 #pragma once
 
+#include <optional>
+
+#include "Ostrane.Kavi7/city/CellDefinition.h"
 #include "engine/core/Ref.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+
+namespace Ostrane::Kavi7::Camera {
+class SpawnedMarker;
+}
 
 namespace Ostrane::Kavi7::City {
 
 class Building;
+class SkyLinkManager;
 
-// One link between two neighbouring buildings; the sky-link manager owns it and both ends list it.
+// One link between two neighbouring buildings. The sky-link manager owns it; both ends list it while it
+// exists. When the content defines a bridge for the pair and both buildings are tall and close enough,
+// the link shows a connector between them. Main thread only.
 class SkyLink {
 public:
-    SkyLink(Building& first, Building& second);
+    // Lists itself with both ends; with a definition, also tries to show the connector (first end as
+    // the building that asked).
+    SkyLink(SkyLinkManager& manager, Building& first, Building& second, std::optional<SkyLinkDefinition> definition,
+            bool instant);
+    SkyLink(const SkyLink&) = delete;
+    SkyLink& operator=(const SkyLink&) = delete;
+
+    // Re-tests the connector and, when it stays, moves and stretches it to the ends.
+    void UpdatePose(Building& building, bool instant);
+    // Shows the connector when every rule holds (true when it was made now); otherwise retracts it.
+    bool UpdateConnector(Building& building, bool instant);
+    // Retracts the connector towards the end that is not `building`; false when there was none.
+    bool RemoveConnector(Building& building);
+    // Leaves both ends' lists, then retracts the connector.
+    void Unlink(Building& building);
+
+    [[nodiscard]] float GetHorizontalDistance() const;
+    [[nodiscard]] Engine::Vector3 GetMidpoint() const;
+    [[nodiscard]] Engine::Quaternion GetRotation() const;
+    [[nodiscard]] bool IsInRange() const;
+    [[nodiscard]] bool MeetsHeights() const;
 
     // Null once that building is gone.
     [[nodiscard]] Building* a() const { return first.get(); }
     [[nodiscard]] Building* b() const { return second.get(); }
+    [[nodiscard]] const std::optional<SkyLinkDefinition>& definition() const { return bridge; }
+    [[nodiscard]] bool hasDefinition() const { return bridge.has_value(); }
+    [[nodiscard]] Camera::SpawnedMarker* connector() const;
 
 private:
+    void LeaveList(Building* end);
+
     Engine::Ref<Building> first;
     Engine::Ref<Building> second;
+    std::optional<SkyLinkDefinition> bridge;
+    SkyLinkManager* manager; // owns this link
+    Engine::Ref<Camera::SpawnedMarker> marker;
 };
 
 } // namespace Ostrane::Kavi7::City

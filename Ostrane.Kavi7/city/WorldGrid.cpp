@@ -3,11 +3,13 @@
 #include <cmath>
 #include <limits>
 
+#include "Ostrane.Kavi7/camera/NoiseWobbleMarker.h"
 #include "Ostrane.Kavi7/camera/ShapesIndicator.h"
 #include "Ostrane.Kavi7/city/GridCell.h"
 #include "Ostrane.Kavi7/city/ICityLinks.h"
 #include "Ostrane.Kavi7/city/IWorldSession.h"
 #include "Ostrane.Kavi7/city/PrefabCatalog.h"
+#include "Ostrane.Kavi7/city/SkyLinkManager.h"
 #include "Ostrane.Kavi7/ui/MaterialHighlighter.h"
 #include "engine/core/Exceptions.h"
 #include "engine/di/DiContainer.h"
@@ -44,11 +46,54 @@ float ClampAxis(float value, float centre, float extent, float margin) {
     return value > upper ? upper : value;
 }
 
+// The scene's sky-link manager, driven through the interface the grid uses.
+class SkyLinkForwarder final : public ICityLinks {
+public:
+    explicit SkyLinkForwarder(SkyLinkManager& manager) : manager(Engine::Ref<SkyLinkManager>(&manager)) {}
+    void CreateLinksFor(Building& building, bool loading) override {
+        if (auto* links = manager.get()) {
+            links->CreateLinksFor(building, loading);
+        }
+    }
+    void RemoveLinksOf(Building& building) override {
+        if (auto* links = manager.get()) {
+            links->RemoveLinksOf(building);
+        }
+    }
+    void RefreshLinksOf(Building& building, bool instant) override {
+        if (auto* links = manager.get()) {
+            links->RefreshLinksOf(building, instant);
+        }
+    }
+    void UpdateLinksOf(Building& building, bool instant) override {
+        if (auto* links = manager.get()) {
+            links->UpdateLinksOf(building, instant);
+        }
+    }
+
+private:
+    Engine::Ref<SkyLinkManager> manager;
+};
+
 } // namespace
+
+WorldGrid::WorldGrid() = default;
+WorldGrid::~WorldGrid() = default;
+
+void WorldGrid::UseSkyLinks(SkyLinkManager& manager) {
+    ownedLinks = std::make_unique<SkyLinkForwarder>(manager);
+    links = ownedLinks.get();
+}
 
 void WorldGrid::Inject(Engine::DiContainer& services) {
     SetServices(services.Resolve<WorldReferences>(), services.Resolve<PrefabCatalog>(),
                 services.Resolve<IWorldSession>(), services, services.TryResolve<ICityLinks>());
+    if (links == nullptr) {
+        if (auto* manager = services.TryResolve<SkyLinkManager>()) {
+            UseSkyLinks(*manager);
+        }
+    }
+    markerPool = services.TryResolve<Camera::NoiseWobbleMarkerPool>();
 }
 
 void WorldGrid::SetServices(WorldReferences& references, PrefabCatalog& catalog, IWorldSession& worldSession,
@@ -58,6 +103,7 @@ void WorldGrid::SetServices(WorldReferences& references, PrefabCatalog& catalog,
     session = &worldSession;
     container = &services;
     links = cityLinks;
+    ownedLinks.reset();
 }
 
 void WorldGrid::RequireServices() const {
@@ -93,6 +139,8 @@ void WorldGrid::Initialize(const Ostran::Core::SeedKey& worldKey) {
         throw Engine::InvalidOperationException("The world grid's object '" + gameObject().name() +
                                                 "' has no collider, so the map has no bounds; give it a box");
     }
+    itemsNear.reserve(ItemsCapacity);
+    shownMarkers.reserve(MarkersCapacity);
     saturatedCells.clear();
     filledCells.clear();
     buildingMap.Clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -19,15 +20,23 @@
 #include "engine/di/Inject.h"
 #include "engine/io/Value.h"
 #include "engine/math/Bounds.h"
+#include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector2Int.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/Behaviour.h"
 
 namespace Engine {
+class Collider;
 class DiContainer;
 class GameObject;
+class Transform;
 } // namespace Engine
+
+namespace Ostrane::Kavi7::Camera {
+class NoiseWobbleMarker;
+class NoiseWobbleMarkerPool;
+} // namespace Ostrane::Kavi7::Camera
 
 namespace Ostrane::Kavi7::City {
 
@@ -38,6 +47,7 @@ class ICityLinks;
 class IWorldSession;
 class PrefabCatalog;
 class SeededSelector;
+class SkyLinkManager;
 class WeightedRandomTable;
 struct BuildingRecord;
 struct PlacedItemRecord;
@@ -59,6 +69,9 @@ class WorldGrid : public Engine::Behaviour,
 public:
     static constexpr int SetCapacity = 256;
     static constexpr int RegistryCapacity = 256;
+    static constexpr int OverlapCapacity = 4; // colliders the marker pass looks at
+    static constexpr size_t ItemsCapacity = 32;
+    static constexpr size_t MarkersCapacity = 16;
     // The grid's entry in the save game and the three sections inside it; saves depend on them.
     static constexpr const char* SaveKey = "WorldGrid";
     static constexpr const char* CellsKey = "cells";
@@ -68,12 +81,18 @@ public:
     // Raised with the number of registered buildings after every spawn and removal of a building.
     Engine::Event<int> countChanged;
 
-    // Resolves WorldReferences, PrefabCatalog, IWorldSession and the container, and ICityLinks when one
-    // is bound.
+    WorldGrid();
+    ~WorldGrid() override;
+
+    // Resolves WorldReferences, PrefabCatalog, IWorldSession and the container; the links through
+    // ICityLinks or else the scene's SkyLinkManager, and the brush's marker pool, when bound.
     void Inject(Engine::DiContainer& container) override;
     // The same for code that builds the grid by hand (the services outlive the grid).
     void SetServices(WorldReferences& references, PrefabCatalog& catalog, IWorldSession& session,
                      Engine::DiContainer& container, ICityLinks* links = nullptr);
+    // Drives the scene's sky-link manager (which must outlive the grid's use of it).
+    void UseSkyLinks(SkyLinkManager& manager);
+    void SetMarkerPool(Camera::NoiseWobbleMarkerPool* pool) { markerPool = pool; }
 
     // Reads the map's bounds from the collider on the grid's own object and builds every cell from the
     // session's world key. Throws Engine::InvalidOperationException without services or a collider, and
@@ -142,6 +161,9 @@ public:
     void MoveBuilding(const Engine::Guid& id, Engine::Vector3& position, bool instant);
     // Turns the building's bounds probe to the angle about the vertical axis (degrees).
     void RotateBuilding(const Engine::Guid& id, float angle);
+    // Hands the value to the building's height controller (an error line without one), then re-poses
+    // its links.
+    void SetBuildingHeight(const Engine::Guid& id, float value, bool instant);
     [[nodiscard]] BuildingPart& GetPart(const Engine::Guid& id) const;
     // Null when none is registered under the id.
     [[nodiscard]] Building* FindBuilding(const Engine::Guid& id) const;
@@ -158,6 +180,20 @@ public:
     bool AffectCellsAroundAlt(Engine::Vector3 point, float radius);
     bool AffectCellsAroundPoints(std::span<const Engine::Vector3> points, float radius);
     bool AffectCellsAroundPointsAlt(std::span<const Engine::Vector3> points, float radius);
+    // Switches the building's detail pieces near each point on (or off); value 0 is instant, any other
+    // scales the pieces' durations. An error line when the building has no radius effects; the Alt form
+    // does nothing for the empty id.
+    void ApplyEffectAtPositions(const Engine::Guid& id, std::span<const Engine::Vector3> points, float radius,
+                                float value);
+    void ApplyEffectAtPositionsAlt(const Engine::Guid& id, std::span<const Engine::Vector3> points, float radius,
+                                   float value);
+    // Shows a pooled marker on every item the brush would touch (cell markers, and the detail pieces of
+    // the first OverlapCapacity colliders' buildings), filtered by taken or switched-on state, fading
+    // with the distance from the point; markers whose item left the brush go back to the pool.
+    // Allocates nothing once warm. Does nothing without a marker pool.
+    void UpdateMarkers(Engine::Vector3 point, float radius, bool onlyOn, bool onlyOff, bool tint, Engine::Color colour);
+    void ClearMarkers();
+    [[nodiscard]] const std::vector<Camera::NoiseWobbleMarker*>& activeMarkers() const { return shownMarkers; }
 
     // --- What the buildings ask of their world ------------------------------------------------------
     PrefabCatalog& catalog() override;
@@ -206,6 +242,11 @@ private:
     IWorldSession* session = nullptr;
     Engine::DiContainer* container = nullptr;
     ICityLinks* links = nullptr;
+    std::unique_ptr<ICityLinks> ownedLinks;
+    Camera::NoiseWobbleMarkerPool* markerPool = nullptr;
+    std::array<Engine::Ref<Engine::Collider>, OverlapCapacity> overlapBuffer;
+    std::vector<Engine::Transform*> itemsNear;
+    std::vector<Camera::NoiseWobbleMarker*> shownMarkers;
     Ostran::Core::SeedKey key;
     Engine::OrderedMap<Engine::Guid, Engine::Ref<Building>> buildingMap;
     Engine::OrderedMap<Engine::Guid, Engine::Ref<BuildingPart>> partMap;

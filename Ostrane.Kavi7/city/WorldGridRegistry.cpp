@@ -6,6 +6,7 @@
 #include "Ostrane.Kavi7/city/Building.h"
 #include "Ostrane.Kavi7/city/BuildingPart.h"
 #include "Ostrane.Kavi7/city/BuildingRecord.h"
+#include "Ostrane.Kavi7/city/HeightController.h"
 #include "Ostrane.Kavi7/city/ICityLinks.h"
 #include "Ostrane.Kavi7/city/IWorldSession.h"
 #include "Ostrane.Kavi7/city/PlacedItemRecord.h"
@@ -225,6 +226,18 @@ void WorldGrid::RotateBuilding(const Engine::Guid& id, float angle) {
         turned.record()->rotation = rotation;
     }
     turned.Moved.Invoke();
+}
+
+void WorldGrid::SetBuildingHeight(const Engine::Guid& id, float value, bool instant) {
+    Building& building = RequireBuilding(id);
+    if (auto* height = building.GetComponent<HeightController>()) {
+        height->SetValue(value, instant);
+    } else {
+        Engine::Debug::LogError("The building " + id.ToString() + " has no height controller", &building);
+    }
+    if (links != nullptr) {
+        links->UpdateLinksOf(building, instant);
+    }
 }
 
 std::vector<std::shared_ptr<PlacedItemRecord>> WorldGrid::GetPartRecordsOfBuilding(const Engine::Guid& id) const {

@@ -69,18 +69,18 @@ void WorldGrid::RestoreCells(const Engine::ValueDictionary& entries, std::int32_
     const std::string from = " (save version " + std::to_string(version) + ")";
     try {
         const Engine::ValueList& list = entries.At(CellsKey).AsList();
-        for (const Engine::Value& item : list) {
-            CellSaveData data;
+        for (size_t index = 0; index < list.size(); ++index) {
+            std::string which = "#" + std::to_string(index);
             try {
-                data = CellSaveData::FromValue(item);
+                const CellSaveData data = CellSaveData::FromValue(list[index]);
+                which = "(" + std::to_string(data.x) + ", " + std::to_string(data.y) + ")";
                 GridCell* cell = cells ? cells->Get(data.x, data.y) : nullptr;
                 if (cell == nullptr) {
                     throw Engine::InvalidOperationException("the grid has no cells yet");
                 }
                 cell->SetData(data.ToRuntime());
             } catch (const std::exception& error) {
-                Engine::Debug::LogError("The saved cell (" + std::to_string(data.x) + ", " + std::to_string(data.y) +
-                                            ") was skipped" + from + ": " + ErrorText(error),
+                Engine::Debug::LogError("The saved cell " + which + " was skipped" + from + ": " + ErrorText(error),
                                         this);
             }
         }

@@ -3,16 +3,31 @@
 #include <memory>
 
 #include "Ostran.Core/extensions/Util.h"
+#include "Ostrane.Kavi7/camera/SpawnedMarker.h"
+#include "Ostrane.Kavi7/city/AreaInfluence.h"
 #include "Ostrane.Kavi7/city/AttachSocket.h"
+#include "Ostrane.Kavi7/city/BoundsProbe.h"
+#include "Ostrane.Kavi7/city/Building.h"
+#include "Ostrane.Kavi7/city/BuildingLevelVisual.h"
+#include "Ostrane.Kavi7/city/BuildingPart.h"
 #include "Ostrane.Kavi7/city/CellMarker.h"
 #include "Ostrane.Kavi7/city/CellVariant.h"
+#include "Ostrane.Kavi7/city/HeightController.h"
+#include "Ostrane.Kavi7/city/MeshBoundsHelper.h"
 #include "Ostrane.Kavi7/city/PartModelDetails.h"
+#include "Ostrane.Kavi7/city/PlacementProbe.h"
+#include "Ostrane.Kavi7/city/RadiusEffectHost.h"
+#include "Ostrane.Kavi7/city/RotatablePart.h"
+#include "Ostrane.Kavi7/city/ScaleShowHide.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
 #include "engine/image/ImageCodec.h"
 #include "engine/io/File.h"
 #include "engine/io/Path.h"
+#include "engine/math/Bounds.h"
 #include "engine/math/ColorUtility.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
@@ -27,6 +42,10 @@ namespace Ostrane::Kavi7::Assets {
 
 namespace {
 
+// How strongly a building turns the ground around it to its style: full at the building, gone three
+// cells out, and half a step more per level.
+constexpr City::AreaInfluence::Settings BuildingInfluence{.strength = 0.6f, .radius = 3.f, .levelFactor = 0.5f};
+
 using Engine::PrimitiveType;
 using Engine::Vector3;
 
@@ -39,6 +58,11 @@ struct Piece {
 };
 
 enum class Root { Building, Part, Cell };
+
+// The parts the sky links stretch between two buildings.
+bool IsConnector(std::string_view id) {
+    return id == "Parts/rope_bridge" || id == "Parts/walkway";
+}
 
 struct ModelRecipe {
     const char* id;
@@ -124,8 +148,8 @@ std::vector<ModelRecipe> Models() {
          Root::Part,
          {{PrimitiveType::Cube, {0, 0.9f, 0}, {1.2f, 0.9f, 0.05f}, "#F5F0E1"},
           {PrimitiveType::Cube, {0, 0.2f, 0}, {0.08f, 0.4f, 0.08f}, "#2F3640"}}},
-        {"Parts/rope_bridge", Root::Part, {{PrimitiveType::Cube, {0, 0, 0.5f}, {0.6f, 0.05f, 1}, "#8B5A2B"}}},
-        {"Parts/walkway", Root::Part, {{PrimitiveType::Cube, {0, 0, 0.5f}, {0.8f, 0.4f, 1}, "#9FC5E8"}}},
+        {"Parts/rope_bridge", Root::Part, {{PrimitiveType::Cube, {0, 0, 0}, {0.6f, 0.05f, 1}, "#8B5A2B"}}},
+        {"Parts/walkway", Root::Part, {{PrimitiveType::Cube, {0, 0, 0}, {0.8f, 0.4f, 1}, "#9FC5E8"}}},
     };
     return models;
 }
@@ -152,6 +176,121 @@ void AddCellMarkers(Engine::GameObject& object, const std::shared_ptr<Engine::Ma
     object.AddComponent<City::CellVariant>()->SetMarkers(std::move(markers));
 }
 
+// Where a part may stand: (height rule, surface rule, axis turned onto the surface normal).
+struct PartRules {
+    City::HeightRule height = City::HeightRule::Anywhere;
+    City::SurfaceRule surface = City::SurfaceRule::FloorOrCeiling;
+    City::SocketAxis axis = City::SocketAxis::Up;
+};
+
+PartRules RulesFor(std::string_view id) {
+    if (id == "Parts/bench" || id == "Parts/planter" || id == "Parts/well" || id == "Parts/bollard") {
+        return {City::HeightRule::GroundOnly};
+    }
+    if (id == "Parts/crane") {
+        return {City::HeightRule::RaisedOnly};
+    }
+    if (id == "Parts/poster_board") {
+        return {City::HeightRule::Anywhere, City::SurfaceRule::Wall, City::SocketAxis::Forward};
+    }
+    if (IsConnector(id)) {
+        return {City::HeightRule::Anywhere, City::SurfaceRule::AnySurface};
+    }
+    return {};
+}
+
+// The box around a model's pieces, in the model's space.
+Engine::Bounds BoundsOf(const std::vector<Piece>& pieces) {
+    Engine::Bounds box;
+    bool first = true;
+    for (const Piece& piece : pieces) {
+        const Engine::Bounds local = Engine::Primitives::Shared(piece.shape)->bounds();
+        const Engine::Bounds placed(piece.position + Engine::Vector3::Scale(local.center, piece.scale),
+                                    Engine::Vector3::Scale(local.size(), piece.scale));
+        if (first) {
+            box = placed;
+            first = false;
+        } else {
+            box.Encapsulate(placed);
+        }
+    }
+    return box;
+}
+
+// A closed box mesh filling `box`, for a level model's collision. Kept for the program's life: the
+// building that shows the model references it from its own collider, also after the prefabs are
+// registered anew.
+Engine::Mesh* CollisionBox(const Engine::Bounds& box, const std::string& name) {
+    static std::vector<std::unique_ptr<Engine::Mesh>> kept;
+    const Engine::Mesh& cube = *Engine::Primitives::Shared(PrimitiveType::Cube);
+    std::vector<Vector3> vertices = cube.vertices();
+    for (Vector3& vertex : vertices) {
+        vertex = box.center + Engine::Vector3::Scale(vertex, box.size());
+    }
+    auto mesh = std::make_unique<Engine::Mesh>(name + " collision");
+    mesh->SetVertices(vertices);
+    mesh->SetTriangles(cube.triangles());
+    mesh->RecalculateBounds();
+    kept.push_back(std::move(mesh));
+    return kept.back().get();
+}
+
+// What the brush paints on a level model: one lit window per storey on its front, each growing in when
+// painted and hidden once it sinks below the ground; and a rooftop box that half of the buildings keep.
+City::PartModelDetails::Settings LevelDetails(Engine::GameObject& object, const Engine::Bounds& box,
+                                              Engine::Material* glass, Engine::Material* roof) {
+    City::PartModelDetails::Settings settings;
+    settings.topOffset = {0.f, box.max().y, 0.f};
+    int storey = 0;
+    for (float y = 0.5f; y < box.max().y - 0.3f; y += 1.f) {
+        Engine::GameObject* window =
+            Engine::GameObject::Create("Window " + std::to_string(storey++), &object.transform());
+        window->transform().SetLocalPosition({0.f, y, box.min().z - 0.02f});
+        window->transform().SetLocalScale({0.35f, 0.35f, 1.f});
+        window->AddComponent<Engine::MeshFilter>()->SetSharedMesh(Engine::Primitives::Shared(PrimitiveType::Quad));
+        window->AddComponent<Engine::MeshRenderer>()->SetSharedMaterial(glass);
+        City::PieceEntry piece;
+        piece.behaviour = Engine::Ref<City::PartBehaviour>(window->AddComponent<City::ScaleShowHide>());
+        piece.heightGated = true;
+        piece.minHeight = 0.f;
+        settings.pieces.push_back(piece);
+    }
+    Engine::GameObject* rooftop = Engine::GameObject::Create("Rooftop", &object.transform());
+    rooftop->transform().SetLocalPosition({box.max().x * 0.5f, box.max().y, 0.f});
+    rooftop->transform().SetLocalScale({0.25f, 0.3f, 0.25f});
+    rooftop->AddComponent<Engine::MeshFilter>()->SetSharedMesh(Engine::Primitives::Shared(PrimitiveType::Cube));
+    rooftop->AddComponent<Engine::MeshRenderer>()->SetSharedMaterial(roof);
+    City::DetailToggle detail;
+    detail.target = Engine::Ref<Engine::GameObject>(rooftop);
+    settings.details.push_back(detail);
+    return settings;
+}
+
+void AddPartSocket(Engine::GameObject& object, std::string_view id, const Engine::Bounds& box,
+                   Engine::MeshFilter* mainMesh) {
+    auto* collider = object.AddComponent<Engine::BoxCollider>();
+    collider->SetCenter(box.center);
+    collider->SetSize(box.size());
+    const PartRules rules = RulesFor(id);
+    City::AttachSocket::Settings settings;
+    settings.anchor = Engine::Ref<Engine::Transform>(&object.transform());
+    settings.mesh = Engine::Ref<Engine::MeshFilter>(mainMesh);
+    settings.collider = Engine::Ref<Engine::Collider>(collider);
+    settings.pivot = Engine::Ref<Engine::Transform>(&object.transform());
+    settings.axis = rules.axis;
+    settings.heightRule = rules.height;
+    settings.surfaceRule = rules.surface;
+    object.AddComponent<City::AttachSocket>()->SetSettings(settings);
+    if (IsConnector(id)) {
+        // Stretched along its length to the span it bridges.
+        object.AddComponent<Camera::SpawnedMarker>()->SetSettings(
+            {{1.f, 1.f, 0.f}, Camera::MarkerScaleMode::Lengthwise});
+    } else {
+        object.AddComponent<City::RotatablePart>()->SetSettings(
+            {Engine::Ref<Engine::Transform>(&object.transform()), {}});
+    }
+}
+
 // The pieces share one mesh per primitive and one material per colour, made once per registration and
 // kept alive by the prefab's builder.
 Engine::Prefab MakePrefab(const ModelRecipe& recipe) {
@@ -164,23 +303,36 @@ Engine::Prefab MakePrefab(const ModelRecipe& recipe) {
         built.push_back({piece, Coloured(piece.colour)});
     }
     const Root root = recipe.root;
+    const std::string id = recipe.id;
     const std::string name = Engine::Path::GetFileName(recipe.id);
     const std::shared_ptr<Engine::Material> bloom = root == Root::Cell ? Coloured("#F4A6C1") : nullptr;
-    return Engine::Prefab(name, [built, root, bloom](Engine::GameObject& object) {
+    const Engine::Bounds box = BoundsOf(recipe.pieces);
+    Engine::Mesh* collision = root == Root::Building ? CollisionBox(box, name) : nullptr;
+    std::shared_ptr<Engine::Material> glass = Coloured("#FFE8A3");
+    std::shared_ptr<Engine::Material> roofBox = Coloured("#5A5A5A");
+    return Engine::Prefab(name, [built, root, id, box, collision, glass, roofBox, bloom](Engine::GameObject& object) {
         Engine::Mesh* first = nullptr;
+        Engine::MeshFilter* firstFilter = nullptr;
         for (const Built& item : built) {
             Engine::GameObject* child = Engine::GameObject::Create("Piece", &object.transform());
             child->transform().SetLocalPosition(item.piece.position);
             child->transform().SetLocalScale(item.piece.scale);
             Engine::Mesh* mesh = Engine::Primitives::Shared(item.piece.shape);
-            child->AddComponent<Engine::MeshFilter>()->SetSharedMesh(mesh);
+            auto* filter = child->AddComponent<Engine::MeshFilter>();
+            filter->SetSharedMesh(mesh);
             child->AddComponent<Engine::MeshRenderer>()->SetSharedMaterial(item.material.get());
             first = first != nullptr ? first : mesh;
+            firstFilter = firstFilter != nullptr ? firstFilter : filter;
         }
         if (root == Root::Building) {
-            object.AddComponent<City::PartModelDetails>()->SetMesh(first);
+            auto* collider = object.AddComponent<Engine::MeshCollider>();
+            collider->SetSharedMesh(collision);
+            auto* details = object.AddComponent<City::PartModelDetails>();
+            details->SetMesh(first);
+            details->SetMeshCollider(collider);
+            details->SetSettings(LevelDetails(object, box, glass.get(), roofBox.get()));
         } else if (root == Root::Part) {
-            object.AddComponent<City::AttachSocket>();
+            AddPartSocket(object, id, box, firstFilter);
         } else {
             AddCellMarkers(object, bloom);
         }
@@ -210,7 +362,33 @@ std::vector<std::string> RegisterCityPrefabs(std::string_view folder) {
         Engine::Resources::RegisterPrefab(std::string(folder) + "/" + recipe.id, MakePrefab(recipe));
         ids.emplace_back(recipe.id);
     }
+    Engine::Resources::RegisterPrefab(std::string(folder) + "/" + BuildingRootId, BuildingRootPrefab());
+    Engine::Resources::RegisterPrefab(std::string(folder) + "/" + PartRootId, PartRootPrefab());
+    ids.emplace_back(BuildingRootId);
+    ids.emplace_back(PartRootId);
     return ids;
+}
+
+// The component order is the order the building sets its children up and tells them of placement: the
+// bounds first, then the height (which reads the models' tops), the level visual, the influence on the
+// ground around it (which reads the level) and the radius effects. The probes let the world grid move
+// and turn the root.
+Engine::Prefab BuildingRootPrefab() {
+    return Engine::Prefab("Building", [](Engine::GameObject& root) {
+        auto* building = root.AddComponent<City::Building>();
+        root.AddComponent<City::PlacementProbe>()->SetBuilding(building);
+        root.AddComponent<City::BoundsProbe>()->SetBuilding(building);
+        root.AddComponent<Engine::MeshCollider>();
+        root.AddComponent<City::MeshBoundsHelper>();
+        root.AddComponent<City::HeightController>();
+        root.AddComponent<City::BuildingLevelVisual>();
+        root.AddComponent<City::AreaInfluence>()->SetSettings(BuildingInfluence);
+        root.AddComponent<City::RadiusEffectHost>();
+    });
+}
+
+Engine::Prefab PartRootPrefab() {
+    return Engine::Prefab("Part", [](Engine::GameObject& root) { root.AddComponent<City::BuildingPart>(); });
 }
 
 City::ContentLoaderSettings CityContentSettings() {

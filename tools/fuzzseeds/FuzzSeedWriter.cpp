@@ -227,6 +227,55 @@ Engine::Value BuildingLike(int index) {
     return building;
 }
 
+// A city entry as the world grid writes it: cells in column order, buildings and parts by id text.
+void WriteCitySeeds(const SeedFolder& folder) {
+    using namespace Engine;
+    const auto point = [](float x, float y, float z) { return Value(SerializedVector3{x, y, z}); };
+    ValueList cells;
+    for (int i = 0; i < 2; ++i) {
+        for (int j = 0; j < 2; ++j) {
+            ValueDictionary cell;
+            cell.Set("x", static_cast<std::int32_t>(i));
+            cell.Set("y", static_cast<std::int32_t>(j));
+            cell.Set("positions", i == j ? ValueList{point(0.25f, 0.f, -0.25f)} : ValueList{});
+            cells.emplace_back(std::move(cell));
+        }
+    }
+    const std::string buildingId = "0f8fad5b-d9cb-469f-a165-70867728950e";
+    ValueDictionary building;
+    building.Set("id", buildingId);
+    building.Set("definitionId", "meadow");
+    building.Set("tableName", "meadow_cottage");
+    building.Set("position", point(1.f, 0.f, 1.f));
+    building.Set("rotation", point(0.f, 270.f, 0.f));
+    building.Set("heightValue", 2.5f);
+    building.Set("level", 0.5f);
+    building.Set("effectPositions", ValueList{point(0.f, 1.f, 0.f)});
+    ValueTable choices;
+    choices.Set(Value(static_cast<std::int32_t>(7)), Value("Brick"));
+    choices.Set(Value("sign"), Value(0.25f));
+    building.Set("choices", choices);
+    building.Set("selectorSeed", static_cast<std::int32_t>(-12345));
+    ValueDictionary part;
+    part.Set("id", "7c9e6679-7425-40de-944b-e07fc1f90ae7");
+    part.Set("definitionId", "bench");
+    part.Set("position", point(1.f, 1.f, 1.5f));
+    part.Set("rotation", point(0.f, 45.f, 0.f));
+    part.Set("parentId", buildingId);
+    part.Set("choices", ValueTable{});
+    ValueDictionary buildings;
+    buildings.Set(buildingId, std::move(building));
+    ValueDictionary parts;
+    parts.Set("7c9e6679-7425-40de-944b-e07fc1f90ae7", std::move(part));
+    ValueDictionary city;
+    city.Set("cells", std::move(cells));
+    city.Set("buildings", std::move(buildings));
+    city.Set("parts", std::move(parts));
+    folder.Write("city.bin", ValueCodec::Encode(Value(city)));
+    city.Remove("parts");
+    folder.Write("city-without-parts.bin", ValueCodec::Encode(Value(std::move(city))));
+}
+
 void WriteValueSeeds(const SeedFolder& folder) {
     using namespace Engine;
     const auto write = [&](std::string_view name, const Value& value) {
@@ -369,6 +418,7 @@ int main(int argc, char** argv) {
         WriteHeaderSeeds(SeedFolder(root, "ImageHeaderReaderFuzz"));
         WriteValueSeeds(SeedFolder(root, "ValueCodecFuzz"));
         WriteValueSeeds(SeedFolder(root, "FileStoreLoadFuzz"));
+        WriteCitySeeds(SeedFolder(root, "CitySaveFuzz"));
         WritePrefsSeeds(SeedFolder(root, "PlayerPrefsFuzz"), scratch);
         WriteXmlSeeds(SeedFolder(root, "XmlRecordFuzz"));
         WriteVersionSeeds(SeedFolder(root, "VersionConditionFuzz"));

@@ -205,9 +205,14 @@ TEST_F(BuildingPartTest, AModelWithoutSocketIsLoggedAndLeftBare) {
     EXPECT_EQ(missing->model(), nullptr);
 }
 
-TEST_F(BuildingPartTest, AFailingOptionSetUpReachesTheCaller) {
+TEST_F(BuildingPartTest, AFailingOptionSetUpReachesTheCallerAndLeavesTheBuildingAsItWas) {
+    City::Building* building = NewBuilding();
     RecordingPartChild::throwOnSetup = true;
-    EXPECT_THROW(world.SpawnPart(PartRecord("plain", nullptr), false), std::runtime_error);
+    EXPECT_THROW(world.SpawnPart(PartRecord("plain", building), false), std::runtime_error);
+    EXPECT_EQ(building->partCounter(), 0);
+    EXPECT_EQ(building->Moved.Count(), 1); // only the building's own link handler
+    RecordingPartChild::throwOnSetup = false;
+    EXPECT_EQ(world.SpawnPart(PartRecord("plain", building), false)->ordinal(), 0);
 }
 
 TEST_F(BuildingPartTest, OptionsRollFromThePartsIdOnEveryRebuild) {

@@ -3,6 +3,7 @@
 #include "Ostrane.Kavi7/city/Building.h"
 #include "Ostrane.Kavi7/city/BuildingRecord.h"
 #include "Ostrane.Kavi7/city/SkyLink.h"
+#include "Ostrane.Kavi7/city/SkyLinkManager.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
 #include "engine/scene/Lifecycle.h"
@@ -121,9 +122,9 @@ TEST_F(BuildingTest, IsLinkedToEitherEndOfItsLinks) {
     Building* a = world.SpawnBuilding(Root(), NewRecord());
     Building* b = world.SpawnBuilding(Root(), NewRecord());
     Building* c = world.SpawnBuilding(Root(), NewRecord());
-    City::SkyLink link(*b, *a);
-    a->links().push_back(&link);
-    b->links().push_back(&link);
+    auto* manager = Engine::GameObject::Create("links")->AddComponent<City::SkyLinkManager>();
+    manager->Configure(world.catalog(), world.container);
+    manager->CreateLink(*b, *a, true);
     EXPECT_TRUE(a->IsLinkedTo(*b));
     EXPECT_TRUE(b->IsLinkedTo(*a));
     EXPECT_FALSE(a->IsLinkedTo(*c));

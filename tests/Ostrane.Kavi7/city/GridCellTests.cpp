@@ -5,7 +5,7 @@
 #include "Ostrane.Kavi7/city/CellOccupancy.h"
 #include "Ostrane.Kavi7/city/CellVariant.h"
 #include "Ostrane.Kavi7/city/GridCell.h"
-#include "Ostrane.Kavi7/city/ICellSlot.h"
+#include "Ostrane.Kavi7/city/ModuleSlot.h"
 #include "Ostrane.Kavi7/city/SeededSelector.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
@@ -167,32 +167,22 @@ TEST_F(GridCellTest, AVariantThatCannotBeMadeLeavesTheOldOneAndIsTriedAgain) {
     EXPECT_EQ(cell().variantId(), "Cells/stones");
 }
 
-TEST_F(GridCellTest, ASlotThatFailsToSetUpIsLoggedAndTheOthersStillRun) {
-    struct Slot : Engine::Behaviour, City::ICellSlot {
-        void Setup(GridCell& owner) override {
-            cells.push_back(&owner);
-            if (fail) {
-                throw Engine::InvalidOperationException("slot broke");
-            }
-        }
-        bool fail = false;
-        std::vector<GridCell*> cells;
-    };
+TEST_F(GridCellTest, AdoptingAVariantSetsUpEachOfItsModuleSlotsWithTheCell) {
     Engine::Resources::RegisterPrefab(
         "T/Cells/quay", Engine::Prefab("quay", [](Engine::GameObject& root) {
-            auto* broken = root.AddComponent<Slot>();
-            broken->fail = true;
-            auto* working = Engine::GameObject::Create("Slot", &root.transform())->AddComponent<Slot>();
+            auto* lamp = root.AddComponent<City::ModuleSlot>();
+            lamp->SetSettings({.itemId = "lamp"});
+            auto* bench = Engine::GameObject::Create("Slot", &root.transform())->AddComponent<City::ModuleSlot>();
+            bench->SetSettings({.itemId = "bench"});
             root.AddComponent<City::CellVariant>()->SetSlots(
-                {Engine::Ref<City::ICellSlot>(broken), Engine::Ref<City::ICellSlot>(working)});
+                {Engine::Ref<City::ModuleSlot>(lamp), Engine::Ref<City::ModuleSlot>(bench)});
         }));
-    Engine::LogCapture log;
     cell().SetInfluence(Source(*rig.catalog, "harbour"), 0.5f, true);
     EXPECT_EQ(cell().variantId(), "Cells/quay");
-    EXPECT_TRUE(log.Contains(Engine::LogType::Error, "slot broke"));
-    const auto slots = cell().variantInstance()->GetComponentsInChildren<Slot>();
+    const auto slots = cell().variantInstance()->GetComponentsInChildren<City::ModuleSlot>();
     ASSERT_EQ(slots.size(), 2u);
-    EXPECT_EQ(slots[1]->cells, std::vector<GridCell*>{&cell()});
+    EXPECT_EQ(slots[0]->cell(), &cell());
+    EXPECT_EQ(slots[1]->cell(), &cell());
 }
 
 TEST_F(GridCellTest, DisposedCellsIgnoreRefreshes) {

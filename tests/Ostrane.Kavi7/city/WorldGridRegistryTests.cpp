@@ -1,5 +1,8 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
+#include "Ostrane.Kavi7/camera/NoiseWobbleMarker.h"
 #include "Ostrane.Kavi7/city/Building.h"
 #include "Ostrane.Kavi7/city/BuildingLookup.h"
 #include "Ostrane.Kavi7/city/BuildingPart.h"
@@ -259,4 +262,50 @@ TEST_F(WorldGridTest, MarkersLookForStandingBuildingsOnTheCollidersOwnObject) {
     child->transform().SetLocalPosition(Engine::Vector3::zero);
     child->AddComponent<Engine::BoxCollider>();
     EXPECT_TRUE(marker.Recheck(false, true));
+}
+
+TEST_F(WorldGridTest, TheMarkerPassShowsOneFadingMarkerPerItemAndReturnsTheRest) {
+    Engine::DiContainer pools;
+    pools.BindMemoryPool<Camera::NoiseWobbleMarker, Camera::NoiseWobbleMarkerPool>()
+        .FromComponentInNewPrefab(
+            Engine::Prefab("Marker", [](Engine::GameObject& root) { root.AddComponent<Camera::NoiseWobbleMarker>(); }))
+        .WithInitialSize(2);
+    auto& pool = pools.Resolve<Camera::NoiseWobbleMarkerPool>();
+    grid().SetMarkerPool(&pool);
+    City::GridCell& cell = rig.Cell(3, 3);
+    const auto& markers = cell.variant()->markers();
+    const Engine::Vector3 centre = cell.position(); // its four markers are 0.354 away
+
+    grid().UpdateMarkers(centre, 0.5f, false, false, true, Engine::Color(1.f, 0.f, 0.f, 1.f));
+    ASSERT_EQ(grid().activeMarkers().size(), 4u);
+    const std::vector<Camera::NoiseWobbleMarker*> shown = grid().activeMarkers();
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(shown[i]->target(), &markers[i]->transform());
+        EXPECT_EQ(shown[i]->transform().position(), markers[i]->transform().position());
+        EXPECT_NEAR(shown[i]->alpha(), 1.f - std::sqrt(0.125f) / 0.5f, 1e-5f);
+        EXPECT_EQ(shown[i]->color().r, 1.f);
+        EXPECT_EQ(shown[i]->color().g, 0.f);
+    }
+
+    grid().UpdateMarkers(centre, 0.5f, false, false, false, {});
+    EXPECT_EQ(grid().activeMarkers(), shown) << "the same items keep their markers";
+    EXPECT_EQ(pool.NumTotal(), 4);
+
+    // A little to the right only markers 1 and 3 stay within reach; the other two go back.
+    const Engine::Vector3 right = centre + Engine::Vector3(0.2f, 0.f, 0.f);
+    grid().UpdateMarkers(right, 0.5f, false, false, false, {});
+    EXPECT_EQ(grid().activeMarkers(), (std::vector<Camera::NoiseWobbleMarker*>{shown[1], shown[3]}));
+    EXPECT_EQ(pool.NumActive(), 2);
+    const float near = Engine::Vector3::Distance(right, markers[1]->transform().position());
+    EXPECT_NEAR(shown[1]->alpha(), 1.f - near / 0.5f, 1e-5f);
+
+    // Only painted ones.
+    (void)cell.occupancy()->ApplyAt(markers[2]->transform().position(), 0.1f);
+    grid().UpdateMarkers(centre, 0.5f, true, false, false, {});
+    ASSERT_EQ(grid().activeMarkers().size(), 1u);
+    EXPECT_EQ(grid().activeMarkers()[0]->target(), &markers[2]->transform());
+    grid().ClearMarkers();
+    EXPECT_TRUE(grid().activeMarkers().empty());
+    EXPECT_EQ(pool.NumActive(), 0);
 }

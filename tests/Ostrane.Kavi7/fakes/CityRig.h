@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "Ostrane.Kavi7/camera/ColorFlash.h"
@@ -111,7 +112,9 @@ struct BuildingPrefabOptions {
 // covering the cells (centre between the first and last cell centres).
 class CityRig {
 public:
-    explicit CityRig(const std::string& name, int width = 8, int depth = 8) : content(name) {
+    // The content folder's name carries the process id: CTest runs the tests of one fixture side by side.
+    explicit CityRig(const std::string& name, int width = 8, int depth = 8)
+        : content(name + "-" + std::to_string(::getpid())) {
         Engine::Lifecycle::ResetAll();
         Engine::TweenManager::Clear();
         bus.DeclareSignal<App::CatalogKeySignal>();

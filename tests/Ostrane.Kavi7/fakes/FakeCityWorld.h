@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Ostrane.Kavi7/app/CatalogKeySignal.h"
 #include "Ostrane.Kavi7/city/Building.h"
 #include "Ostrane.Kavi7/city/BuildingPart.h"
 #include "Ostrane.Kavi7/city/BuildingRecord.h"
@@ -26,7 +27,13 @@ namespace Ostrane::Kavi7::Fakes {
 class FakeCityWorld final : public City::ICityWorld {
 public:
     FakeCityWorld() {
-        City::ContentLoaderSettings settings;
+        bus.DeclareSignal<App::CatalogKeySignal>();
+        UseContentSettings({});
+    }
+
+    // A new catalog (not initialised) over a loader with these settings, in the "T" folder.
+    void UseContentSettings(City::ContentLoaderSettings settings) {
+        prefabs.reset();
         settings.resourcesFolder = "T";
         loader = std::make_unique<City::ContentLoader>(std::move(settings));
         prefabs = std::make_unique<City::PrefabCatalog>(*loader, localisation, save, application, bus);

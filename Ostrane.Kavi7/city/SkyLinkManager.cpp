@@ -1,0 +1,153 @@
+#include "Ostrane.Kavi7/city/SkyLinkManager.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "Ostrane.Kavi7/city/Building.h"
+#include "Ostrane.Kavi7/city/BuildingRecord.h"
+#include "Ostrane.Kavi7/city/PrefabCatalog.h"
+#include "Ostrane.Kavi7/city/SkyLink.h"
+#include "engine/core/Exceptions.h"
+#include "engine/di/DiContainer.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/GameObject.h"
+
+namespace Ostrane::Kavi7::City {
+
+SkyLinkManager::SkyLinkManager() = default;
+SkyLinkManager::~SkyLinkManager() = default;
+
+void SkyLinkManager::Inject(Engine::DiContainer& scene) {
+    const SkyLinkSettings* bound = scene.TryResolve<SkyLinkSettings>();
+    Configure(scene.Resolve<PrefabCatalog>(), scene, bound != nullptr ? *bound : SkyLinkSettings{});
+}
+
+void SkyLinkManager::Configure(PrefabCatalog& catalog, Engine::DiContainer& instantiator, SkyLinkSettings settings) {
+    content = &catalog;
+    container = &instantiator;
+    config = settings;
+}
+
+void SkyLinkManager::Awake() {
+    all.reserve(LinksCapacity);
+}
+
+void SkyLinkManager::OnDestroy() {
+    for (const auto& link : all) {
+        for (Building* end : {link->a(), link->b()}) {
+            if (end != nullptr) {
+                auto& list = end->links();
+                list.erase(std::remove(list.begin(), list.end(), link.get()), list.end());
+            }
+        }
+    }
+    all.clear();
+}
+
+void SkyLinkManager::CreateLinksFor(Building& building, bool instant) {
+    for (Building* candidate : FindNeighbours(building)) {
+        if (WithinRange(building, *candidate) && !building.IsLinkedTo(*candidate)) {
+            CreateLink(building, *candidate, instant);
+        }
+    }
+}
+
+void SkyLinkManager::RefreshLinksOf(Building& building, bool instant) {
+    std::vector<Building*> kept;
+    const std::vector<SkyLink*> current = building.links();
+    for (SkyLink* link : current) {
+        if (link->GetHorizontalDistance() > config.range) {
+            link->Unlink(building);
+            RemoveLink(*link);
+        } else {
+            kept.push_back(link->b());
+            link->UpdatePose(building, instant);
+        }
+    }
+    for (Building* candidate : FindNeighbours(building)) {
+        const bool wasKept = std::find(kept.begin(), kept.end(), candidate) != kept.end();
+        if (!wasKept && WithinRange(building, *candidate) && !building.IsLinkedTo(*candidate)) {
+            CreateLink(building, *candidate, instant);
+        }
+    }
+}
+
+void SkyLinkManager::UpdateLinksOf(Building& building, bool instant) {
+    const std::vector<SkyLink*> current = building.links();
+    for (SkyLink* link : current) {
+        link->UpdatePose(building, instant);
+    }
+}
+
+void SkyLinkManager::RemoveLinksOf(Building& building) {
+    const std::vector<SkyLink*> current = building.links();
+    for (SkyLink* link : current) {
+        link->Unlink(building);
+        RemoveLink(*link);
+    }
+}
+
+SkyLink& SkyLinkManager::CreateLink(Building& first, Building& second, bool instant) {
+    Building* one = &first;
+    Building* other = &second;
+    SkyLinkDefinition definition;
+    const std::string& oneTable = one->record()->tableName;
+    const std::string& otherTable = other->record()->tableName;
+    const bool defined = catalog().pairs().TryGet(oneTable, otherTable, definition);
+    if (defined) {
+        if (oneTable == otherTable) {
+            // Equal kinds: the ids decide, so the same pair always orders the same way.
+            if (one->record()->id.GetHashCode() < other->record()->id.GetHashCode()) {
+                std::swap(one, other);
+            }
+        } else if (oneTable != definition.endA.tableName) {
+            std::swap(one, other);
+        }
+    }
+    auto link = std::make_unique<SkyLink>(
+        *this, *one, *other, defined ? std::optional<SkyLinkDefinition>(definition) : std::nullopt, instant);
+    all.push_back(std::move(link));
+    return *all.back();
+}
+
+void SkyLinkManager::RemoveLink(SkyLink& link) {
+    all.erase(std::remove_if(all.begin(), all.end(), [&link](const auto& owned) { return owned.get() == &link; }),
+              all.end());
+}
+
+PrefabCatalog& SkyLinkManager::catalog() const {
+    if (content == nullptr) {
+        throw Engine::InvalidOperationException("The sky-link manager has no catalog; bind it or call Configure.");
+    }
+    return *content;
+}
+
+Engine::DiContainer& SkyLinkManager::instantiator() const {
+    if (container == nullptr) {
+        throw Engine::InvalidOperationException("The sky-link manager has no container; bind it or call Configure.");
+    }
+    return *container;
+}
+
+// A building being removed still has its collider until the end of the frame; linking to it would leave a
+// link to a building that is gone.
+std::vector<Building*> SkyLinkManager::FindNeighbours(const Building& building) const {
+    std::vector<Engine::Ref<Engine::Collider>> hits(HitCapacity);
+    const int count = Engine::Physics::OverlapSphereNonAlloc(building.Position(), config.range, hits);
+    std::vector<Building*> found;
+    for (int i = 0; i < count; ++i) {
+        const Engine::Collider* hit = hits[static_cast<std::size_t>(i)].get();
+        Building* candidate = hit != nullptr ? hit->GetComponent<Building>() : nullptr;
+        if (candidate != nullptr && candidate != &building && !candidate->removed() && candidate->record()) {
+            found.push_back(candidate);
+        }
+    }
+    return found;
+}
+
+bool SkyLinkManager::WithinRange(const Building& building, const Building& other) const {
+    return Engine::Vector3::Distance(building.Position(), other.Position()) <= config.range;
+}
+
+} // namespace Ostrane::Kavi7::City
