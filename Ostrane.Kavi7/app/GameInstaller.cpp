@@ -21,12 +21,16 @@
 #include "Ostrane.Kavi7/app/SteamStatsTracker.h"
 #include "Ostrane.Kavi7/app/ThumbnailCapturer.h"
 #include "Ostrane.Kavi7/screens/StandInSessionInfo.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Exceptions.h"
 #include "engine/di/DiContainer.h"
 #include "engine/di/SignalBusInstaller.h"
 #include "engine/localization/Locale.h"
 #include "engine/localization/LocalizationSettings.h"
 #include "engine/localization/StringTable.h"
 #include "engine/loop/Application.h"
+#include "engine/services/HttpFeedbackSender.h"
+#include "engine/services/LocalFeedbackSender.h"
 #include "engine/signals/SignalBus.h"
 #include "engine/store/StoreClient.h"
 #include "engine/tween/TweenManager.h"
@@ -135,20 +139,37 @@ void GameInstaller::InstallServices(Engine::DiContainer& container) {
 void GameInstaller::InstallPlatform(Engine::DiContainer& container) {
     container.BindInterfacesAndSelfTo<DesktopLinks, IPlatformLinks>().AsSingle();
     const PlatformConfig platform = config.platform;
+    // Feedback is saved under the data folder unless an endpoint and its token are configured.
+    container.Bind<Engine::FeedbackSender>()
+        .FromMethod([]() -> std::unique_ptr<Engine::FeedbackSender> {
+            if (std::optional<Engine::FeedbackSettings> upload = Engine::FeedbackSettings::FromPlayerPrefs()) {
+                try {
+                    return std::make_unique<Engine::HttpFeedbackSender>(std::move(*upload));
+                } catch (const Engine::ArgumentException& error) {
+                    Engine::Debug::LogWarning(std::string("Feedback is saved locally: ") + error.what());
+                }
+            }
+            return std::make_unique<Engine::LocalFeedbackSender>();
+        })
+        .AsSingle();
     if (platform.usePlainService) {
         container.BindInterfacesAndSelfTo<ApplicationService, IApplicationService>()
             .FromMethod([platform](Engine::DiContainer& c) {
-                return std::make_unique<ApplicationService>(
+                auto service = std::make_unique<ApplicationService>(
                     platform, c.Resolve<IGameSettings>(), c.Resolve<Engine::SignalBus>(), c.Resolve<IPlatformLinks>());
+                service->SetFeedbackSender(&c.Resolve<Engine::FeedbackSender>());
+                return service;
             })
             .AsSingle()
             .NonLazy();
     } else {
         container.BindInterfacesAndSelfTo<SteamApplicationService, IApplicationService>()
             .FromMethod([platform](Engine::DiContainer& c) {
-                return std::make_unique<SteamApplicationService>(
+                auto service = std::make_unique<SteamApplicationService>(
                     platform, c.Resolve<IGameSettings>(), c.Resolve<Engine::SignalBus>(), c.Resolve<IPlatformLinks>(),
                     Engine::StoreClient::Get());
+                service->SetFeedbackSender(&c.Resolve<Engine::FeedbackSender>());
+                return service;
             })
             .AsSingle()
             .NonLazy();

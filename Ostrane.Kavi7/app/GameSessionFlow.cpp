@@ -76,6 +76,10 @@ void GameSessionFlow::Start() {
 }
 
 void GameSessionFlow::OnDestroy() {
+    Dispose();
+}
+
+void GameSessionFlow::Dispose() {
     if (registered) {
         saves->Unregister(*this);
         saves->Unregister(*styles);

@@ -8,6 +8,7 @@
 #include "Ostran.Core/flow/CoroutineStateMachine.h"
 #include "Ostran.Core/flow/StepQueue.h"
 #include "Ostran.Core/storage/ISaveable.h"
+#include "engine/core/IDisposable.h"
 #include "engine/core/Ref.h"
 #include "engine/di/Inject.h"
 #include "engine/io/Value.h"
@@ -62,7 +63,8 @@ struct SessionFlowSettings {
 // thread only.
 class GameSessionFlow final : public Ostran::Core::CoroutineStateMachine,
                               public Ostran::Core::ISaveable,
-                              public Engine::IInjectable {
+                              public Engine::IInjectable,
+                              public Engine::IDisposable {
 public:
     static constexpr std::string_view SaveKey = "session";
 
@@ -70,6 +72,8 @@ public:
     void Start() override;
     // Unregisters the saveables and drops the unlock subscription, so nothing calls a destroyed flow.
     void OnDestroy() override;
+    // The same when the scene's container goes first: its signal bus is still there while it disposes.
+    void Dispose() override;
 
     void SetPaused(bool paused, bool openMenu);
     void ResumePlayLoop() { SetState(PlayLoop()); }

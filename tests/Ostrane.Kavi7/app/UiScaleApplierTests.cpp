@@ -6,6 +6,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/signals/SignalBus.h"
+#include "engine/ui/CanvasScaler.h"
 
 namespace Ostrane::Kavi7::App {
 namespace {
@@ -66,6 +67,20 @@ TEST_F(UiScaleApplierTest, NarrowScreensLimitTheScale) {
         applier->SetScale(c.scale);
         EXPECT_EQ(scaler.factors, std::vector<float>{c.expected});
     }
+}
+
+TEST_F(UiScaleApplierTest, WithoutATargetItScalesTheCanvasScalerOnItsObject) {
+    Engine::GameObject* canvas = Engine::GameObject::Create("scaled canvas");
+    canvas->SetActive(false);
+    auto* canvasScaler = canvas->AddComponent<Engine::CanvasScaler>();
+    auto* own = canvas->AddComponent<UiScaleApplier>();
+    own->Connect(bus, windows);
+    own->SetScreenWidth([] { return 3840; });
+    canvas->SetActive(true);
+    Engine::Lifecycle::RunStart();
+    EXPECT_FLOAT_EQ(canvasScaler->scaleFactor(), 1.5f);
+    bus.Fire(UiScalePresetSignal{0.75f, false});
+    EXPECT_FLOAT_EQ(canvasScaler->scaleFactor(), 0.75f);
 }
 
 TEST_F(UiScaleApplierTest, StartAppliesTheCurrentScaleAndSignalsFollowWhileEnabled) {
