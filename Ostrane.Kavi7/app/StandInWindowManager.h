@@ -13,6 +13,7 @@ namespace Ostrane::Kavi7::App {
 class StandInWindowManager final : public IWindowService, public IAudioCuePlayer {
 public:
     [[nodiscard]] float CurrentScaleFactor() const override { return 1.f; }
+    std::vector<std::string> ScalePresets() const override { return {"scale.small", "scale.normal", "scale.large"}; }
     void SetScalePreset(int index, bool preview) override {
         if (!preview && settings != nullptr) {
             settings->UiScalePreset().SetValue(index);

@@ -1,35 +1,17 @@
 #include <benchmark/benchmark.h>
 
 #include "Ostrane.Kavi7/app/CatalogKeySignal.h"
-#include "Ostrane.Kavi7/app/IApplicationService.h"
-#include "Ostrane.Kavi7/app/ILocalisationService.h"
-#include "Ostrane.Kavi7/app/ISaveService.h"
 #include "Ostrane.Kavi7/city/PrefabCatalog.h"
 #include "assets/Prefabs/CityPrefabs.h"
 #include "engine/core/Debug.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/StreamingAssets.h"
 #include "engine/signals/SignalBus.h"
+#include "tests/Ostrane.Kavi7/fakes/FakeServices.h"
 
 using namespace Ostrane::Kavi7;
 
 namespace {
-
-class Profile final : public App::IProfileStore {
-public:
-    void Register(Ostran::Core::ISaveable&, bool) override {}
-    void Unregister(Ostran::Core::ISaveable&) override {}
-};
-
-class Services final : public App::ISaveService, public App::ILocalisationService, public App::IApplicationService {
-public:
-    App::IProfileStore& Profile() override { return profile; }
-    std::string GetLocalizedString(std::string_view key, App::TextCategory) override { return std::string(key); }
-    std::optional<std::string> OpenFileDialog() override { return std::nullopt; }
-
-private:
-    class Profile profile;
-};
 
 // Start-up of the catalog on the shipped content: manifest, both styles, items with their icons and
 // previews, look presets and the poster materials, as the game scene does it.
@@ -38,12 +20,14 @@ void BM_PrefabCatalog_Initialize(benchmark::State& state) {
     Engine::StreamingAssets::SetRoot(KAVI7_SOURCE_DIR "/assets/StreamingAssets");
     Engine::Debug::SetEchoToStderr(false);
     (void)Assets::RegisterCityPrefabs();
-    Services services;
+    Fakes::FakeLocalisation localisation;
+    Fakes::FakeSaveService saves;
+    Fakes::FakeApplication application;
     Engine::SignalBus bus;
     bus.DeclareSignal<App::CatalogKeySignal>();
     for (auto _ : state) {
         City::ContentLoader loader(Assets::CityContentSettings());
-        City::PrefabCatalog catalog(loader, services, services, services, bus);
+        City::PrefabCatalog catalog(loader, localisation, saves, application, bus);
         catalog.Initialize();
         benchmark::DoNotOptimize(catalog.variantTables().size());
         catalog.Dispose();

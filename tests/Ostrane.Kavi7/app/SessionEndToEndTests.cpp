@@ -92,6 +92,8 @@ public:
 class NoWindows final : public Screens::IWindowStack {
 public:
     bool AnyWindowOpen() const override { return false; }
+    std::pair<float, float> CameraSpeedRange() const override { return {0.5f, 2.f}; }
+    std::pair<float, float> CameraPointerSpeedRange() const override { return {0.5f, 2.f}; }
 };
 class PlainStyles final : public Camera::IStylePresetService {
 public:
