@@ -257,6 +257,10 @@ void GameSessionFlow::CreateTrackedObject(Engine::Ref<Engine::GameObject> item) 
     steps.Enqueue((*stepFactory)(std::move(item), settings->stepValue, saves->TrackedObjectOption()));
 }
 
+void GameSessionFlow::CreateTrackedObject(Engine::Component& slot) {
+    CreateTrackedObject(Engine::Ref<Engine::GameObject>(&slot.gameObject()));
+}
+
 void GameSessionFlow::SetUnsaved(bool flag) {
     saves->SetHasUnsavedChanges(flag);
 }

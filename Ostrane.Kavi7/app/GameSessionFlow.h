@@ -8,6 +8,7 @@
 #include "Ostran.Core/flow/CoroutineStateMachine.h"
 #include "Ostran.Core/flow/StepQueue.h"
 #include "Ostran.Core/storage/ISaveable.h"
+#include "Ostrane.Kavi7/city/IWorldSession.h"
 #include "engine/core/IDisposable.h"
 #include "engine/core/Ref.h"
 #include "engine/di/Inject.h"
@@ -64,7 +65,8 @@ struct SessionFlowSettings {
 class GameSessionFlow final : public Ostran::Core::CoroutineStateMachine,
                               public Ostran::Core::ISaveable,
                               public Engine::IInjectable,
-                              public Engine::IDisposable {
+                              public Engine::IDisposable,
+                              public City::IWorldSession {
 public:
     static constexpr std::string_view SaveKey = "session";
 
@@ -84,7 +86,9 @@ public:
     void SaveAndLeave();
     void ResetProfileAndLeave();
     void CreateTrackedObject(Engine::Ref<Engine::GameObject> item);
-    void SetUnsaved(bool flag);
+    // The world grid's module slots: the slot's object is tracked.
+    void CreateTrackedObject(Engine::Component& slot) override;
+    void SetUnsaved(bool flag) override;
     [[nodiscard]] bool CanSave() const;
     [[nodiscard]] bool IsPaused() const;
     void HideToolbar();

@@ -14,6 +14,7 @@
 #include "Ostrane.Kavi7/camera/IStylePresetService.h"
 #include "Ostrane.Kavi7/screens/IToolbar.h"
 #include "Ostrane.Kavi7/screens/IWindowStack.h"
+#include "Ostrane.Kavi7/city/WorldInstaller.h"
 #include "engine/di/DiContainer.h"
 #include "engine/di/ProjectContext.h"
 #include "engine/di/SceneContext.h"
@@ -23,6 +24,7 @@
 #include "engine/runtime/Time.h"
 #include "engine/scene/Destroy.h"
 #include "engine/scene/GameObject.h"
+#include "tests/Ostrane.Kavi7/fakes/CityRig.h"
 #include "tests/engine/runtime/RuntimeFixture.h"
 
 namespace Ostrane::Kavi7::App {
@@ -198,6 +200,100 @@ TEST_F(SessionEndToEndTest, CitySavedAtQuitIsTheCityOfTheNextStart) {
     EXPECT_EQ(world.rig.pose, Value(Engine::SerializedVector3{5.f, 10.f, -3.f}));
     EXPECT_FALSE(Saves().HasUnsavedChanges());
     Quit();
+}
+
+// What the screens and the camera will bind in the game scene beside the world.
+class ScreenStandInsInstaller final : public Engine::Installer {
+public:
+    void InstallBindings(Engine::DiContainer& container) override {
+        container.Bind<Screens::IToolbar>().FromInstance(toolbar);
+        container.Bind<Screens::IWindowStack>().FromInstance(windows);
+        container.Bind<Camera::IStylePresetService>().FromInstance(styles);
+    }
+
+private:
+    StillToolbar toolbar;
+    NoWindows windows;
+    PlainStyles styles;
+};
+
+// The same run with the real world grid: its content, its buildings with parts, heights, options and
+// painted cells go into the save through the grid's own entry.
+class GridEndToEndTest : public SessionEndToEndTest {
+protected:
+    GameSessionFlow& StartCity() {
+        rig = std::make_unique<Fakes::CityRig>("session-e2e", 6, 6);
+        Engine::Application::SetPersistentDataPath((folder / "data").string());
+        Engine::ProjectContext::RegisterInstaller(std::make_unique<GameInstaller>());
+        (void)Engine::ProjectContext::Instance();
+        scene = Engine::GameObject::Create("Game scene");
+        auto* context = scene->AddComponent<Engine::SceneContext>();
+        City::ContentLoaderSettings content;
+        content.resourcesFolder = "T";
+        context->AddInstaller(std::make_unique<City::WorldInstaller>(*rig->world, rig->references, content));
+        context->AddInstaller(std::make_unique<ScreenStandInsInstaller>());
+        context->AddInstaller(std::make_unique<GameSceneInstaller>(SessionFlowSettings{}));
+        context->Run();
+        Ticks(2);
+        return context->container().Resolve<GameSessionFlow>();
+    }
+    void QuitCity() {
+        Quit();
+        rig.reset();
+    }
+    // Each section of the grid's entry, entry by entry.
+    static void ExpectSameCity(const Value& saved, const Value& loaded) {
+        for (const char* section : {City::WorldGrid::CellsKey, City::WorldGrid::BuildingsKey, City::WorldGrid::PartsKey}) {
+            SCOPED_TRACE(section);
+            const Value& a = saved.AsDictionary().At(section);
+            const Value& b = loaded.AsDictionary().At(section);
+            if (a.kind() == Engine::ValueKind::List) {
+                ASSERT_EQ(a.AsList().size(), b.AsList().size());
+                for (size_t i = 0; i < a.AsList().size(); ++i) {
+                    EXPECT_EQ(a.AsList()[i], b.AsList()[i]) << "cell " << i;
+                }
+                continue;
+            }
+            ASSERT_EQ(a.AsDictionary().size(), b.AsDictionary().size());
+            for (const auto& [id, record] : a.AsDictionary()) {
+                SCOPED_TRACE(id);
+                const Value* other = b.AsDictionary().Find(id);
+                ASSERT_NE(other, nullptr);
+                EXPECT_EQ(record, *other);
+            }
+        }
+    }
+
+    std::unique_ptr<Fakes::CityRig> rig;
+};
+
+TEST_F(GridEndToEndTest, CityBuiltOnTheGridComesBackRecordByRecord) {
+    Value saved;
+    {
+        GameSessionFlow& flow = StartCity();
+        City::WorldGrid& grid = *rig->grid;
+        ASSERT_TRUE(grid.initialized());
+        for (int i = 0; i < 3; ++i) {
+            auto building = rig->NewBuilding("meadow", {1.f + i, 0.f, 2.f});
+            building->heightValue = 1.5f * (i + 1);
+            building->choices.Set(Value(7), Value("tall"));
+            auto part = rig->NewPart("bench", {1.f + i, 1.f, 2.f}, building.get());
+            part->choices.Set(Value("label"), Value("Bakery " + std::to_string(i)));
+            const std::shared_ptr<City::PlacedItemRecord> parts[] = {part};
+            ASSERT_NE(grid.SpawnBuilding(building, parts, false), nullptr);
+        }
+        (void)grid.SpawnPart(rig->NewPart("lamp", {4.f, 0.f, 4.f}), false);
+        (void)grid.AffectCellsAround({3.f, 0.f, 3.f}, 1.f);
+        EXPECT_TRUE(Saves().HasUnsavedChanges()) << "the grid's spawns mark the game unsaved through the session";
+        saved = grid.CaptureState();
+        (void)flow;
+        QuitCity();
+    }
+    StartCity();
+    City::WorldGrid& grid = *rig->grid;
+    EXPECT_EQ(grid.buildings().Count(), 3);
+    ExpectSameCity(saved, grid.CaptureState());
+    QuitCity();
 }
 
 } // namespace
