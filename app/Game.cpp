@@ -12,9 +12,11 @@
 
 #include "Ostrane.Kavi7/app/GameInstaller.h"
 #include "Ostrane.Kavi7/app/GameSettings.h"
+#include "Ostrane.Kavi7/audio/SoundtrackService.h"
 #include "app/InputLog.h"
 #include "app/LaunchSettings.h"
 #include "app/UiTestCanvas.h"
+#include "assets/Prefabs/AudioContent.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSettings.h"
 #include "engine/audio/AudioSource.h"
@@ -252,14 +254,26 @@ int RunGame(const LaunchOptions& options) {
         if (!options.playClipPath.empty()) {
             hooks.push_back(PlayClipOnce(options.playClipPath));
         }
-        // The application's services live in the project container, from here until the frame loop ends.
-        ProjectContext::RegisterInstaller(std::make_unique<Ostrane::Kavi7::App::GameInstaller>());
-        ApplySettings(ProjectContext::Instance().container().Resolve<Ostrane::Kavi7::App::IGameSettings>(),
-                      options.settings);
+        // The application's services live in the project container, from here until the frame loop ends;
+        // the sound content outlives them.
+        auto audio = std::make_unique<Ostrane::Kavi7::Assets::AudioContent>();
+        Ostrane::Kavi7::App::GameConfig config;
+        config.soundtrack.hubSettings = Ref<Sonquil::AudioHubSettings>(&audio->hubSettings());
+        ProjectContext::RegisterInstaller(std::make_unique<Ostrane::Kavi7::App::GameInstaller>(std::move(config)));
+        DiContainer& services = ProjectContext::Instance().container();
+        ApplySettings(services.Resolve<Ostrane::Kavi7::App::IGameSettings>(), options.settings);
         RegisterScenes();
         SceneManager::LoadScene(0);
+        // The boot scene stands in for the title screen until the session flow shows it: the title theme
+        // as the background track and the title chime once. A clip check wants the output to itself.
+        if (options.playClipPath.empty()) {
+            auto& soundtrack = services.Resolve<Ostrane::Kavi7::Audio::SoundtrackService>();
+            soundtrack.SetTrack(&audio->titleTheme());
+            soundtrack.PlayOneShot(Ostrane::Kavi7::Assets::AudioContent::TitleChime);
+        }
         FrameLoop::Run();
         ProjectContext::Reset();
+        audio.reset();
         inputLog.reset();
         input = {};
         Cursor::Reset();

@@ -57,6 +57,25 @@ private:
     ISaveService* saves; // created before this proxy, so it is deleted after it
 };
 
+// The settings' cues go to the soundtrack when there is one; the settings are made before it.
+class CuesOfSoundtrack final : public IAudioCuePlayer {
+public:
+    explicit CuesOfSoundtrack(Engine::DiContainer& container) : container(&container) {}
+    void PlayOneShot(std::string_view cue) override {
+        if (auto* soundtrack = container->TryResolve<Audio::SoundtrackService>()) {
+            soundtrack->PlayOneShot(cue);
+        }
+    }
+    void SetTrack(Engine::Object* asset) override {
+        if (auto* soundtrack = container->TryResolve<Audio::SoundtrackService>()) {
+            soundtrack->SetTrack(asset);
+        }
+    }
+
+private:
+    Engine::DiContainer* container; // the one that owns this object
+};
+
 // The engine reads the game's locales from its resources; a build without locale files still offers
 // English and German, with the few texts the services show.
 void InstallFallbackLocales() {
@@ -106,11 +125,16 @@ void GameInstaller::InitTweens() {
 
 void GameInstaller::InstallServices(Engine::DiContainer& container) {
     // Settings: made and started on first use, because the platform service reads them when it is made.
-    container.BindInterfacesAndSelfTo<StandInWindowManager, IWindowService, IAudioCuePlayer>().AsSingle();
+    // Their confirmation cue plays through the soundtrack, which is made after them (it follows their
+    // volumes, so it must go before they do) and is reached only when a cue plays.
+    container.BindInterfacesAndSelfTo<StandInWindowManager, IWindowService>().AsSingle();
+    container.Bind<CuesOfSoundtrack>()
+        .FromMethod([](Engine::DiContainer& c) { return std::make_unique<CuesOfSoundtrack>(c); })
+        .AsSingle();
     container.Bind<SettingsService>()
         .FromMethod([](Engine::DiContainer& c) {
             auto& windows = c.Resolve<StandInWindowManager>();
-            auto service = std::make_unique<SettingsService>(windows, windows);
+            auto service = std::make_unique<SettingsService>(windows, c.Resolve<CuesOfSoundtrack>());
             service->Initialize();
             windows.settings = service->Settings();
             return service;
@@ -126,6 +150,7 @@ void GameInstaller::InstallServices(Engine::DiContainer& container) {
     container.DeclareSignal<UnlockNowSignal>().OptionalSubscriber();
     container.DeclareSignal<CatalogKeySignal>().OptionalSubscriber();
     InstallUi(container);
+    InstallSoundtrack(container);
     InstallSaves(container);
     InstallLocalisation(container);
     container.BindInterfacesAndSelfTo<SignalService>()
@@ -210,6 +235,23 @@ void GameInstaller::InstallUi(Engine::DiContainer& container) {
     container.DeclareSignal<WindowsClosedSignal>().OptionalSubscriber();
     container.DeclareSignal<ToastTextSignal>().OptionalSubscriber();
     container.DeclareSignal<PhotoPlaybackStartedSignal>().OptionalSubscriber();
+}
+
+void GameInstaller::InstallSoundtrack(Engine::DiContainer& container) {
+    if (!config.soundtrack.hubSettings) {
+        return;
+    }
+    container.BindInstance(std::make_unique<Audio::SoundtrackServiceConfig>(config.soundtrack));
+    const Audio::SoundtrackServiceConfig soundtrack = config.soundtrack;
+    container.BindInterfacesAndSelfTo<Audio::SoundtrackService>()
+        .FromMethod([soundtrack](Engine::DiContainer& c) {
+            IGameSettings& settings = c.Resolve<IGameSettings>();
+            auto service = std::make_unique<Audio::SoundtrackService>(soundtrack);
+            service->Initialize(settings);
+            return service;
+        })
+        .AsSingle()
+        .NonLazy();
 }
 
 void GameInstaller::InstallSaves(Engine::DiContainer& container) {

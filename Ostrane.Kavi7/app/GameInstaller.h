@@ -3,6 +3,7 @@
 #include "Ostrane.Kavi7/app/ApplicationService.h"
 #include "Ostrane.Kavi7/app/LocalisationService.h"
 #include "Ostrane.Kavi7/app/SaveConfig.h"
+#include "Ostrane.Kavi7/audio/SoundtrackService.h"
 #include "engine/di/Installer.h"
 
 namespace Ostrane::Kavi7::App {
@@ -10,6 +11,8 @@ namespace Ostrane::Kavi7::App {
 // The configuration of every application-wide service, in one place.
 struct GameConfig {
     PlatformConfig platform;
+    // Without hub settings the game runs silent: no soundtrack service is made.
+    Audio::SoundtrackServiceConfig soundtrack;
     SaveConfig saves;
     LocalisationConfig localisation;
 };
@@ -29,6 +32,7 @@ private:
     void InstallServices(Engine::DiContainer& container);
     void InstallPlatform(Engine::DiContainer& container);
     static void InstallUi(Engine::DiContainer& container);
+    void InstallSoundtrack(Engine::DiContainer& container);
     void InstallSaves(Engine::DiContainer& container);
     void InstallLocalisation(Engine::DiContainer& container);
 

@@ -9,8 +9,8 @@
 namespace Ostrane::Kavi7::App {
 
 // Until the screens' window manager exists: the stored interface scale preset, dialogs that are only
-// logged (none is ever answered, so no dialog action runs) and silent cues.
-class StandInWindowManager final : public IWindowService, public IAudioCuePlayer {
+// logged (none is ever answered, so no dialog action runs).
+class StandInWindowManager final : public IWindowService {
 public:
     [[nodiscard]] float CurrentScaleFactor() const override { return 1.f; }
     std::vector<std::string> ScalePresets() const override { return {"scale.small", "scale.normal", "scale.large"}; }
@@ -29,7 +29,6 @@ public:
     void CloseDialog(int) override {}
     void ShowTooltip(std::string_view) override {}
     void HideTooltip() override {}
-    void Play(std::string_view) override {}
 
     // The settings service's, once it started.
     IGameSettings* settings = nullptr;

@@ -1,6 +1,9 @@
 #include "Ostrane.Kavi7/city/WorldInstaller.h"
 
 #include "Ostrane.Kavi7/app/GridSessionWorld.h"
+#include "Ostrane.Kavi7/app/IApplicationService.h"
+#include "Ostrane.Kavi7/app/ILocalisationService.h"
+#include "Ostrane.Kavi7/app/ISaveService.h"
 #include "Ostrane.Kavi7/city/PrefabCatalog.h"
 #include "Ostrane.Kavi7/city/WorldGrid.h"
 #include "engine/di/DiContainer.h"
@@ -22,7 +25,8 @@ void WorldInstaller::InstallBindings(Engine::DiContainer& container) {
         .NonLazy();
     container.BindExecutionOrder<PrefabCatalog>(CatalogExecutionOrder);
     container.Bind<App::ISessionWorld>()
-        .FromMethod([](Engine::DiContainer& c) { return std::make_unique<App::GridSessionWorld>(c.Resolve<WorldGrid>()); })
+        .FromMethod(
+            [](Engine::DiContainer& c) { return std::make_unique<App::GridSessionWorld>(c.Resolve<WorldGrid>()); })
         .AsSingle();
 }
 

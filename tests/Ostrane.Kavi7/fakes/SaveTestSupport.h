@@ -49,7 +49,8 @@ public:
     void CloseDialog(int dialog) override { std::erase(open, dialog); }
     void ShowTooltip(std::string_view) override {}
     void HideTooltip() override {}
-    void Play(std::string_view cue) override { cues.emplace_back(cue); }
+    void PlayOneShot(std::string_view cue) override { cues.emplace_back(cue); }
+    void SetTrack(Engine::Object*) override {}
 
     std::vector<Ostran::Core::PopupRequest> dialogs;
     std::vector<int> open;
