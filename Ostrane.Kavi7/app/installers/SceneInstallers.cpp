@@ -30,9 +30,15 @@ void GameSceneInstaller::InstallBindings(Engine::DiContainer& container) {
     container.BindInstance(settings);
     Engine::GameObject* root = container.contextObject();
     if (root == nullptr) {
-        container.BindInterfacesAndSelfTo<GameSessionFlow, City::IWorldSession>().FromNewComponentOnNewGameObject().AsSingle().NonLazy();
+        container.BindInterfacesAndSelfTo<GameSessionFlow, City::IWorldSession>()
+            .FromNewComponentOnNewGameObject()
+            .AsSingle()
+            .NonLazy();
     } else {
-        container.BindInterfacesAndSelfTo<GameSessionFlow, City::IWorldSession>().FromNewComponentOn(root).AsSingle().NonLazy();
+        container.BindInterfacesAndSelfTo<GameSessionFlow, City::IWorldSession>()
+            .FromNewComponentOn(root)
+            .AsSingle()
+            .NonLazy();
     }
 }
 

@@ -12,9 +12,9 @@
 #include "Ostrane.Kavi7/app/ISessionWorld.h"
 #include "Ostrane.Kavi7/app/installers/SceneInstallers.h"
 #include "Ostrane.Kavi7/camera/IStylePresetService.h"
+#include "Ostrane.Kavi7/city/WorldInstaller.h"
 #include "Ostrane.Kavi7/screens/IToolbar.h"
 #include "Ostrane.Kavi7/screens/IWindowStack.h"
-#include "Ostrane.Kavi7/city/WorldInstaller.h"
 #include "engine/di/DiContainer.h"
 #include "engine/di/ProjectContext.h"
 #include "engine/di/SceneContext.h"
@@ -243,7 +243,8 @@ protected:
     }
     // Each section of the grid's entry, entry by entry.
     static void ExpectSameCity(const Value& saved, const Value& loaded) {
-        for (const char* section : {City::WorldGrid::CellsKey, City::WorldGrid::BuildingsKey, City::WorldGrid::PartsKey}) {
+        for (const char* section :
+             {City::WorldGrid::CellsKey, City::WorldGrid::BuildingsKey, City::WorldGrid::PartsKey}) {
             SCOPED_TRACE(section);
             const Value& a = saved.AsDictionary().At(section);
             const Value& b = loaded.AsDictionary().At(section);
