@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 
 #include "engine/resources/Resources.h"
 
@@ -14,7 +15,9 @@ namespace Ostrane::Kavi7::Fakes {
 class ContentFixture {
 public:
     explicit ContentFixture(std::string_view name)
-        : root(std::filesystem::temp_directory_path() / ("kavi7-content-" + std::string(name))),
+        // The process id keeps tests that run at once (here or in another checkout) out of each other's folder.
+        : root(std::filesystem::temp_directory_path() /
+               ("kavi7-content-" + std::string(name) + "-" + std::to_string(::getpid()))),
           previous(Engine::Resources::root()) {
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root);
