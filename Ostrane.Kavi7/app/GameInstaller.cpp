@@ -128,7 +128,7 @@ void GameInstaller::InstallServices(Engine::DiContainer& container) {
     // Their confirmation cue plays through the soundtrack, which is made after them (it follows their
     // volumes, so it must go before they do) and is reached only when a cue plays.
     container.BindInterfacesAndSelfTo<StandInWindowManager, IWindowService>().AsSingle();
-    container.Bind<CuesOfSoundtrack>()
+    container.Bind<CuesOfSoundtrack, IAudioCuePlayer>()
         .FromMethod([](Engine::DiContainer& c) { return std::make_unique<CuesOfSoundtrack>(c); })
         .AsSingle();
     container.Bind<SettingsService>()

@@ -15,6 +15,8 @@ struct GameConfig {
     Audio::SoundtrackServiceConfig soundtrack;
     SaveConfig saves;
     LocalisationConfig localisation;
+    // The audio hub's settings; without them the soundtrack logs and stays silent.
+    Audio::SoundtrackServiceConfig soundtrack;
 };
 
 // The application-wide bindings: the signal bus with every application signal, the tween engine, and

@@ -58,6 +58,7 @@ public:
     std::string sessionName = "session";
     std::string saveName = "2026-01-01_00-00-00";
     bool unsaved = false;
+    int unsavedCalls = 0; // SetHasUnsavedChanges calls
     std::vector<App::ScreenshotPresetOption> presets;
 
     App::IProfileStore& Profile() override { return profile; }
@@ -107,7 +108,10 @@ public:
         return false;
     }
     bool HasUnsavedChanges() const override { return unsaved; }
-    void SetHasUnsavedChanges(bool value) override { unsaved = value; }
+    void SetHasUnsavedChanges(bool value) override {
+        unsaved = value;
+        ++unsavedCalls;
+    }
     bool PauseMenuOption() const override { return false; }
     bool TrackedObjectOption() const override { return true; }
     bool SavingEnabled() const override { return true; }
