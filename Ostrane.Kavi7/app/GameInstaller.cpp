@@ -238,9 +238,6 @@ void GameInstaller::InstallUi(Engine::DiContainer& container) {
 }
 
 void GameInstaller::InstallSoundtrack(Engine::DiContainer& container) {
-    if (!config.soundtrack.hubSettings) {
-        return;
-    }
     container.BindInstance(std::make_unique<Audio::SoundtrackServiceConfig>(config.soundtrack));
     const Audio::SoundtrackServiceConfig soundtrack = config.soundtrack;
     container.BindInterfacesAndSelfTo<Audio::SoundtrackService>()

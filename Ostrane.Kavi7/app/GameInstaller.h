@@ -11,8 +11,6 @@ namespace Ostrane::Kavi7::App {
 // The configuration of every application-wide service, in one place.
 struct GameConfig {
     PlatformConfig platform;
-    // Without hub settings the game runs silent: no soundtrack service is made.
-    Audio::SoundtrackServiceConfig soundtrack;
     SaveConfig saves;
     LocalisationConfig localisation;
     // The audio hub's settings; without them the soundtrack logs and stays silent.

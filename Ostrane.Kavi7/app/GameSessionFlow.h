@@ -9,6 +9,7 @@
 #include "Ostran.Core/flow/StepQueue.h"
 #include "Ostran.Core/storage/ISaveable.h"
 #include "Ostrane.Kavi7/city/IWorldSession.h"
+#include "Ostrane.Kavi7/editing/ISessionControls.h"
 #include "engine/core/IDisposable.h"
 #include "engine/core/Ref.h"
 #include "engine/di/Inject.h"
@@ -66,7 +67,8 @@ class GameSessionFlow final : public Ostran::Core::CoroutineStateMachine,
                               public Ostran::Core::ISaveable,
                               public Engine::IInjectable,
                               public Engine::IDisposable,
-                              public City::IWorldSession {
+                              public City::IWorldSession,
+                              public Editing::ISessionControls {
 public:
     static constexpr std::string_view SaveKey = "session";
 
@@ -77,11 +79,11 @@ public:
     // The same when the scene's container goes first: its signal bus is still there while it disposes.
     void Dispose() override;
 
-    void SetPaused(bool paused, bool openMenu);
-    void ResumePlayLoop() { SetState(PlayLoop()); }
+    void SetPaused(bool paused, bool openMenu) override;
+    void ResumePlayLoop() override { SetState(PlayLoop()); }
     void OpenMenu() { SetState(Menu()); }
     void StartViewMode() { SetState(ViewMode()); }
-    void StartReveal() { SetState(Reveal()); }
+    void StartReveal() override { SetState(Reveal()); }
     void SaveAndClose();
     void SaveAndLeave();
     void ResetProfileAndLeave();

@@ -30,12 +30,12 @@ void GameSceneInstaller::InstallBindings(Engine::DiContainer& container) {
     container.BindInstance(settings);
     Engine::GameObject* root = container.contextObject();
     if (root == nullptr) {
-        container.BindInterfacesAndSelfTo<GameSessionFlow, City::IWorldSession>()
+        container.BindInterfacesAndSelfTo<GameSessionFlow, City::IWorldSession, Editing::ISessionControls>()
             .FromNewComponentOnNewGameObject()
             .AsSingle()
             .NonLazy();
     } else {
-        container.BindInterfacesAndSelfTo<GameSessionFlow, City::IWorldSession>()
+        container.BindInterfacesAndSelfTo<GameSessionFlow, City::IWorldSession, Editing::ISessionControls>()
             .FromNewComponentOn(root)
             .AsSingle()
             .NonLazy();
