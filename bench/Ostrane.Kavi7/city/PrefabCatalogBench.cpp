@@ -1,6 +1,9 @@
 #include <benchmark/benchmark.h>
 
 #include "Ostrane.Kavi7/app/CatalogKeySignal.h"
+#include "Ostrane.Kavi7/app/IApplicationService.h"
+#include "Ostrane.Kavi7/app/ILocalisationService.h"
+#include "Ostrane.Kavi7/app/ISaveService.h"
 #include "Ostrane.Kavi7/city/PrefabCatalog.h"
 #include "assets/Prefabs/CityPrefabs.h"
 #include "engine/core/Debug.h"
@@ -13,6 +16,13 @@ using namespace Ostrane::Kavi7;
 
 namespace {
 
+// The test doubles follow the service interfaces as they grow; the catalog only reads files and text.
+struct Services {
+    Fakes::FakeSaveService save;
+    Fakes::FakeLocalisation localisation;
+    Fakes::FakeApplication application;
+};
+
 // Start-up of the catalog on the shipped content: manifest, both styles, items with their icons and
 // previews, look presets and the poster materials, as the game scene does it.
 void BM_PrefabCatalog_Initialize(benchmark::State& state) {
@@ -20,14 +30,12 @@ void BM_PrefabCatalog_Initialize(benchmark::State& state) {
     Engine::StreamingAssets::SetRoot(KAVI7_SOURCE_DIR "/assets/StreamingAssets");
     Engine::Debug::SetEchoToStderr(false);
     (void)Assets::RegisterCityPrefabs();
-    Fakes::FakeLocalisation localisation;
-    Fakes::FakeSaveService saves;
-    Fakes::FakeApplication application;
+    Services services;
     Engine::SignalBus bus;
     bus.DeclareSignal<App::CatalogKeySignal>();
     for (auto _ : state) {
         City::ContentLoader loader(Assets::CityContentSettings());
-        City::PrefabCatalog catalog(loader, localisation, saves, application, bus);
+        City::PrefabCatalog catalog(loader, services.localisation, services.save, services.application, bus);
         catalog.Initialize();
         benchmark::DoNotOptimize(catalog.variantTables().size());
         catalog.Dispose();
