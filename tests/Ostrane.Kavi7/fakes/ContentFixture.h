@@ -11,11 +11,11 @@
 namespace Ostrane::Kavi7::Fakes {
 
 // A resources folder of its own for one test, written file by file; the previous folder comes back
-// when it goes.
+// when it goes. The folder carries the process id, since CTest runs the tests of one fixture in
+// parallel processes.
 class ContentFixture {
 public:
     explicit ContentFixture(std::string_view name)
-        // The process id keeps tests that run at once (here or in another checkout) out of each other's folder.
         : root(std::filesystem::temp_directory_path() /
                ("kavi7-content-" + std::string(name) + "-" + std::to_string(::getpid()))),
           previous(Engine::Resources::root()) {
