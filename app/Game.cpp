@@ -254,21 +254,20 @@ int RunGame(const LaunchOptions& options) {
         if (!options.playClipPath.empty()) {
             hooks.push_back(PlayClipOnce(options.playClipPath));
         }
-        // The game's sounds are built here, before the services that play them, and outlive them.
+        // The application's services live in the project container, from here until the frame loop ends;
+        // the sound content outlives them.
         auto audio = std::make_unique<Ostrane::Kavi7::Assets::AudioContent>();
         Ostrane::Kavi7::App::GameConfig config;
         config.soundtrack.hubSettings = Ref<Sonquil::AudioHubSettings>(&audio->hubSettings());
-        // The application's services live in the project container, from here until the frame loop ends.
         ProjectContext::RegisterInstaller(std::make_unique<Ostrane::Kavi7::App::GameInstaller>(std::move(config)));
-        ApplySettings(ProjectContext::Instance().container().Resolve<Ostrane::Kavi7::App::IGameSettings>(),
-                      options.settings);
+        DiContainer& services = ProjectContext::Instance().container();
+        ApplySettings(services.Resolve<Ostrane::Kavi7::App::IGameSettings>(), options.settings);
         RegisterScenes();
         SceneManager::LoadScene(0);
-        // The boot scene stands in for the title screen until the session flow shows it. A clip check
-        // wants the output to itself.
+        // The boot scene stands in for the title screen until the session flow shows it: the title theme
+        // as the background track and the title chime once. A clip check wants the output to itself.
         if (options.playClipPath.empty()) {
-            auto& soundtrack =
-                ProjectContext::Instance().container().Resolve<Ostrane::Kavi7::Audio::SoundtrackService>();
+            auto& soundtrack = services.Resolve<Ostrane::Kavi7::Audio::SoundtrackService>();
             soundtrack.SetTrack(&audio->titleTheme());
             soundtrack.PlayOneShot(Ostrane::Kavi7::Assets::AudioContent::TitleChime);
         }

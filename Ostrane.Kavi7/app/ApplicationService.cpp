@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
+#include <sys/sysinfo.h>
+#include <sys/utsname.h>
+#include <utility>
 
 #include "Ostrane.Kavi7/app/AppSignals.h"
 #include "Ostrane.Kavi7/app/GameSettings.h"
@@ -10,8 +14,11 @@
 #include "engine/core/Exceptions.h"
 #include "engine/loop/Application.h"
 #include "engine/loop/SceneManager.h"
+#include "engine/render/RenderDevice.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Screen.h"
 #include "engine/runtime/Tasks.h"
+#include "engine/services/FeedbackSender.h"
 #include "engine/signals/SignalBus.h"
 
 namespace Ostrane::Kavi7::App {
@@ -208,6 +215,70 @@ Engine::Task<void> ApplicationService::ChangeScene(int value, std::function<void
     if (transitions != nullptr) {
         co_await transitions->CloseTransitionAsync();
     }
+}
+
+namespace {
+
+// The system as a feedback report shows it; what Linux does not tell without the graphics driver is
+// reported as such.
+std::vector<std::pair<std::string, std::string>> SystemLines() {
+    std::vector<std::pair<std::string, std::string>> lines;
+    utsname system{};
+    lines.emplace_back("Operating system",
+                       ::uname(&system) == 0 ? std::string(system.sysname) + " " + system.release + " " + system.machine
+                                             : std::string("unknown"));
+    std::string processor = "unknown";
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    for (std::string line; std::getline(cpuinfo, line);) {
+        if (line.rfind("model name", 0) == 0 && line.find(':') != std::string::npos) {
+            processor = line.substr(line.find(':') + 2);
+            break;
+        }
+    }
+    lines.emplace_back("Processor", processor);
+    struct sysinfo memory {};
+    lines.emplace_back(
+        "Memory",
+        ::sysinfo(&memory) == 0
+            ? std::to_string(static_cast<unsigned long long>(memory.totalram) * memory.mem_unit / (1024 * 1024)) + " MB"
+            : std::string("unknown"));
+    const bool drawing = Engine::RenderDevice::current() != nullptr;
+    lines.emplace_back("Graphics device type", drawing ? "OpenGL" : "none");
+    lines.emplace_back("Graphics device", "not reported");
+    lines.emplace_back("Graphics memory", "not reported");
+    lines.emplace_back("Graphics vendor", "not reported");
+    return lines;
+}
+
+} // namespace
+
+void ApplicationService::SendFeedbackReport(Engine::FeedbackReport report) {
+    if (feedback == nullptr) {
+        return;
+    }
+    Engine::FeedbackSection& system = report.GetSection("System", 101);
+    for (const auto& [label, value] : SystemLines()) {
+        system.AddLine(label + ": " + value);
+    }
+    Engine::FeedbackSection& shown = report.GetSection("Settings", 102);
+    shown.AddLine("Quality: default");
+    shown.AddLine("Screen: " + std::to_string(Engine::Screen::width()) + " x " +
+                  std::to_string(Engine::Screen::height()));
+    shown.AddLine(std::string("Full screen: ") + (Engine::Screen::fullScreen() ? "yes" : "no"));
+    shown.AddLine("Version: " + ApplicationVersion());
+    bus->Fire(MessageSignal{1, {}});
+    Engine::SignalBus* signals = bus; // the application's, which outlives every send
+    const LoggingServiceBase* logger = this;
+    feedback->Send(
+        std::move(report),
+        [signals, logger](const std::string& message) {
+            logger->Log(message);
+            signals->Fire(MessageSignal{0, "feedback.sent"});
+        },
+        [signals, logger](const std::string& message, const std::string& error) {
+            logger->LogError(message + ": " + error);
+            signals->Fire(MessageSignal{2, message});
+        });
 }
 
 } // namespace Ostrane::Kavi7::App

@@ -12,8 +12,9 @@
 #include "engine/loop/AsyncOperation.h"
 
 namespace Engine {
+class FeedbackSender;
 class SignalBus;
-}
+} // namespace Engine
 
 namespace Ostrane::Kavi7::App {
 
@@ -69,6 +70,11 @@ public:
 
     void OnScreenshotTaken(const std::string&, int, int, bool) override {}
 
+    // The sender outlives the service; none makes feedback unavailable.
+    void SetFeedbackSender(Engine::FeedbackSender* sender) { feedback = sender; }
+    [[nodiscard]] bool FeedbackAvailable() const override { return feedback != nullptr; }
+    void SendFeedbackReport(Engine::FeedbackReport report) override;
+
     [[nodiscard]] const std::vector<FrameRateOption>& FrameRateOptions() const override {
         return config.frameRateOptions;
     }
@@ -114,6 +120,7 @@ private:
     Engine::SignalBus* bus;         // the application's
     IPlatformLinks* links;          // the boot code's
     ISceneTransitions* transitions; // the screens', or none
+    Engine::FeedbackSender* feedback = nullptr;
     std::optional<Engine::AsyncOperation> sceneLoad;
     bool paused = false;
     std::vector<QuitHandler> quitHandlers;

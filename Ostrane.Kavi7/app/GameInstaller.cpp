@@ -21,12 +21,16 @@
 #include "Ostrane.Kavi7/app/SteamStatsTracker.h"
 #include "Ostrane.Kavi7/app/ThumbnailCapturer.h"
 #include "Ostrane.Kavi7/screens/StandInSessionInfo.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Exceptions.h"
 #include "engine/di/DiContainer.h"
 #include "engine/di/SignalBusInstaller.h"
 #include "engine/localization/Locale.h"
 #include "engine/localization/LocalizationSettings.h"
 #include "engine/localization/StringTable.h"
 #include "engine/loop/Application.h"
+#include "engine/services/HttpFeedbackSender.h"
+#include "engine/services/LocalFeedbackSender.h"
 #include "engine/signals/SignalBus.h"
 #include "engine/store/StoreClient.h"
 #include "engine/tween/TweenManager.h"
@@ -51,6 +55,25 @@ public:
 
 private:
     ISaveService* saves; // created before this proxy, so it is deleted after it
+};
+
+// The settings' cues go to the soundtrack when there is one; the settings are made before it.
+class CuesOfSoundtrack final : public IAudioCuePlayer {
+public:
+    explicit CuesOfSoundtrack(Engine::DiContainer& container) : container(&container) {}
+    void PlayOneShot(std::string_view cue) override {
+        if (auto* soundtrack = container->TryResolve<Audio::SoundtrackService>()) {
+            soundtrack->PlayOneShot(cue);
+        }
+    }
+    void SetTrack(Engine::Object* asset) override {
+        if (auto* soundtrack = container->TryResolve<Audio::SoundtrackService>()) {
+            soundtrack->SetTrack(asset);
+        }
+    }
+
+private:
+    Engine::DiContainer* container; // the one that owns this object
 };
 
 // The engine reads the game's locales from its resources; a build without locale files still offers
@@ -102,11 +125,16 @@ void GameInstaller::InitTweens() {
 
 void GameInstaller::InstallServices(Engine::DiContainer& container) {
     // Settings: made and started on first use, because the platform service reads them when it is made.
+    // Their confirmation cue plays through the soundtrack, which is made after them (it follows their
+    // volumes, so it must go before they do) and is reached only when a cue plays.
     container.BindInterfacesAndSelfTo<StandInWindowManager, IWindowService>().AsSingle();
+    container.Bind<CuesOfSoundtrack, IAudioCuePlayer>()
+        .FromMethod([](Engine::DiContainer& c) { return std::make_unique<CuesOfSoundtrack>(c); })
+        .AsSingle();
     container.Bind<SettingsService>()
         .FromMethod([](Engine::DiContainer& c) {
             auto& windows = c.Resolve<StandInWindowManager>();
-            auto service = std::make_unique<SettingsService>(windows, windows);
+            auto service = std::make_unique<SettingsService>(windows, c.Resolve<CuesOfSoundtrack>());
             service->Initialize();
             windows.settings = service->Settings();
             return service;
@@ -116,24 +144,13 @@ void GameInstaller::InstallServices(Engine::DiContainer& container) {
     container.Bind<IGameSettings>()
         .FromMethod([](Engine::DiContainer& c) { return c.Resolve<SettingsService>().Settings(); })
         .AsSingle();
-    // The soundtrack follows the stored volumes, so it is made after the settings and goes before them.
-    container.BindInstance(std::make_unique<Audio::SoundtrackServiceConfig>(config.soundtrack));
-    container.BindInterfacesAndSelfTo<Audio::SoundtrackService, IAudioCuePlayer>()
-        .FromMethod([](Engine::DiContainer& c) {
-            IGameSettings& settings = c.Resolve<IGameSettings>();
-            auto service = std::make_unique<Audio::SoundtrackService>(c.Resolve<Audio::SoundtrackServiceConfig>());
-            service->Initialize(settings);
-            c.Resolve<StandInWindowManager>().soundtrack = service.get();
-            return service;
-        })
-        .AsSingle()
-        .NonLazy();
     InstallPlatform(container);
     container.DeclareSignal<ToggleObjectsSignal>().OptionalSubscriber();
     container.DeclareSignal<ToggleUiSignal>().OptionalSubscriber();
     container.DeclareSignal<UnlockNowSignal>().OptionalSubscriber();
     container.DeclareSignal<CatalogKeySignal>().OptionalSubscriber();
     InstallUi(container);
+    InstallSoundtrack(container);
     InstallSaves(container);
     InstallLocalisation(container);
     container.BindInterfacesAndSelfTo<SignalService>()
@@ -147,20 +164,37 @@ void GameInstaller::InstallServices(Engine::DiContainer& container) {
 void GameInstaller::InstallPlatform(Engine::DiContainer& container) {
     container.BindInterfacesAndSelfTo<DesktopLinks, IPlatformLinks>().AsSingle();
     const PlatformConfig platform = config.platform;
+    // Feedback is saved under the data folder unless an endpoint and its token are configured.
+    container.Bind<Engine::FeedbackSender>()
+        .FromMethod([]() -> std::unique_ptr<Engine::FeedbackSender> {
+            if (std::optional<Engine::FeedbackSettings> upload = Engine::FeedbackSettings::FromPlayerPrefs()) {
+                try {
+                    return std::make_unique<Engine::HttpFeedbackSender>(std::move(*upload));
+                } catch (const Engine::ArgumentException& error) {
+                    Engine::Debug::LogWarning(std::string("Feedback is saved locally: ") + error.what());
+                }
+            }
+            return std::make_unique<Engine::LocalFeedbackSender>();
+        })
+        .AsSingle();
     if (platform.usePlainService) {
         container.BindInterfacesAndSelfTo<ApplicationService, IApplicationService>()
             .FromMethod([platform](Engine::DiContainer& c) {
-                return std::make_unique<ApplicationService>(
+                auto service = std::make_unique<ApplicationService>(
                     platform, c.Resolve<IGameSettings>(), c.Resolve<Engine::SignalBus>(), c.Resolve<IPlatformLinks>());
+                service->SetFeedbackSender(&c.Resolve<Engine::FeedbackSender>());
+                return service;
             })
             .AsSingle()
             .NonLazy();
     } else {
         container.BindInterfacesAndSelfTo<SteamApplicationService, IApplicationService>()
             .FromMethod([platform](Engine::DiContainer& c) {
-                return std::make_unique<SteamApplicationService>(
+                auto service = std::make_unique<SteamApplicationService>(
                     platform, c.Resolve<IGameSettings>(), c.Resolve<Engine::SignalBus>(), c.Resolve<IPlatformLinks>(),
                     Engine::StoreClient::Get());
+                service->SetFeedbackSender(&c.Resolve<Engine::FeedbackSender>());
+                return service;
             })
             .AsSingle()
             .NonLazy();
@@ -201,6 +235,20 @@ void GameInstaller::InstallUi(Engine::DiContainer& container) {
     container.DeclareSignal<WindowsClosedSignal>().OptionalSubscriber();
     container.DeclareSignal<ToastTextSignal>().OptionalSubscriber();
     container.DeclareSignal<PhotoPlaybackStartedSignal>().OptionalSubscriber();
+}
+
+void GameInstaller::InstallSoundtrack(Engine::DiContainer& container) {
+    container.BindInstance(std::make_unique<Audio::SoundtrackServiceConfig>(config.soundtrack));
+    const Audio::SoundtrackServiceConfig soundtrack = config.soundtrack;
+    container.BindInterfacesAndSelfTo<Audio::SoundtrackService>()
+        .FromMethod([soundtrack](Engine::DiContainer& c) {
+            IGameSettings& settings = c.Resolve<IGameSettings>();
+            auto service = std::make_unique<Audio::SoundtrackService>(soundtrack);
+            service->Initialize(settings);
+            return service;
+        })
+        .AsSingle()
+        .NonLazy();
 }
 
 void GameInstaller::InstallSaves(Engine::DiContainer& container) {

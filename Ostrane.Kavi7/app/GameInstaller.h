@@ -32,6 +32,7 @@ private:
     void InstallServices(Engine::DiContainer& container);
     void InstallPlatform(Engine::DiContainer& container);
     static void InstallUi(Engine::DiContainer& container);
+    void InstallSoundtrack(Engine::DiContainer& container);
     void InstallSaves(Engine::DiContainer& container);
     void InstallLocalisation(Engine::DiContainer& container);
 

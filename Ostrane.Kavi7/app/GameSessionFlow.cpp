@@ -76,6 +76,10 @@ void GameSessionFlow::Start() {
 }
 
 void GameSessionFlow::OnDestroy() {
+    Dispose();
+}
+
+void GameSessionFlow::Dispose() {
     if (registered) {
         saves->Unregister(*this);
         saves->Unregister(*styles);
@@ -251,6 +255,10 @@ void GameSessionFlow::CreateTrackedObject(Engine::Ref<Engine::GameObject> item) 
         return;
     }
     steps.Enqueue((*stepFactory)(std::move(item), settings->stepValue, saves->TrackedObjectOption()));
+}
+
+void GameSessionFlow::CreateTrackedObject(Engine::Component& slot) {
+    CreateTrackedObject(Engine::Ref<Engine::GameObject>(&slot.gameObject()));
 }
 
 void GameSessionFlow::SetUnsaved(bool flag) {

@@ -8,6 +8,9 @@
 #include "Ostran.Core/flow/CoroutineStateMachine.h"
 #include "Ostran.Core/flow/StepQueue.h"
 #include "Ostran.Core/storage/ISaveable.h"
+#include "Ostrane.Kavi7/city/IWorldSession.h"
+#include "Ostrane.Kavi7/editing/ISessionControls.h"
+#include "engine/core/IDisposable.h"
 #include "engine/core/Ref.h"
 #include "engine/di/Inject.h"
 #include "engine/io/Value.h"
@@ -62,7 +65,10 @@ struct SessionFlowSettings {
 // thread only.
 class GameSessionFlow final : public Ostran::Core::CoroutineStateMachine,
                               public Ostran::Core::ISaveable,
-                              public Engine::IInjectable {
+                              public Engine::IInjectable,
+                              public Engine::IDisposable,
+                              public City::IWorldSession,
+                              public Editing::ISessionControls {
 public:
     static constexpr std::string_view SaveKey = "session";
 
@@ -70,17 +76,21 @@ public:
     void Start() override;
     // Unregisters the saveables and drops the unlock subscription, so nothing calls a destroyed flow.
     void OnDestroy() override;
+    // The same when the scene's container goes first: its signal bus is still there while it disposes.
+    void Dispose() override;
 
-    void SetPaused(bool paused, bool openMenu);
-    void ResumePlayLoop() { SetState(PlayLoop()); }
+    void SetPaused(bool paused, bool openMenu) override;
+    void ResumePlayLoop() override { SetState(PlayLoop()); }
     void OpenMenu() { SetState(Menu()); }
     void StartViewMode() { SetState(ViewMode()); }
-    void StartReveal() { SetState(Reveal()); }
+    void StartReveal() override { SetState(Reveal()); }
     void SaveAndClose();
     void SaveAndLeave();
     void ResetProfileAndLeave();
     void CreateTrackedObject(Engine::Ref<Engine::GameObject> item);
-    void SetUnsaved(bool flag);
+    // The world grid's module slots: the slot's object is tracked.
+    void CreateTrackedObject(Engine::Component& slot) override;
+    void SetUnsaved(bool flag) override;
     [[nodiscard]] bool CanSave() const;
     [[nodiscard]] bool IsPaused() const;
     void HideToolbar();

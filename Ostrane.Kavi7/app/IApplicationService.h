@@ -10,6 +10,10 @@
 #include "engine/loop/SystemLanguage.h"
 #include "engine/runtime/Task.h"
 
+namespace Engine {
+class FeedbackReport;
+}
+
 namespace Ostrane::Kavi7::App {
 
 // A frame-rate choice of the settings menu.
@@ -72,6 +76,12 @@ public:
     [[nodiscard]] virtual bool IsSceneLoaded() const = 0;
     // 1 when no change runs.
     [[nodiscard]] virtual float SceneLoadProgress() const = 0;
+
+    // Whether feedback can be sent (saved locally, or uploaded where an endpoint is configured).
+    [[nodiscard]] virtual bool FeedbackAvailable() const = 0;
+    // Adds the system and settings sections and sends the report; MessageSignal tells the outcome
+    // (1 sending, then 0 sent or 2 failed). Does nothing when feedback is not available.
+    virtual void SendFeedbackReport(Engine::FeedbackReport report) = 0;
 
     // Lets the player choose an image file; nothing when they cancel or no dialog is available.
     [[nodiscard]] virtual std::optional<std::string> OpenFileDialog() = 0;

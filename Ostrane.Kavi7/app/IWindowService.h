@@ -1,6 +1,8 @@
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "Ostran.Core/records/PopupRequest.h"
 #include "engine/runtime/Task.h"
@@ -17,6 +19,8 @@ class IWindowService {
 public:
     virtual ~IWindowService() = default;
     [[nodiscard]] virtual float CurrentScaleFactor() const = 0;
+    // The labels (localisation keys) of the interface scale presets, by preset index.
+    [[nodiscard]] virtual std::vector<std::string> ScalePresets() const = 0;
     // A preview is shown but not stored.
     virtual void SetScalePreset(int index, bool preview) = 0;
     [[nodiscard]] virtual int StoredScalePreset() const = 0;

@@ -9,11 +9,11 @@
 namespace Ostrane::Kavi7::App {
 
 // Until the screens' window manager exists: the stored interface scale preset, dialogs that are only
-// logged (none is ever answered, so no dialog action runs) and cues handed to the soundtrack once it
-// started (silent before).
-class StandInWindowManager final : public IWindowService, public IAudioCuePlayer {
+// logged (none is ever answered, so no dialog action runs).
+class StandInWindowManager final : public IWindowService {
 public:
     [[nodiscard]] float CurrentScaleFactor() const override { return 1.f; }
+    std::vector<std::string> ScalePresets() const override { return {"scale.small", "scale.normal", "scale.large"}; }
     void SetScalePreset(int index, bool preview) override {
         if (!preview && settings != nullptr) {
             settings->UiScalePreset().SetValue(index);
@@ -29,21 +29,9 @@ public:
     void CloseDialog(int) override {}
     void ShowTooltip(std::string_view) override {}
     void HideTooltip() override {}
-    void PlayOneShot(std::string_view cue) override {
-        if (soundtrack != nullptr) {
-            soundtrack->PlayOneShot(cue);
-        }
-    }
-    void SetTrack(Engine::Object* asset) override {
-        if (soundtrack != nullptr) {
-            soundtrack->SetTrack(asset);
-        }
-    }
 
     // The settings service's, once it started.
     IGameSettings* settings = nullptr;
-    // The soundtrack service, once it started; it is made after this and gone before it.
-    IAudioCuePlayer* soundtrack = nullptr;
 };
 
 } // namespace Ostrane::Kavi7::App

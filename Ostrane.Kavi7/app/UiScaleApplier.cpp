@@ -7,6 +7,7 @@
 #include "engine/di/DiContainer.h"
 #include "engine/render/Screen.h"
 #include "engine/signals/SignalBus.h"
+#include "engine/ui/CanvasScaler.h"
 
 namespace Ostrane::Kavi7::App {
 
@@ -20,6 +21,9 @@ void UiScaleApplier::Connect(Engine::SignalBus& signalBus, IWindowService& windo
 }
 
 void UiScaleApplier::Start() {
+    if (target == nullptr) {
+        canvasScaler = Engine::Ref<Engine::CanvasScaler>(gameObject().GetComponent<Engine::CanvasScaler>());
+    }
     if (windows != nullptr) {
         SetScale(windows->CurrentScaleFactor());
     }
@@ -40,14 +44,19 @@ void UiScaleApplier::OnDisable() {
 }
 
 void UiScaleApplier::SetScale(float scale) {
-    if (!settings.applyScale || target == nullptr) {
+    Engine::CanvasScaler* scaler = target == nullptr ? canvasScaler.get() : nullptr;
+    if (!settings.applyScale || (target == nullptr && scaler == nullptr)) {
         return;
     }
     const int width = screenWidth ? screenWidth() : Engine::Screen::width();
     if (settings.limitOnNarrowScreens && width < settings.narrowScreenWidth) {
         scale = std::min(scale, settings.narrowScreenMaxScale);
     }
-    target->SetScaleFactor(scale);
+    if (target != nullptr) {
+        target->SetScaleFactor(scale);
+    } else {
+        scaler->SetScaleFactor(scale);
+    }
 }
 
 void ValueSignalListener::Inject(Engine::DiContainer& container) {

@@ -2,13 +2,15 @@
 
 #include <functional>
 
+#include "engine/core/Ref.h"
 #include "engine/di/Inject.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/signals/SubscriptionToken.h"
 
 namespace Engine {
+class CanvasScaler;
 class SignalBus;
-}
+} // namespace Engine
 
 namespace Ostrane::Kavi7::App {
 
@@ -22,7 +24,8 @@ public:
     virtual void SetScaleFactor(float scale) = 0;
 };
 
-// Keeps its canvas at the interface scale the player chose, limited on narrow screens.
+// Keeps its canvas at the interface scale the player chose, limited on narrow screens. Without a target
+// of its own it sets the scale factor of the canvas scaler on its object.
 class UiScaleApplier : public Engine::Behaviour, public Engine::IInjectable {
 public:
     struct Settings {
@@ -47,9 +50,10 @@ public:
     void SetScale(float scale);
 
 private:
-    Engine::SignalBus* bus = nullptr;     // the application's, which outlives every scene
-    IWindowService* windows = nullptr;    // likewise
-    IScaleFactorTarget* target = nullptr; // a component on the same object
+    Engine::SignalBus* bus = nullptr;               // the application's, which outlives every scene
+    IWindowService* windows = nullptr;              // likewise
+    IScaleFactorTarget* target = nullptr;           // a component on the same object
+    Engine::Ref<Engine::CanvasScaler> canvasScaler; // found at start when there is no target
     std::function<int()> screenWidth;
     Engine::SubscriptionToken token;
 };

@@ -13,6 +13,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/runtime/Tasks.h"
 #include "engine/scene/Scene.h"
+#include "engine/services/FeedbackSender.h"
 #include "engine/signals/SignalBus.h"
 #include "tests/Ostrane.Kavi7/fakes/AppTestSupport.h"
 
@@ -203,6 +204,53 @@ TEST_F(ApplicationServiceTest, SceneChangeIsCoveredAndSettlesForTenFrames) {
     EXPECT_TRUE(capture.Contains(LogType::Error, "NoSuchScene"));
     Engine::SceneManager::Reset();
     Engine::FrameLoop::Reset();
+}
+
+// Answers at once, as told, and keeps what it was given.
+class ScriptedFeedbackSender final : public Engine::FeedbackSender {
+public:
+    void Send(Engine::FeedbackReport report, SuccessCallback onSuccess, FailureCallback onFailure) override {
+        sent.push_back(std::move(report));
+        if (succeed) {
+            onSuccess("saved");
+        } else {
+            onFailure("not sent", "no connection");
+        }
+    }
+    std::vector<Engine::FeedbackReport> sent;
+    bool succeed = true;
+};
+
+TEST_F(ApplicationServiceTest, FeedbackGetsTheSystemAndSettingsSectionsAndReportsItsOutcome) {
+    bus.DeclareSignal<MessageSignal>().OptionalSubscriber();
+    std::vector<int> kinds;
+    auto token = bus.Subscribe<MessageSignal>([&kinds](const MessageSignal& s) { kinds.push_back(s.kind); });
+    service->SendFeedbackReport(Engine::FeedbackReport{});
+    EXPECT_FALSE(service->FeedbackAvailable());
+    EXPECT_TRUE(kinds.empty()) << "no sender, no feedback";
+
+    ScriptedFeedbackSender sender;
+    service->SetFeedbackSender(&sender);
+    LogCapture log;
+    for (const bool succeed : {true, false}) {
+        SCOPED_TRACE(succeed);
+        sender.succeed = succeed;
+        kinds.clear();
+        Engine::FeedbackReport report;
+        report.GetSection("Player", 1).AddLine("it broke");
+        service->SendFeedbackReport(std::move(report));
+        EXPECT_EQ(kinds, (std::vector<int>{1, succeed ? 0 : 2}));
+        const Engine::FeedbackReport& sent = sender.sent.back();
+        const auto sections = sent.SortedSections();
+        ASSERT_EQ(sections.size(), 3u);
+        EXPECT_EQ(sections[1]->title, "System");
+        EXPECT_EQ(sections[1]->sortOrder, 101);
+        EXPECT_NE(sections[1]->text.find("Operating system: Linux"), std::string::npos);
+        EXPECT_EQ(sections[2]->sortOrder, 102);
+        EXPECT_NE(sections[2]->text.find("Version: "), std::string::npos);
+    }
+    EXPECT_TRUE(log.Contains(LogType::Error, "not sent: no connection"));
+    bus.Unsubscribe(token);
 }
 
 TEST_F(ApplicationServiceTest, FileDialogAnswersNothingOnCancel) {

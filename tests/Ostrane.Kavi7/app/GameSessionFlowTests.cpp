@@ -58,6 +58,8 @@ public:
 class FakeWindowStack final : public Screens::IWindowStack {
 public:
     bool AnyWindowOpen() const override { return open; }
+    std::pair<float, float> CameraSpeedRange() const override { return {0.5f, 2.f}; }
+    std::pair<float, float> CameraPointerSpeedRange() const override { return {0.5f, 2.f}; }
     bool open = false;
 };
 

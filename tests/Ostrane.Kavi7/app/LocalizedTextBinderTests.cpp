@@ -11,6 +11,7 @@ namespace {
 class Tooltips final : public IWindowService {
 public:
     float CurrentScaleFactor() const override { return 1.f; }
+    std::vector<std::string> ScalePresets() const override { return {"scale.small", "scale.normal", "scale.large"}; }
     void SetScalePreset(int, bool) override {}
     int StoredScalePreset() const override { return 0; }
     int ShowDialog(Ostran::Core::PopupRequest) override { return 0; }

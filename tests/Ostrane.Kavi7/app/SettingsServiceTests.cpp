@@ -21,6 +21,7 @@ using Engine::Screen;
 class FakeWindows final : public IWindowService, public IAudioCuePlayer {
 public:
     float CurrentScaleFactor() const override { return 1.f; }
+    std::vector<std::string> ScalePresets() const override { return {"scale.small", "scale.normal", "scale.large"}; }
     void SetScalePreset(int index, bool preview) override {
         shown = index;
         if (!preview) {

@@ -6,6 +6,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/signals/SignalBus.h"
+#include "engine/ui/CanvasScaler.h"
 
 namespace Ostrane::Kavi7::App {
 namespace {
@@ -19,6 +20,7 @@ public:
 class Windows final : public IWindowService {
 public:
     float CurrentScaleFactor() const override { return 1.5f; }
+    std::vector<std::string> ScalePresets() const override { return {"scale.small", "scale.normal", "scale.large"}; }
     void SetScalePreset(int, bool) override {}
     int StoredScalePreset() const override { return 0; }
     int ShowDialog(Ostran::Core::PopupRequest) override { return 0; }
@@ -66,6 +68,20 @@ TEST_F(UiScaleApplierTest, NarrowScreensLimitTheScale) {
         applier->SetScale(c.scale);
         EXPECT_EQ(scaler.factors, std::vector<float>{c.expected});
     }
+}
+
+TEST_F(UiScaleApplierTest, WithoutATargetItScalesTheCanvasScalerOnItsObject) {
+    Engine::GameObject* canvas = Engine::GameObject::Create("scaled canvas");
+    canvas->SetActive(false);
+    auto* canvasScaler = canvas->AddComponent<Engine::CanvasScaler>();
+    auto* own = canvas->AddComponent<UiScaleApplier>();
+    own->Connect(bus, windows);
+    own->SetScreenWidth([] { return 3840; });
+    canvas->SetActive(true);
+    Engine::Lifecycle::RunStart();
+    EXPECT_FLOAT_EQ(canvasScaler->scaleFactor(), 1.5f);
+    bus.Fire(UiScalePresetSignal{0.75f, false});
+    EXPECT_FLOAT_EQ(canvasScaler->scaleFactor(), 0.75f);
 }
 
 TEST_F(UiScaleApplierTest, StartAppliesTheCurrentScaleAndSignalsFollowWhileEnabled) {

@@ -12,6 +12,7 @@
 #include "Ostrane.Kavi7/app/ISaveService.h"
 #include "engine/io/Value.h"
 #include "engine/runtime/Task.h"
+#include "engine/services/FeedbackReport.h"
 
 namespace Ostrane::Kavi7::Fakes {
 
@@ -179,6 +180,8 @@ public:
         scenesLoaded.emplace_back("first");
         return Engine::CompletedTask();
     }
+    bool FeedbackAvailable() const override { return feedbackAvailable; }
+    void SendFeedbackReport(Engine::FeedbackReport) override {}
     bool IsSceneLoaded() const override { return true; }
     float SceneLoadProgress() const override { return 1.f; }
 
@@ -186,6 +189,7 @@ public:
     std::vector<std::pair<std::string, std::function<void()>>> quitHandlers;
     std::string userId;
     bool paused = false;
+    bool feedbackAvailable = false;
     std::vector<std::string> scenesLoaded;
 };
 

@@ -34,6 +34,7 @@ public:
 class FakeWindows final : public App::IWindowService, public App::IAudioCuePlayer {
 public:
     float CurrentScaleFactor() const override { return 1.f; }
+    std::vector<std::string> ScalePresets() const override { return {"scale.small", "scale.normal", "scale.large"}; }
     void SetScalePreset(int index, bool preview) override {
         if (!preview) {
             stored = index;

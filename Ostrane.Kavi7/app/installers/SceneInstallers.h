@@ -1,0 +1,63 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "Ostrane.Kavi7/app/GameSessionFlow.h"
+#include "Ostrane.Kavi7/ui/UiPalette.h"
+#include "engine/di/Installer.h"
+#include "engine/services/FeedbackReport.h"
+
+namespace Engine {
+class Volume;
+}
+
+namespace Ostrane::Kavi7::App {
+
+// The main scene: the global post-processing volume, whose (fresh, empty) profile the scene's look
+// presets and visual settings fill. A volume per load of the scene, gone with it.
+class MainSceneInstaller final : public Engine::Installer {
+public:
+    static constexpr float VolumePriority = 99.f;
+    static constexpr std::string_view VolumeName = "Global Volume";
+
+    void InstallBindings(Engine::DiContainer& container) override;
+    // Valid while the scene lives.
+    [[nodiscard]] Engine::Volume* volume() const { return created.get(); }
+
+private:
+    Engine::Ref<Engine::Volume> created;
+};
+
+// The game scene: the session's settings and the session flow on the scene's root object. The world,
+// toolbar, window stack and look presets it drives are bound by their own installers.
+class GameSceneInstaller final : public Engine::Installer {
+public:
+    explicit GameSceneInstaller(SessionFlowSettings settings) : settings(std::move(settings)) {}
+    void InstallBindings(Engine::DiContainer& container) override;
+
+private:
+    SessionFlowSettings settings;
+};
+
+// The toolbar's own palette, used only when the application has none bound.
+class ToolbarInstaller final : public Engine::Installer {
+public:
+    explicit ToolbarInstaller(Ui::UiPalette palette) : palette(palette) {}
+    void InstallBindings(Engine::DiContainer& container) override;
+
+private:
+    Ui::UiPalette palette;
+};
+
+// The feedback form's report: an empty one, kept by the installer, when feedback can be sent at all.
+class FeedbackInstaller final : public Engine::Installer {
+public:
+    void InstallBindings(Engine::DiContainer& container) override;
+    [[nodiscard]] Engine::FeedbackReport* report() const { return kept.get(); }
+
+private:
+    std::unique_ptr<Engine::FeedbackReport> kept;
+};
+
+} // namespace Ostrane::Kavi7::App
