@@ -11,8 +11,8 @@
 namespace Ostrane::Kavi7::Fakes {
 
 // A resources folder of its own for one test, written file by file; the previous folder comes back
-// when it goes. The folder name carries the process id: CTest runs the tests of one fixture in
-// parallel processes, which must not write into (and remove) each other's folders.
+// when it goes. The folder carries the process id, since CTest runs the tests of one fixture in
+// parallel processes.
 class ContentFixture {
 public:
     explicit ContentFixture(std::string_view name)
