@@ -3,14 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Sonquil/AcousticsSettings.h"
+#include "Sonquil/AudioListenerRig.h"
+#include "Sonquil/OverlayPanelHost.h"
+#include "Sonquil/ReverbZoneMixer.h"
+#include "Sonquil/RoomAcousticsEstimator.h"
 #include "Sonquil/Sound.h"
 #include "Sonquil/SoundBank.h"
 #include "Sonquil/Voice.h"
 #include "Sonquil/VoicePool.h"
 #include "engine/audio/AudioSettings.h"
 #include "engine/core/Debug.h"
+#include "engine/render/Camera.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneRegistry.h"
 #include "engine/scene/Transform.h"
 
@@ -69,7 +76,58 @@ AudioHub* AudioHub::Initialize(AudioHubSettings& settings) {
     if (SoundBank* bank = settings.bank.get()) {
         bank->Load();
     }
+    hub->CreateListener(settings);
+    Engine::GameObject* panelObject = Engine::GameObject::Create("Audio Panels", &object->transform());
+    hub->panels = panelObject->AddComponent<OverlayPanelHost>();
     return hub;
+}
+
+void AudioHub::CreateListener(const AudioHubSettings& settings) {
+    Engine::GameObject* listener = nullptr;
+    if (const Engine::GameObject* prefab = settings.listenerRigPrefab.get()) {
+        listener = Engine::Instantiate(*prefab);
+    }
+    if (listener == nullptr) {
+        listener = Engine::GameObject::Create("Audio Listener");
+    }
+    listener->SetName("Audio Listener");
+    Engine::DontDestroyOnLoad(listener);
+    rig = listener->GetOrAddComponent<AudioListenerRig>();
+    rig->Initialize(settings.listenerFollowsCamera);
+    listenerPosition = listener->transform().position();
+    if (const AcousticsSettings* acoustics = settings.acoustics.get()) {
+        if (acoustics->useReverbZones) {
+            zoneMixer = listener->AddComponent<ReverbZoneMixer>();
+            zoneMixer->SetMixer(acoustics->mixer);
+        } else {
+            estimator = listener->AddComponent<RoomAcousticsEstimator>();
+            estimator->Initialize(*acoustics);
+        }
+    }
+}
+
+Engine::Vector3 AudioHub::ListenerPosition() {
+    const AudioHub* hub = Instance();
+    if (hub == nullptr) {
+        Engine::Debug::LogError("No audio hub: there is no listener position yet");
+        return Engine::Vector3::zero;
+    }
+    return hub->listenerPosition;
+}
+
+void AudioHub::SetListenerBody(Engine::Transform* value) {
+    body = value;
+}
+
+void AudioHub::SetCamera(Engine::Camera* value) {
+    cameraOverride = value;
+}
+
+Engine::Camera* AudioHub::camera() const {
+    if (Engine::Camera* own = cameraOverride.get()) {
+        return own;
+    }
+    return Engine::Camera::main();
 }
 
 int AudioHub::KindIndex(int kind) {
@@ -148,11 +206,21 @@ bool AudioHub::IsDspClockAdvancing() {
 
 void AudioHub::Update() {
     RunSet(static_cast<int>(HubUpdateKind::Frame), Engine::Time::deltaTime());
+    if (RoomAcousticsEstimator* room = estimator.get()) {
+        room->ApplyToMixer();
+    }
+    if (ReverbZoneMixer* zones = zoneMixer.get()) {
+        zones->UpdateMix();
+    }
     dspScheduler.Dispatch(DspSchedulerEventType::FrameUpdate);
     SampleDspClock();
 }
 
 void AudioHub::LateUpdate() {
+    if (AudioListenerRig* listener = rig.get()) {
+        listener->Follow();
+        listenerPosition = listener->transform().position();
+    }
     RunSet(static_cast<int>(HubUpdateKind::Late), Engine::Time::deltaTime());
     SlowWalk();
     if (VoicePool* pool = voicePool.get()) {

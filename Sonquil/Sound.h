@@ -13,6 +13,8 @@ class AudioClip;
 
 namespace Sonquil {
 
+class OcclusionProbeSettings;
+
 // What a play does when the sound already has its maximum of live voices.
 enum class StealMode { Refuse = 0, Quietest = 1, Oldest = 2 };
 
@@ -41,6 +43,8 @@ public:
     float cooldown = 0.0f;     // minimum DSP seconds between two starts; 0: none
     float defaultDelay = 0.0f; // used when a play passes a delay of 0 or less
     bool keepSource = false;   // voices never go virtual
+    // Voices measure what stands between them and the listener, and may shelve their highs by it.
+    Engine::Ref<OcclusionProbeSettings> occlusion;
 };
 
 } // namespace Sonquil

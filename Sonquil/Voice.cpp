@@ -7,6 +7,7 @@
 #include "Sonquil/AudioHub.h"
 #include "Sonquil/AudioUtility.h"
 #include "Sonquil/Sound.h"
+#include "Sonquil/VoiceOcclusion.h"
 #include "Sonquil/VoicePool.h"
 #include "Sonquil/VoiceRegistry.h"
 #include "engine/audio/AudioClip.h"
@@ -126,6 +127,7 @@ bool Voice::ApplySound(float fadeIn, const std::shared_ptr<Engine::AudioClip>& c
     for (const GainSlot& extra : extraGains) {
         AddGain(extra);
     }
+    VoiceOcclusion::Attach(*this, sound);
 
     fadeInDuration = fadeIn >= 0.0f ? fadeIn : sound.fadeIn;
     fadeOutDuration = sound.fadeOut;
@@ -322,6 +324,7 @@ void Voice::Reset(bool unregister) {
     scheduledEndTime = 0.0;
     startDspTime = 0.0;
     isVirtual = false;
+    VoiceOcclusion::Detach(*this);
     Started.Clear();
     Paused.Clear();
     Stopping.Clear();
@@ -376,6 +379,7 @@ void Voice::ReleaseSource(bool returnToPool) {
     if (s == nullptr) {
         return;
     }
+    VoiceOcclusion::DropFilter(*this);
     s->Stop();
     Engine::AudioSourceSettings cleared;
     cleared.playOnAwake = false;
@@ -523,6 +527,7 @@ void Voice::UpdateVoice(float dt) {
     if (const Sound* sound = currentSound.get()) {
         voicePriority = sound->priority;
     }
+    VoiceOcclusion::Update(*this, dt);
     combined = ComputeGain();
     WriteSource();
 }
