@@ -86,6 +86,12 @@ int OcclusionComponent::Cast(Engine::Vector3 from, Engine::Vector3 to, std::span
     return Engine::Physics::RaycastNonAlloc(from, line / length, buffer, length, rayMask, triggers);
 }
 
+bool OcclusionComponent::Blocked(Engine::Vector3 from, Engine::Vector3 to) const {
+    const Engine::Vector3 line = to - from;
+    const float length = line.magnitude();
+    return length > 0.0f && Engine::Physics::Raycast(from, line / length, length, rayMask, triggers);
+}
+
 void OcclusionComponent::Glide(float target) {
     const float k = std::clamp(5.0f * Engine::Time::deltaTime(), 0.0f, 1.0f);
     SetOcclusion(occlusion() + (target - occlusion()) * k);

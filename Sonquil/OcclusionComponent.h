@@ -49,6 +49,8 @@ protected:
     [[nodiscard]] bool LargestListed(std::span<const Engine::RaycastHit> hits, float& largest) const;
     // Casts into `buffer` and returns how many hits it holds.
     int Cast(Engine::Vector3 from, Engine::Vector3 to, std::span<Engine::RaycastHit> buffer) const;
+    // Whether anything lies on the line.
+    [[nodiscard]] bool Blocked(Engine::Vector3 from, Engine::Vector3 to) const;
     // Listener position the rays go to, and whether there is one.
     [[nodiscard]] static bool ListenerPoint(Engine::Vector3& point);
     void Glide(float target);

@@ -49,7 +49,8 @@ bool OcclusionProbe::SampleRay(Engine::Vector3 listener, Engine::Vector3 emitter
     const Engine::Vector3 target = listener + jitter * (distance / 5.0f);
     const Engine::Vector3 origin = emitter + Engine::Random::insideUnitSphere() * jitterRadius;
     const int f = Cast(origin, target, forwardHits);
-    const int b = Cast(listener, target, backHits);
+    // With forward hits only whether the back line is blocked matters, and a plain test says that for less.
+    const int b = f > 0 ? (Blocked(listener, target) ? 1 : 0) : Cast(listener, target, backHits);
     if (f > 0 && b > 0) {
         return false; // the target point itself is hidden from the listener
     }
