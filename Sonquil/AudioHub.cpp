@@ -4,12 +4,14 @@
 #include <cmath>
 
 #include "Sonquil/AcousticsSettings.h"
+#include "Sonquil/AudioDebugOverlay.h"
 #include "Sonquil/AudioListenerRig.h"
 #include "Sonquil/OverlayPanelHost.h"
 #include "Sonquil/ReverbZoneMixer.h"
 #include "Sonquil/RoomAcousticsEstimator.h"
 #include "Sonquil/Sound.h"
 #include "Sonquil/SoundBank.h"
+#include "Sonquil/SoundGroup.h"
 #include "Sonquil/Voice.h"
 #include "Sonquil/VoicePool.h"
 #include "engine/audio/AudioSettings.h"
@@ -71,6 +73,7 @@ AudioHub* AudioHub::Initialize(AudioHubSettings& settings) {
     hub->voicePool = poolObject->AddComponent<VoicePool>();
     Engine::GameObject* voices = Engine::GameObject::Create("Voices", &poolObject->transform());
     Engine::GameObject* sources = Engine::GameObject::Create("Sources", &poolObject->transform());
+    hub->voiceRegistry.EnableClipUnloading();
     hub->voicePool->Initialize(settings.sourcePrefab.get(), settings.sourceCount, sources->transform(),
                                settings.voiceCount, voices->transform());
     if (SoundBank* bank = settings.bank.get()) {
@@ -212,6 +215,7 @@ void AudioHub::Update() {
     if (ReverbZoneMixer* zones = zoneMixer.get()) {
         zones->UpdateMix();
     }
+    voiceRegistry.UpdateClipMemory(Engine::Time::deltaTime(), Engine::Time::timeScale());
     dspScheduler.Dispatch(DspSchedulerEventType::FrameUpdate);
     SampleDspClock();
 }
@@ -326,6 +330,19 @@ GainValue* AudioHub::GetBus(AudioBus bus) {
     return hub->hubGains.GetBus(bus);
 }
 
+void AudioHub::SetOverlayShown(bool shown) {
+    AudioHub* hub = Instance();
+    if (hub == nullptr) {
+        return;
+    }
+    if (!hub->overlay && shown) {
+        hub->overlay = hub->gameObject().AddComponent<AudioDebugOverlay>();
+    }
+    if (AudioDebugOverlay* o = hub->overlay.get()) {
+        o->SetShown(shown);
+    }
+}
+
 void AudioHub::RecordEvent(std::string message, const Engine::Object* sound, const Engine::Object* context) {
     AudioHub* hub = Instance();
     if (hub == nullptr || !hub->eventHistory || !hub->eventHistory->Enabled()) {
@@ -376,6 +393,28 @@ bool AudioHub::AdmitForVoiceLimit(Sound& sound, const PlayOptions& options) {
     return true;
 }
 
+bool AudioHub::AdmitForGroups(const Sound& sound, const PlayOptions& options) {
+    const double now = Engine::AudioSettings::dspTime();
+    for (const auto& ref : sound.groups) {
+        const SoundGroup* group = ref.get();
+        if (group == nullptr) {
+            continue;
+        }
+        if (group->maxVoices > 0 && group->voiceCount() >= group->maxVoices) {
+            RecordEvent("Group " + group->name() + " is full at " + std::to_string(group->maxVoices) + " voices",
+                        &sound, options.owner.get());
+            return false;
+        }
+        if (group->minInterval > 0.0f && !group->IntervalPassed(now)) {
+            RecordEvent("Group " + group->name() + " started " + std::to_string(now - group->lastStart()) +
+                            " s ago, under its interval of " + std::to_string(group->minInterval) + " s",
+                        &sound, options.owner.get());
+            return false;
+        }
+    }
+    return true;
+}
+
 Voice* AudioHub::Play(Sound* sound, const PlayOptions& options) {
     AudioHub* hub = Instance();
     if (hub == nullptr) {
@@ -394,6 +433,9 @@ Voice* AudioHub::Play(Sound* sound, const PlayOptions& options) {
     }
     if (sound->cooldown > 0.0f &&
         !hub->voiceRegistry.CooldownPassed(*sound, static_cast<float>(Engine::AudioSettings::dspTime()))) {
+        return nullptr;
+    }
+    if (!AdmitForGroups(*sound, options)) {
         return nullptr;
     }
     PlayOptions effective = options;

@@ -27,6 +27,7 @@ class AudioListenerRig;
 class OverlayPanelHost;
 class ReverbZoneMixer;
 class RoomAcousticsEstimator;
+class AudioDebugOverlay;
 class Sound;
 class Voice;
 class VoicePool;
@@ -47,7 +48,8 @@ public:
     [[nodiscard]] static AudioHub* Instance();
 
     // Starts a leaf sound on a pooled voice, or refuses (null): no hub, a missing sound (with an error),
-    // a stalled DSP clock (non-looping sounds only), the sound's voice limit, its cooldown. A steal for
+    // a stalled DSP clock (non-looping sounds only), the sound's voice limit, its cooldown, a full group or
+    // one still in its interval (these two recorded in the history). A steal for
     // the voice limit fades the robbed voice out over half a second.
     static Voice* Play(Sound* sound, const PlayOptions& options = {});
 
@@ -61,6 +63,8 @@ public:
     static void SetBusVolume(AudioBus bus, float volume);
     // Null with an error without a hub or for a bus outside 0..5.
     [[nodiscard]] static GainValue* GetBus(AudioBus bus);
+    // Shows or hides the debug overlay of the playing voices (made on first show). Nothing without a hub.
+    static void SetOverlayShown(bool shown);
     // Adds one record to the history when the hub has an enabled one.
     static void RecordEvent(std::string message, const Engine::Object* sound, const Engine::Object* context);
 
@@ -111,12 +115,14 @@ private:
     void SampleDspClock();
     bool AdmitForVoiceLimit(Sound& sound, const PlayOptions& options);
     void CreateListener(const AudioHubSettings& settings);
+    static bool AdmitForGroups(const Sound& sound, const PlayOptions& options);
 
     HubGains hubGains;
     DspScheduler dspScheduler;
     VoiceRegistry voiceRegistry;
     std::unique_ptr<EventHistoryBuffer> eventHistory;
     Engine::Ref<VoicePool> voicePool;
+    Engine::Ref<AudioDebugOverlay> overlay;
     Engine::Ref<AudioHubSettings> hubSettings;
     std::array<UpdateSet, HubUpdateKindCount> sets;
     std::vector<Engine::Ref<Voice>> focusPaused;

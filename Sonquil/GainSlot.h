@@ -20,4 +20,15 @@ using GainSlot = std::variant<Engine::Ref<GainValue>, MixValue>;
     return std::get<MixValue>(slot).value;
 }
 
+// The same shared gain object, or one-off values that compare equal.
+[[nodiscard]] inline bool SameGain(const GainSlot& a, const GainSlot& b) {
+    if (a.index() != b.index()) {
+        return false;
+    }
+    if (const auto* shared = std::get_if<Engine::Ref<GainValue>>(&a)) {
+        return std::get<Engine::Ref<GainValue>>(b).get() == shared->get();
+    }
+    return std::get<MixValue>(a) == std::get<MixValue>(b);
+}
+
 } // namespace Sonquil

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "Sonquil/AudioBus.h"
 #include "Sonquil/GainValue.h"
-#include "engine/core/Object.h"
+#include "Sonquil/SoundAssetBase.h"
 #include "engine/core/Ref.h"
 
 namespace Engine {
@@ -14,14 +15,18 @@ class AudioClip;
 namespace Sonquil {
 
 class OcclusionProbeSettings;
+class SoundGroup;
 
 // What a play does when the sound already has its maximum of live voices.
 enum class StealMode { Refuse = 0, Quietest = 1, Oldest = 2 };
 
 // An authored leaf sound: one clip with its routing, base parameters and play limits.
-class Sound : public Engine::Object {
+class Sound : public SoundAssetBase, public ISoundSource {
 public:
-    explicit Sound(std::string name = "Sound") : Engine::Object(std::move(name)) {}
+    explicit Sound(std::string name = "Sound") : SoundAssetBase(std::move(name)) {}
+
+    [[nodiscard]] Sound* GetPlayable() override { return this; }
+    [[nodiscard]] std::vector<Sound*> GetLeafSounds() override { return {this}; }
 
     std::shared_ptr<Engine::AudioClip> clip;
     int priority = 128;             // 0 most important .. 256; the pool steals sources from the largest number first
@@ -45,6 +50,11 @@ public:
     bool keepSource = false;   // voices never go virtual
     // Voices measure what stands between them and the listener, and may shelve their highs by it.
     Engine::Ref<OcclusionProbeSettings> occlusion;
+    // Groups that limit and balance this sound's voices together with other sounds'.
+    std::vector<Engine::Ref<SoundGroup>> groups;
+
+protected:
+    void CollectLeaves(std::vector<Sound*>& out) override { AddLeaf(out, this); }
 };
 
 } // namespace Sonquil

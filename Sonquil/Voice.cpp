@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "Sonquil/AudioBus.h"
 #include "Sonquil/AudioHub.h"
 #include "Sonquil/AudioUtility.h"
 #include "Sonquil/Sound.h"
+#include "Sonquil/SoundGroup.h"
 #include "Sonquil/VoiceOcclusion.h"
 #include "Sonquil/VoicePool.h"
 #include "Sonquil/VoiceRegistry.h"
@@ -98,6 +100,14 @@ void Voice::AddGain(GainSlot slot) {
     gainSources.push_back(std::move(slot));
 }
 
+void Voice::RemoveGain(const GainSlot& slot) {
+    const auto found = std::find_if(gainSources.begin(), gainSources.end(),
+                                    [&](const GainSlot& held) { return SameGain(held, slot); });
+    if (found != gainSources.end()) {
+        gainSources.erase(found);
+    }
+}
+
 bool Voice::ApplySound(float fadeIn, const std::shared_ptr<Engine::AudioClip>& clipOverride,
                        const std::vector<GainSlot>& extraGains) {
     Sound& sound = *currentSound.get();
@@ -117,6 +127,7 @@ bool Voice::ApplySound(float fadeIn, const std::shared_ptr<Engine::AudioClip>& c
     AddGain(Engine::Ref<GainValue>(&fadeGain));
     AddGain(Engine::Ref<GainValue>(&volumeGain));
     if (GainValue* bus = AudioHub::GetBus(channel->bus)) {
+        busGain = bus;
         AddGain(Engine::Ref<GainValue>(bus));
     }
     AddGain(Engine::Ref<GainValue>(channel->gain.get()));
@@ -128,6 +139,7 @@ bool Voice::ApplySound(float fadeIn, const std::shared_ptr<Engine::AudioClip>& c
         AddGain(extra);
     }
     VoiceOcclusion::Attach(*this, sound);
+    JoinGroups(sound);
 
     fadeInDuration = fadeIn >= 0.0f ? fadeIn : sound.fadeIn;
     fadeOutDuration = sound.fadeOut;
@@ -147,6 +159,22 @@ bool Voice::ApplySound(float fadeIn, const std::shared_ptr<Engine::AudioClip>& c
     combined = ComputeGain();
     AudioHub::Register(static_cast<int>(HubUpdateKind::Frame), this);
     return true;
+}
+
+void Voice::JoinGroups(const Sound& sound) {
+    for (const auto& ref : sound.groups) {
+        SoundGroup* group = ref.get();
+        if (group == nullptr) {
+            continue;
+        }
+        AddGain(Engine::Ref<GainValue>(&group->volumeGain()));
+        if (group->volumeCap > 0.0f) {
+            group->AddVoice(*this);
+            AddGain(Engine::Ref<GainValue>(&group->capGain()));
+        } else if (group->maxVoices > 0 || group->minInterval > 0.0f) {
+            group->AddVoice(*this);
+        }
+    }
 }
 
 bool Voice::Play(double delay) {
@@ -319,6 +347,8 @@ void Voice::Reset(bool unregister) {
     transform().SetLocalPosition(Engine::Vector3::zero);
     clip.reset();
     output = nullptr;
+    busGain = nullptr;
+    overrides.fill(UnsetOverride);
     loop = false;
     scheduledStartTime = 0.0;
     scheduledEndTime = 0.0;
@@ -350,18 +380,14 @@ bool Voice::EnsureSource() {
     s->transform().SetPosition(transform().position());
     s->SetEnabled(true);
     const Sound* sound = currentSound.get();
-    s->SetClip(clip);
+    UseClip(*s);
     s->SetOutputAudioMixerGroup(output ? output->mixerGroup.get() : nullptr);
-    s->SetVolume(combined);
     s->SetLoop(loop);
     s->SetPriority(voicePriority);
     if (sound != nullptr) {
-        s->SetPitch(sound->pitch);
-        s->SetPanStereo(sound->pan);
-        s->SetSpatialBlend(sound->spatialBlend);
-        s->SetSpread(sound->spread);
         s->SetDopplerLevel(sound->dopplerLevel);
     }
+    WriteParameters(*s);
     s->SetTime(std::max(playSeconds, 0.0f));
     return true;
 }
@@ -381,6 +407,7 @@ void Voice::ReleaseSource(bool returnToPool) {
     }
     VoiceOcclusion::DropFilter(*this);
     s->Stop();
+    DropClipUse();
     Engine::AudioSourceSettings cleared;
     cleared.playOnAwake = false;
     cleared.rolloffMode = s->rolloffMode();
@@ -538,13 +565,60 @@ void Voice::WriteSource() {
         return;
     }
     s->transform().SetPosition(transform().position());
-    s->SetVolume(combined);
-    if (const Sound* sound = currentSound.get()) {
-        s->SetPitch(sound->pitch);
-        s->SetPanStereo(sound->pan);
-        s->SetSpatialBlend(sound->spatialBlend);
-        s->SetSpread(sound->spread);
+    WriteParameters(*s);
+}
+
+void Voice::SetOverride(VoiceParameter parameter, float value) {
+    overrides[static_cast<std::size_t>(parameter)] = value;
+    if (Engine::AudioSource* s = source()) {
+        WriteParameters(*s);
     }
+}
+
+float Voice::SourceVolume() const {
+    const float forced = GetOverride(VoiceParameter::Volume);
+    if (forced > UnsetOverride) {
+        const GainValue* bus = busGain.get();
+        return std::clamp(forced * (bus != nullptr ? bus->current() : 1.0f), 0.0f, 1.0f);
+    }
+    return combined;
+}
+
+void Voice::WriteParameters(Engine::AudioSource& s) const {
+    s.SetVolume(SourceVolume());
+    const Sound* sound = currentSound.get();
+    if (sound == nullptr) {
+        return;
+    }
+    const auto pick = [this](VoiceParameter parameter, float base, float low, float high) {
+        const float value = GetOverride(parameter);
+        return value > UnsetOverride ? std::clamp(value, low, high) : base;
+    };
+    s.SetPitch(pick(VoiceParameter::Pitch, sound->pitch, 0.1f, std::numeric_limits<float>::max()));
+    s.SetPanStereo(pick(VoiceParameter::Pan, sound->pan, -1.0f, 1.0f));
+    s.SetSpatialBlend(pick(VoiceParameter::SpatialBlend, sound->spatialBlend, 0.0f, 1.0f));
+    s.SetSpread(pick(VoiceParameter::Spread, sound->spread, 0.0f, 360.0f));
+}
+
+void Voice::UseClip(Engine::AudioSource& s) {
+    if (clipInUse != clip) {
+        DropClipUse();
+        if (AudioHub* hub = AudioHub::Instance(); hub != nullptr && clip) {
+            hub->registry().RegisterClipUse(clip);
+            clipInUse = clip;
+        }
+    }
+    s.SetClip(clip);
+}
+
+void Voice::DropClipUse() {
+    if (!clipInUse) {
+        return;
+    }
+    if (AudioHub* hub = AudioHub::Instance()) {
+        hub->registry().ReleaseClipUse(clipInUse);
+    }
+    clipInUse.reset();
 }
 
 } // namespace Sonquil

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,12 @@ class BusChannel;
 class Sound;
 
 enum class VoiceState { Idle = 0, Playing = 1, Waiting = 2 };
+
+// The source parameters a voice can override one by one.
+enum class VoiceParameter { Volume = 0, Pitch = 1, Pan = 2, SpatialBlend = 3, Spread = 4 };
+inline constexpr int VoiceParameterCount = 5;
+// An override at or below this is unset.
+inline constexpr float UnsetOverride = -2.0f;
 
 // One pooled playing instance of a sound. While audible it borrows an engine source from the pool; while
 // silent, or after its source was stolen, it runs on its own DSP timeline so that a source picked up
@@ -48,6 +55,19 @@ public:
     void Stop(float fadeOut);
     // Back to the pool: Finished is raised once the state is Idle, before the sound and source go.
     void Release();
+
+    // An extra factor of the volume from now on (a shared gain is held once); RemoveGain drops the first
+    // equal one. Both take effect at the next update.
+    void AddGain(GainSlot slot);
+    void RemoveGain(const GainSlot& slot);
+
+    // Per-voice replacements of the sound's parameters; -2 or less is unset. A set volume replaces the
+    // whole gain product but the bus (clamped into 0..1 after the bus); pitch is at least 0.1, pan
+    // -1..1, spatial blend 0..1, spread 0..360 degrees. Written to the source at once; cleared on reuse.
+    void SetOverride(VoiceParameter parameter, float value);
+    [[nodiscard]] float GetOverride(VoiceParameter parameter) const {
+        return overrides[static_cast<std::size_t>(parameter)];
+    }
 
     // Stopping and Finished drop their handlers after raising; all four are emptied when the voice is
     // reused.
@@ -86,7 +106,7 @@ public:
 private:
     bool ApplySound(float fadeIn, const std::shared_ptr<Engine::AudioClip>& clipOverride,
                     const std::vector<GainSlot>& extraGains);
-    void AddGain(GainSlot slot);
+    void JoinGroups(const Sound& sound);
     bool PlayNow();
     bool PlaySourceScheduled();
     void BeginPlaying();
@@ -99,6 +119,10 @@ private:
     bool UpdateFade(float dt);
     bool UpdateTimeline();
     void WriteSource();
+    void WriteParameters(Engine::AudioSource& source) const;
+    [[nodiscard]] float SourceVolume() const;
+    void UseClip(Engine::AudioSource& source);
+    void DropClipUse();
     [[nodiscard]] float ComputeGain() const;
     [[nodiscard]] float ClipLength() const;
     [[nodiscard]] bool IsVirtual() const { return isVirtual; }
@@ -114,6 +138,9 @@ private:
     Engine::Ref<Engine::Transform> follow;
     std::shared_ptr<Engine::AudioClip> clip;
     Engine::Ref<BusChannel> output;
+    Engine::Ref<GainValue> busGain;
+    std::array<float, VoiceParameterCount> overrides{};
+    std::shared_ptr<Engine::AudioClip> clipInUse; // the clip this voice's source counts as a use of
     bool loop = false;
     float combined = 1.0f;
     GainValue volumeGain{1.0f, "Voice volume"};

@@ -11,6 +11,8 @@
 #include "Ostrane.Kavi7/app/PlayStatistics.h"
 #include "Ostrane.Kavi7/app/ProfileStore.h"
 #include "Ostrane.Kavi7/app/SettingsService.h"
+#include "Ostrane.Kavi7/audio/SoundtrackService.h"
+#include "assets/Prefabs/AudioContent.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
 #include "engine/localization/Locale.h"
@@ -25,7 +27,7 @@ namespace Kavi7App {
 using namespace Ostrane::Kavi7::App;
 
 // Until the screens' window manager exists: the stored scale preset, and dialogs that are only logged.
-class StandInWindows final : public IWindowService, public IAudioCuePlayer {
+class StandInWindows final : public IWindowService {
 public:
     float CurrentScaleFactor() const override { return 1.f; }
     void SetScalePreset(int index, bool preview) override {
@@ -41,7 +43,6 @@ public:
     void CloseDialog(int) override {}
     void ShowTooltip(std::string_view) override {}
     void HideTooltip() override {}
-    void Play(std::string_view) override {}
 
     IGameSettings* settings = nullptr;
 };
@@ -95,10 +96,14 @@ T Parse(const std::string& name, const std::string& text) {
 
 AppServices::AppServices()
     : bus(std::make_unique<Engine::SignalBus>()), windows(std::make_unique<StandInWindows>()),
-      links(std::make_unique<DesktopLinks>()), locales(InstalledLocales()) {
+      links(std::make_unique<DesktopLinks>()), audio(std::make_unique<Ostrane::Kavi7::Assets::AudioContent>()),
+      locales(InstalledLocales()) {
     DeclareSignals(*bus);
-    settings = std::make_unique<SettingsService>(*windows, *windows);
+    soundtrack = std::make_unique<Ostrane::Kavi7::Audio::SoundtrackService>(
+        Ostrane::Kavi7::Audio::SoundtrackServiceConfig{&audio->hubSettings()});
+    settings = std::make_unique<SettingsService>(*windows, *soundtrack);
     settings->Initialize();
+    soundtrack->Initialize(*settings->Settings());
     windows->settings = settings->Settings();
     application = std::make_unique<ApplicationService>(PlatformConfig{}, *settings->Settings(), *bus, *links);
     application->Initialize();
@@ -127,7 +132,15 @@ AppServices::~AppServices() {
     profile.reset();
     localisation.reset();
     application.reset();
+    // The soundtrack follows the settings' volumes, so it lets go of them before they go.
+    soundtrack.reset();
     settings.reset();
+    audio.reset();
+}
+
+void AppServices::StartTitleSound() {
+    soundtrack->SetTrack(&audio->titleTheme());
+    soundtrack->PlayOneShot(Ostrane::Kavi7::Assets::AudioContent::TitleChime);
 }
 
 void AppServices::ApplySettings(const std::vector<std::pair<std::string, std::string>>& values) {

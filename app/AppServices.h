@@ -18,13 +18,22 @@ class ProfileStore;
 class SettingsService;
 } // namespace Ostrane::Kavi7::App
 
+namespace Ostrane::Kavi7::Assets {
+class AudioContent;
+}
+
+namespace Ostrane::Kavi7::Audio {
+class SoundtrackService;
+}
+
 namespace Kavi7App {
 
 class StandInWindows;
 class DesktopLinks;
 
-// The application-wide services of one run, built in the order they depend on each other: settings,
-// platform, localisation, profile, statistics. Destroyed in reverse.
+// The application-wide services of one run, built in the order they depend on each other: soundtrack
+// (started once the settings exist), settings, platform, localisation, profile, statistics. Destroyed in
+// reverse.
 class AppServices {
 public:
     AppServices();
@@ -35,10 +44,15 @@ public:
     // Writes the named settings; throws Engine::ArgumentException for an unknown name or a bad value.
     void ApplySettings(const std::vector<std::pair<std::string, std::string>>& settings);
 
+    // The title's sound: the title theme as the background track and the title chime once.
+    void StartTitleSound();
+
 private:
     std::unique_ptr<Engine::SignalBus> bus;
     std::unique_ptr<StandInWindows> windows;
     std::unique_ptr<DesktopLinks> links;
+    std::unique_ptr<Ostrane::Kavi7::Assets::AudioContent> audio;
+    std::unique_ptr<Ostrane::Kavi7::Audio::SoundtrackService> soundtrack;
     std::unique_ptr<Ostrane::Kavi7::App::EngineLocalePackage> locales;
     std::unique_ptr<Ostrane::Kavi7::App::SettingsService> settings;
     std::unique_ptr<Ostrane::Kavi7::App::ApplicationService> application;

@@ -253,6 +253,11 @@ int RunGame(const LaunchOptions& options) {
         services->ApplySettings(options.settings);
         RegisterScenes();
         SceneManager::LoadScene(0);
+        // The boot scene stands in for the title screen until the session flow shows it. A clip check
+        // wants the output to itself.
+        if (options.playClipPath.empty()) {
+            services->StartTitleSound();
+        }
         FrameLoop::Run();
         services.reset();
         inputLog.reset();

@@ -10,7 +10,7 @@ packages=(
     libfreetype-dev libharfbuzz-dev libfontconfig-dev fontconfig fonts-dejavu-core fonts-droid-fallback
     libpugixml-dev libturbojpeg0-dev libpng-dev libsndfile1-dev libbullet-dev
     libtweeny-dev nlohmann-json3-dev libmsgpack-cxx-dev locales
-    xvfb xdotool
+    xvfb xdotool sox
     libcurl4-openssl-dev
 )
 

@@ -5,6 +5,10 @@
 #include "Ostran.Core/records/PopupRequest.h"
 #include "engine/runtime/Task.h"
 
+namespace Engine {
+class Object;
+}
+
 namespace Ostrane::Kavi7::App {
 
 // What the application services need of the window manager: interface scale presets and the modal
@@ -35,11 +39,14 @@ public:
     virtual void PrepareSceneChange() = 0;
 };
 
-// Plays named sound cues once.
+// Plays named sound cues once, and the one looping background track.
 class IAudioCuePlayer {
 public:
     virtual ~IAudioCuePlayer() = default;
-    virtual void Play(std::string_view cue) = 0;
+    // The sound the bank has under `cue`, once; an unknown name is only logged.
+    virtual void PlayOneShot(std::string_view cue) = 0;
+    // Makes the sound asset the background track, replayed each time it ends; null changes nothing.
+    virtual void SetTrack(Engine::Object* asset) = 0;
 };
 
 } // namespace Ostrane::Kavi7::App

@@ -97,7 +97,7 @@ void SettingsService::Keep(const std::shared_ptr<Request>& request) {
     if (request->keep) {
         request->keep();
     }
-    cues->Play(ConfirmCue);
+    cues->PlayOneShot(ConfirmCue);
 }
 
 void SettingsService::Revert(const std::shared_ptr<Request>& request) {

@@ -12,6 +12,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Debug.h"
 #include "engine/loop/FrameLoop.h"
+#include "engine/runtime/Time.h"
 #include "tests/engine/audio/AudioFixture.h"
 
 namespace Sonquil::Tests {
@@ -204,6 +205,26 @@ TEST_F(AudioHubTest, FadesInAndOutOverFrameTime) {
     EXPECT_NEAR(voice->fadeLevel(), 0.5f, 1e-4f);
     Frame(3);
     EXPECT_EQ(voice->state(), VoiceState::Idle);
+}
+
+// Fades run on the game's scaled time: while the game is paused (time scale 0) a fade-in holds.
+TEST_F(AudioHubTest, FadesHoldWhileTheTimeScaleIsZero) {
+    Frame();
+    auto sound = MakeSound(Constant(200 * Block, 0.5f));
+    PlayOptions options;
+    options.fadeIn = 4 * BlockSeconds;
+    Voice* voice = AudioHub::Play(sound.get(), options);
+    ASSERT_NE(voice, nullptr);
+    Frame(2);
+    const float level = voice->fadeLevel();
+    EXPECT_GT(level, 0.0f);
+    Engine::Time::SetTimeScale(0.0f);
+    Frame(10);
+    EXPECT_EQ(voice->fadeLevel(), level);
+    EXPECT_EQ(voice->state(), VoiceState::Playing);
+    Engine::Time::SetTimeScale(1.0f);
+    Frame(3);
+    EXPECT_EQ(voice->fadeLevel(), 1.0f);
 }
 
 TEST_F(AudioHubTest, StopNearTheEndFadesOnlyOverWhatIsLeft) {

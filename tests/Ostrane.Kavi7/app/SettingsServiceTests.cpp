@@ -35,7 +35,8 @@ public:
     void CloseDialog(int dialog) override { closed.push_back(dialog); }
     void ShowTooltip(std::string_view) override {}
     void HideTooltip() override {}
-    void Play(std::string_view cue) override { cues.emplace_back(cue); }
+    void PlayOneShot(std::string_view cue) override { cues.emplace_back(cue); }
+    void SetTrack(Engine::Object*) override {}
 
     int shown = 0;
     int stored = 0;

@@ -1,0 +1,162 @@
+#include "Sonquil/SoundInstance.h"
+
+#include <algorithm>
+
+#include "Sonquil/AudioHub.h"
+#include "Sonquil/Sound.h"
+#include "Sonquil/SoundAssetBase.h"
+#include "Sonquil/SoundListContainer.h"
+#include "engine/core/Debug.h"
+#include "engine/scene/Transform.h"
+
+namespace Sonquil {
+
+SoundInstance::SoundInstance(SoundAssetBase* asset, Engine::Object* owner, ParameterCallback callback)
+    : ownerRef(owner), parameterCallback(std::move(callback)), self(std::make_shared<SoundInstance*>(this)) {
+    overrides.fill(UnsetOverride);
+    if (!Engine::IsAlive(asset)) {
+        Engine::Debug::LogError("A sound instance was made without a sound", owner);
+        return;
+    }
+    if (dynamic_cast<ISoundSource*>(asset) == nullptr) {
+        Engine::Debug::LogError("Sound asset " + asset->name() + " cannot be played as one sound", owner);
+        return;
+    }
+    playedAsset = asset;
+}
+
+SoundInstance::~SoundInstance() = default;
+
+SoundAssetBase* SoundInstance::asset() const {
+    return playedAsset.get();
+}
+
+bool SoundInstance::IsValid() const {
+    return playedAsset.get() != nullptr;
+}
+
+void SoundInstance::Play(Engine::Vector3 position, Engine::Object* owner, Engine::Transform* follow, float fadeIn) {
+    SoundAssetBase* asset = playedAsset.get();
+    if (asset == nullptr) {
+        return;
+    }
+    PlayOptions options;
+    options.position = position;
+    options.owner = Engine::IsAlive(owner) ? owner : ownerRef.get();
+    options.follow = follow;
+    options.fadeIn = fadeIn;
+    options.gains = extraGains;
+    Voice* voice = nullptr;
+    if (auto* list = dynamic_cast<SoundListContainer*>(asset)) {
+        options.fadeIn = -1.0f;
+        voice = SoundListContainer::PlayLeaf(*list, std::move(options));
+    } else if (auto* source = dynamic_cast<ISoundSource*>(asset)) {
+        Sound* sound = source->GetPlayable();
+        if (!Engine::IsAlive(sound)) {
+            return;
+        }
+        voice = AudioHub::Play(sound, options);
+    }
+    if (voice != nullptr) {
+        ApplyOverrides(*voice);
+        Track(*voice);
+    }
+}
+
+void SoundInstance::Track(Voice& voice) {
+    liveVoices.emplace_back(&voice);
+    voice.Finished.Add([weak = std::weak_ptr<SoundInstance*>(self)](Voice& finished) {
+        if (const auto alive = weak.lock()) {
+            std::erase_if((*alive)->liveVoices, [&](const Engine::Ref<Voice>& ref) { return ref.get() == &finished; });
+        }
+    });
+}
+
+void SoundInstance::Stop(float fadeOut) {
+    // A voice that releases at once leaves the list from its finished handler, so walk from the back.
+    for (std::size_t i = liveVoices.size(); i-- > 0;) {
+        if (i >= liveVoices.size()) {
+            continue;
+        }
+        if (Voice* voice = liveVoices[i].get(); voice != nullptr && voice->state() != VoiceState::Idle) {
+            voice->Stop(fadeOut);
+        }
+    }
+}
+
+void SoundInstance::Pause() {
+    for (std::size_t i = liveVoices.size(); i-- > 0;) {
+        if (Voice* voice = liveVoices[i].get(); voice != nullptr && voice->state() != VoiceState::Idle) {
+            voice->Pause(true);
+        }
+    }
+}
+
+void SoundInstance::Resume() {
+    const std::vector<Engine::Ref<Voice>> voices = liveVoices;
+    for (const auto& ref : voices) {
+        if (Voice* voice = ref.get(); voice != nullptr && voice->state() == VoiceState::Waiting) {
+            voice->Resume();
+        }
+    }
+}
+
+bool SoundInstance::IsPlaying() const {
+    return IsValid() && !liveVoices.empty();
+}
+
+bool SoundInstance::IsActive() const {
+    if (!IsPlaying()) {
+        return false;
+    }
+    return std::any_of(liveVoices.begin(), liveVoices.end(), [](const Engine::Ref<Voice>& ref) {
+        const Voice* voice = ref.get();
+        return voice != nullptr && !voice->IsFadingOut();
+    });
+}
+
+void SoundInstance::AddGain(GainSlot gain) {
+    extraGains.push_back(gain);
+    for (const auto& ref : liveVoices) {
+        if (Voice* voice = ref.get()) {
+            voice->AddGain(gain);
+        }
+    }
+}
+
+void SoundInstance::RemoveGain(const GainSlot& gain) {
+    const auto found =
+        std::find_if(extraGains.begin(), extraGains.end(), [&](const GainSlot& held) { return SameGain(held, gain); });
+    if (found != extraGains.end()) {
+        extraGains.erase(found);
+    }
+    for (const auto& ref : liveVoices) {
+        if (Voice* voice = ref.get()) {
+            voice->RemoveGain(gain);
+        }
+    }
+}
+
+void SoundInstance::SetOverride(VoiceParameter parameter, float value) {
+    overrides[static_cast<std::size_t>(parameter)] = value;
+    for (const auto& ref : liveVoices) {
+        if (Voice* voice = ref.get()) {
+            voice->SetOverride(parameter, value);
+        }
+    }
+}
+
+void SoundInstance::ApplyOverrides(Voice& voice) const {
+    for (int i = 0; i < VoiceParameterCount; ++i) {
+        if (overrides[static_cast<std::size_t>(i)] > UnsetOverride) {
+            voice.SetOverride(static_cast<VoiceParameter>(i), overrides[static_cast<std::size_t>(i)]);
+        }
+    }
+}
+
+bool SoundInstance::TryGetParameter(int id, float& value) const {
+    value = 0.0f;
+    return parameterCallback ? parameterCallback(id, value) : false;
+}
+
+} // namespace Sonquil

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "Sonquil/GainSlot.h"
+#include "Sonquil/Voice.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Vector3.h"
+
+namespace Engine {
+class Object;
+class Transform;
+} // namespace Engine
+
+namespace Sonquil {
+
+class SoundAssetBase;
+
+// The run-time play state of one sound asset for one owner: what an emitter or a caller holds to start,
+// stop, pause and adjust a sound of any kind as one thing. It keeps the voices it started until they
+// finish, pushes its overrides and extra gains into them, and answers their parameter queries through
+// its callback. Dropping an instance leaves its voices playing to their end (a fired cue is not cut
+// off); they are simply no longer adjusted. Main thread.
+class SoundInstance {
+public:
+    // Answers a parameter by id; false when it has no such parameter.
+    using ParameterCallback = std::function<bool(int id, float& value)>;
+
+    // Logs an error with `owner` as context, and keeps no asset, for a missing asset or one that cannot
+    // be played as one thing (a switch, which game code queries for the asset to play).
+    SoundInstance(SoundAssetBase* asset, Engine::Object* owner, ParameterCallback callback = {});
+    ~SoundInstance();
+    SoundInstance(const SoundInstance&) = delete;
+    SoundInstance& operator=(const SoundInstance&) = delete;
+
+    // Starts one voice of the asset: a leaf as itself, a list as one of its items (the list keeps its
+    // own fade-in). Earlier voices play on. `owner` falls back to the instance's; a negative fade-in
+    // means the sound's own. A refused play leaves the instance as it was.
+    void Play(Engine::Vector3 position, Engine::Object* owner = nullptr, Engine::Transform* follow = nullptr,
+              float fadeIn = -1.0f);
+    // Stops every voice, last started first, over `fadeOut` seconds (negative: each sound's own).
+    void Stop(float fadeOut = -1.0f);
+    // Pauses every voice (their sources go back to the pool); Resume plays them on from there.
+    void Pause();
+    void Resume();
+
+    [[nodiscard]] bool IsValid() const;
+    // Some voice of this instance has not finished.
+    [[nodiscard]] bool IsPlaying() const;
+    // Playing, and not every voice is fading out.
+    [[nodiscard]] bool IsActive() const;
+
+    // An extra factor for every live voice and every later play; RemoveGain takes the first equal one
+    // back off.
+    void AddGain(GainSlot gain);
+    void RemoveGain(const GainSlot& gain);
+    [[nodiscard]] const std::vector<GainSlot>& gains() const { return extraGains; }
+
+    // Written into every live voice at once and into each later one; UnsetOverride clears it on them.
+    void SetOverride(VoiceParameter parameter, float value);
+    [[nodiscard]] float GetOverride(VoiceParameter parameter) const {
+        return overrides[static_cast<std::size_t>(parameter)];
+    }
+    // Copies the set overrides into `voice`.
+    void ApplyOverrides(Voice& voice) const;
+
+    // The callback's answer; false and 0 without one.
+    bool TryGetParameter(int id, float& value) const;
+
+    // The voices started here that have not finished, in start order. Valid until the next play, stop
+    // or hub update.
+    [[nodiscard]] const std::vector<Engine::Ref<Voice>>& voices() const { return liveVoices; }
+    [[nodiscard]] SoundAssetBase* asset() const;
+
+private:
+    void Track(Voice& voice);
+
+    Engine::Ref<SoundAssetBase> playedAsset;
+    Engine::Ref<Engine::Object> ownerRef;
+    ParameterCallback parameterCallback;
+    std::vector<Engine::Ref<Voice>> liveVoices;
+    std::vector<GainSlot> extraGains;
+    std::array<float, VoiceParameterCount> overrides{};
+    // Voices' finished handlers hold a weak copy, so a voice ending after the instance went finds nothing.
+    std::shared_ptr<SoundInstance*> self;
+};
+
+} // namespace Sonquil
