@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Sonquil/AudioHub.h"
+#include "Sonquil/IntroLoopOutroSound.h"
 #include "Sonquil/Sound.h"
 #include "Sonquil/SoundAssetBase.h"
 #include "Sonquil/SoundListContainer.h"
@@ -16,6 +17,11 @@ SoundInstance::SoundInstance(SoundAssetBase* asset, Engine::Object* owner, Param
     overrides.fill(UnsetOverride);
     if (!Engine::IsAlive(asset)) {
         Engine::Debug::LogError("A sound instance was made without a sound", owner);
+        return;
+    }
+    if (auto* threePart = dynamic_cast<IntroLoopOutroSound*>(asset)) {
+        playedAsset = threePart;
+        parts = std::make_unique<IntroLoopOutroState>();
         return;
     }
     if (dynamic_cast<ISoundSource*>(asset) == nullptr) {
@@ -46,6 +52,16 @@ void SoundInstance::Play(Engine::Vector3 position, Engine::Object* owner, Engine
     options.follow = follow;
     options.fadeIn = fadeIn;
     options.gains = extraGains;
+    if (const auto* threePart = dynamic_cast<const IntroLoopOutroSound*>(asset); threePart != nullptr && parts) {
+        // A new play fades the old loop and outro out without an outro of their own; an old intro runs out.
+        parts->Stop(false, true, -1.0f);
+        // The parts call back only while their state lives, and the state lives inside this instance.
+        parts->Play(*threePart, options, [this](Voice& voice) {
+            ApplyOverrides(voice);
+            Track(voice);
+        });
+        return;
+    }
     Voice* voice = nullptr;
     if (auto* list = dynamic_cast<SoundListContainer*>(asset)) {
         options.fadeIn = -1.0f;
@@ -72,7 +88,19 @@ void SoundInstance::Track(Voice& voice) {
     });
 }
 
+void SoundInstance::StopParts(bool stopIntro, bool skipOutro, float fadeOut) {
+    if (parts) {
+        parts->Stop(stopIntro, skipOutro, fadeOut);
+        return;
+    }
+    Stop(fadeOut);
+}
+
 void SoundInstance::Stop(float fadeOut) {
+    if (parts) {
+        parts->Stop(false, true, fadeOut);
+        return;
+    }
     // A voice that releases at once leaves the list from its finished handler, so walk from the back.
     for (std::size_t i = liveVoices.size(); i-- > 0;) {
         if (i >= liveVoices.size()) {

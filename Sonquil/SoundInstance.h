@@ -17,6 +17,7 @@ class Transform;
 
 namespace Sonquil {
 
+class IntroLoopOutroState;
 class SoundAssetBase;
 
 // The run-time play state of one sound asset for one owner: what an emitter or a caller holds to start,
@@ -41,8 +42,15 @@ public:
     // means the sound's own. A refused play leaves the instance as it was.
     void Play(Engine::Vector3 position, Engine::Object* owner = nullptr, Engine::Transform* follow = nullptr,
               float fadeIn = -1.0f);
-    // Stops every voice, last started first, over `fadeOut` seconds (negative: each sound's own).
+    // Stops every voice, last started first, over `fadeOut` seconds (negative: each sound's own). An
+    // intro-loop-outro sound stops as an emitter stops it: the loop fades, no outro follows, and a
+    // playing intro runs out.
     void Stop(float fadeOut = -1.0f);
+    // For an intro-loop-outro sound: the intro stops too with `stopIntro`, and the outro plays unless
+    // `skipOutro`. For any other sound the same as Stop(fadeOut).
+    void StopParts(bool stopIntro, bool skipOutro, float fadeOut);
+    // The part voices of an intro-loop-outro sound; null for any other asset.
+    [[nodiscard]] const IntroLoopOutroState* introLoopOutro() const { return parts.get(); }
     // Pauses every voice (their sources go back to the pool); Resume plays them on from there.
     void Pause();
     void Resume();
@@ -84,6 +92,7 @@ private:
     std::vector<Engine::Ref<Voice>> liveVoices;
     std::vector<GainSlot> extraGains;
     std::array<float, VoiceParameterCount> overrides{};
+    std::unique_ptr<IntroLoopOutroState> parts;
     // Voices' finished handlers hold a weak copy, so a voice ending after the instance went finds nothing.
     std::shared_ptr<SoundInstance*> self;
 };
