@@ -4,13 +4,44 @@
 
 #include "Sonquil/AudioHub.h"
 #include "Sonquil/IntroLoopOutroSound.h"
+#include "Sonquil/ParameterLayerSet.h"
 #include "Sonquil/Sound.h"
 #include "Sonquil/SoundAssetBase.h"
 #include "Sonquil/SoundListContainer.h"
+#include "engine/audio/AudioSettings.h"
 #include "engine/core/Debug.h"
 #include "engine/scene/Transform.h"
 
 namespace Sonquil {
+
+namespace {
+
+// The registry counts a layer voice while it plays: from its start (now, or when a delay runs out) until
+// it pauses or ends.
+void TrackLayerVoice(const ParameterLayerSet& set, Voice& voice, bool delayed) {
+    const Engine::Ref<Engine::Object> setRef(const_cast<ParameterLayerSet*>(&set));
+    const auto add = [setRef](Voice& v) {
+        AudioHub* hub = AudioHub::Instance();
+        if (const Engine::Object* s = setRef.get(); s != nullptr && hub != nullptr) {
+            hub->registry().AddLayerVoice(*s, v, static_cast<float>(Engine::AudioSettings::dspTime()));
+        }
+    };
+    const auto remove = [setRef](Voice& v) {
+        AudioHub* hub = AudioHub::Instance();
+        if (const Engine::Object* s = setRef.get(); s != nullptr && hub != nullptr) {
+            hub->registry().RemoveLayerVoice(*s, v);
+        }
+    };
+    if (delayed) {
+        voice.Started.Add(add);
+    } else {
+        add(voice);
+    }
+    voice.Paused.Add(remove);
+    voice.Finished.Add(remove);
+}
+
+} // namespace
 
 SoundInstance::SoundInstance(SoundAssetBase* asset, Engine::Object* owner, ParameterCallback callback)
     : ownerRef(owner), parameterCallback(std::move(callback)), self(std::make_shared<SoundInstance*>(this)) {
@@ -22,6 +53,10 @@ SoundInstance::SoundInstance(SoundAssetBase* asset, Engine::Object* owner, Param
     if (auto* threePart = dynamic_cast<IntroLoopOutroSound*>(asset)) {
         playedAsset = threePart;
         parts = std::make_unique<IntroLoopOutroState>();
+        return;
+    }
+    if (auto* layered = dynamic_cast<ParameterLayerSet*>(asset)) {
+        playedAsset = layered;
         return;
     }
     if (dynamic_cast<ISoundSource*>(asset) == nullptr) {
@@ -42,6 +77,11 @@ bool SoundInstance::IsValid() const {
 }
 
 void SoundInstance::Play(Engine::Vector3 position, Engine::Object* owner, Engine::Transform* follow, float fadeIn) {
+    PlayWithValue(position, 0.0f, owner, follow, fadeIn);
+}
+
+void SoundInstance::PlayWithValue(Engine::Vector3 position, float layerValue, Engine::Object* owner,
+                                  Engine::Transform* follow, float fadeIn) {
     SoundAssetBase* asset = playedAsset.get();
     if (asset == nullptr) {
         return;
@@ -52,6 +92,10 @@ void SoundInstance::Play(Engine::Vector3 position, Engine::Object* owner, Engine
     options.follow = follow;
     options.fadeIn = fadeIn;
     options.gains = extraGains;
+    if (auto* layered = dynamic_cast<ParameterLayerSet*>(asset)) {
+        PlayLayers(*layered, options, layerValue);
+        return;
+    }
     if (const auto* threePart = dynamic_cast<const IntroLoopOutroSound*>(asset); threePart != nullptr && parts) {
         // A new play fades the old loop and outro out without an outro of their own; an old intro runs out.
         parts->Stop(false, true, -1.0f);
@@ -76,6 +120,46 @@ void SoundInstance::Play(Engine::Vector3 position, Engine::Object* owner, Engine
     if (voice != nullptr) {
         ApplyOverrides(*voice);
         Track(*voice);
+    }
+}
+
+void SoundInstance::PlayLayers(ParameterLayerSet& set, const PlayOptions& base, float value) {
+    for (int i = 0; i < static_cast<int>(set.layers.size()); ++i) {
+        MixValue gain;
+        if (!set.EvaluateLayer(i, value, gain)) {
+            continue;
+        }
+        const ParameterLayer& layer = set.layers[static_cast<std::size_t>(i)];
+        SoundAssetBase* asset = layer.asset.get();
+        if (asset == nullptr) {
+            continue;
+        }
+        PlayOptions options = base;
+        options.fadeIn = -1.0f;
+        options.gains.insert(options.gains.begin(), gain); // the layer's gain first, then the instance's
+        Voice* voice = nullptr;
+        if (auto* list = dynamic_cast<SoundListContainer*>(asset)) {
+            options.delay = static_cast<double>(list->defaultDelay + layer.delay);
+            voice = SoundListContainer::PlayLeaf(*list, options);
+        } else if (auto* source = dynamic_cast<ISoundSource*>(asset)) {
+            Sound* sound = source->GetPlayable();
+            if (!Engine::IsAlive(sound)) {
+                continue;
+            }
+            options.delay = static_cast<double>(layer.delay + sound->defaultDelay);
+            voice = AudioHub::Play(sound, options);
+        } else {
+            Engine::Debug::LogError("Layer " + std::to_string(i) + " of " + set.name() +
+                                        " is neither a sound nor a sound list and is skipped",
+                                    &set);
+            continue;
+        }
+        if (voice == nullptr) {
+            continue;
+        }
+        ApplyOverrides(*voice);
+        Track(*voice);
+        TrackLayerVoice(set, *voice, options.delay > 0.0);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Sonquil/GainSlot.h"
+#include "Sonquil/PlayOptions.h"
 #include "Sonquil/Voice.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Vector3.h"
@@ -18,6 +19,7 @@ class Transform;
 namespace Sonquil {
 
 class IntroLoopOutroState;
+class ParameterLayerSet;
 class SoundAssetBase;
 
 // The run-time play state of one sound asset for one owner: what an emitter or a caller holds to start,
@@ -42,6 +44,10 @@ public:
     // means the sound's own. A refused play leaves the instance as it was.
     void Play(Engine::Vector3 position, Engine::Object* owner = nullptr, Engine::Transform* follow = nullptr,
               float fadeIn = -1.0f);
+    // The same with the value a parameter layer set picks and weights its layers by (other assets ignore
+    // it). A layer set's plays add voices; nothing is stopped first.
+    void PlayWithValue(Engine::Vector3 position, float layerValue, Engine::Object* owner = nullptr,
+                       Engine::Transform* follow = nullptr, float fadeIn = -1.0f);
     // Stops every voice, last started first, over `fadeOut` seconds (negative: each sound's own). An
     // intro-loop-outro sound stops as an emitter stops it: the loop fades, no outro follows, and a
     // playing intro runs out.
@@ -85,6 +91,7 @@ public:
 
 private:
     void Track(Voice& voice);
+    void PlayLayers(ParameterLayerSet& set, const PlayOptions& base, float value);
 
     Engine::Ref<SoundAssetBase> playedAsset;
     Engine::Ref<Engine::Object> ownerRef;
