@@ -198,10 +198,11 @@ void VoiceRegistry::UpdateClipMemory(float dt, float timeScale) {
         entry.idle += dt;
         const std::shared_ptr<Engine::AudioClip> clip = entry.clip.lock();
         if (!loading && entry.idle > unloadDelay && ClaimsOn(*clip) == 0 &&
-            clip->loadState() == Engine::AudioDataLoadState::Loaded) {
-            clip->UnloadAudioData();
+            clip->loadState() == Engine::AudioDataLoadState::Loaded && !clip->UnloadAudioData()) {
+            entry.key = nullptr; // made in code: there is no file to reload it from, so it keeps its samples
         }
     }
+    std::erase_if(tracked, [](const TrackedClip& entry) { return entry.key == nullptr; });
 }
 void VoiceRegistry::LoadClips(const std::vector<std::shared_ptr<Engine::AudioClip>>& clips) {
     for (const auto& clip : clips) {
