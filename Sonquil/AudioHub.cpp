@@ -86,15 +86,16 @@ AudioHub* AudioHub::Initialize(AudioHubSettings& settings) {
 }
 
 void AudioHub::CreateListener(const AudioHubSettings& settings) {
+    // A child of the hub: it survives scene loads with it and goes with it.
+    Engine::Transform& hubTransform = transform();
     Engine::GameObject* listener = nullptr;
     if (const Engine::GameObject* prefab = settings.listenerRigPrefab.get()) {
-        listener = Engine::Instantiate(*prefab);
+        listener = Engine::Instantiate(*prefab, {.parent = &hubTransform});
     }
     if (listener == nullptr) {
-        listener = Engine::GameObject::Create("Audio Listener");
+        listener = Engine::GameObject::Create("Audio Listener", &hubTransform);
     }
     listener->SetName("Audio Listener");
-    Engine::DontDestroyOnLoad(listener);
     rig = listener->GetOrAddComponent<AudioListenerRig>();
     rig->Initialize(settings.listenerFollowsCamera);
     listenerPosition = listener->transform().position();

@@ -65,8 +65,7 @@ TEST_F(AudioListenerRigTest, FollowsTheCameraOnlyWhenSetTo) {
         if (c.follow) {
             EXPECT_EQ(hub.listenerRig()->transform().rotation(), turn);
         }
-        Engine::DestroyImmediate(&hub.listenerRig()->gameObject());
-        Engine::DestroyImmediate(&hub.gameObject());
+        Engine::DestroyImmediate(&hub.gameObject()); // the listener goes with it
     }
     Engine::LogCapture log;
     EXPECT_EQ(AudioHub::ListenerPosition(), Engine::Vector3::zero);

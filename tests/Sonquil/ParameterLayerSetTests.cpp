@@ -6,6 +6,7 @@
 #include "Sonquil/ParameterLayerSet.h"
 #include "Sonquil/SoundInstance.h"
 #include "Sonquil/SoundListContainer.h"
+#include "Sonquil/SoundPlayer.h"
 #include "Sonquil/Voice.h"
 #include "engine/core/Debug.h"
 #include "tests/Sonquil/fakes/HubFixture.h"
@@ -124,6 +125,9 @@ TEST_F(ParameterLayerSetTest, ValidationMendsRangesAndUnplayableLayersAreSkipped
     EXPECT_TRUE(log.Contains(Engine::LogType::Error, "Outer"));
     ASSERT_EQ(instance.voices().size(), 1u) << "the nested set is skipped, the sound plays";
     EXPECT_EQ(&set.GetInstance(), &set.GetInstance()) << "the set keeps one instance";
+    set.useParameter = false;
+    EXPECT_EQ(SoundPlayer::Play(&set, {}), nullptr) << "the player hands a set to that instance";
+    EXPECT_EQ(set.GetInstance().voices().size(), 2u) << "every layer, without the parameter";
     EXPECT_TRUE(SoundAssetBase::IsOrContains(&outer, high.get()));
 }
 

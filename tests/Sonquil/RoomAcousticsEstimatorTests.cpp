@@ -100,8 +100,7 @@ TEST_F(RoomAcousticsTest, AClosedRoomReadsAsSmallShutAndAsReflectiveAsItsWalls) 
         if (c.reflectivity == 70.0f) {
             EXPECT_NEAR(rig.Read(ReverbValue::DecayTime), 4.88f, 0.01f);
         }
-        Engine::DestroyImmediate(&hub->gameObject());
-        Engine::DestroyImmediate(&room.gameObject());
+        Engine::DestroyImmediate(&hub->gameObject()); // with its listener and the estimator on it
         for (Engine::GameObject* building : streets.buildings) {
             Engine::DestroyImmediate(building);
         }
