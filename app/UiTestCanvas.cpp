@@ -5,7 +5,9 @@
 #include <string>
 
 #include "engine/core/Debug.h"
+#include "engine/core/Ref.h"
 #include "engine/image/Texture2D.h"
+#include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneRegistry.h"
 #include "engine/ui/Button.h"
@@ -13,6 +15,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/InputSystemUISource.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
@@ -53,7 +56,39 @@ std::shared_ptr<Texture2D> Checker() {
     return texture;
 }
 
-// The button (left of centre) turns a shade greener with each click.
+// Logs when the field starts taking keys and whenever its selection changes, so a test can wait for
+// each before typing on.
+class SelectionLog final : public Behaviour {
+public:
+    void Watch(InputField* value) { field = Ref<InputField>(value); }
+    void LateUpdate() override {
+        const InputField* watched = field.get();
+        const bool nowFocused = watched != nullptr && watched->isFocused();
+        if (nowFocused != focused) {
+            focused = nowFocused;
+            Debug::Log(focused ? "ui: editing" : "ui: editing ended");
+        }
+        const std::string now = watched != nullptr ? watched->selectedText() : std::string();
+        if (now != last) {
+            last = now;
+            Debug::Log("ui: selection " + now);
+        }
+    }
+
+private:
+    Ref<InputField> field;
+    std::string last;
+    bool focused = false;
+};
+
+Text* AddLabel(const std::string& name, Transform& parent, Vector2 size, Vector2 position, float fontSize) {
+    auto* text = Element(name, parent, size, position)->gameObject().AddComponent<Text>();
+    text->SetFontSize(fontSize);
+    text->SetRaycastTarget(false);
+    return text;
+}
+
+// The button (left of centre) turns a shade greener with each click; the line under it counts them.
 // Wrapped rich text in Latin and CJK over the panel, so one look shows shaping, the fallback font and
 // line breaking together.
 void AddCaption(Transform& canvas) {
@@ -70,13 +105,21 @@ void AddButton(Transform& canvas) {
     auto* face = rect->gameObject().AddComponent<Image>();
     face->SetColor({0.2f, 0.6f, 0.3f, 1});
     auto* button = rect->gameObject().AddComponent<Button>();
+    Text* count = AddLabel("Click Count", canvas, {200, 36}, {-300, -65}, 24.0f);
+    count->SetHorizontalAlignment(HorizontalAlignment::Center);
+    count->SetColor(Color::white);
+    count->SetText("Clicks: 0");
     auto clicks = std::make_shared<int>(0);
     const Ref<Image> look(face);
-    button->onClick().AddListener([clicks, look] {
+    const Ref<Text> shown(count);
+    button->onClick().AddListener([clicks, look, shown] {
         ++*clicks;
         Debug::Log("ui: button clicked " + std::to_string(*clicks));
         if (Image* image = look.get()) {
             image->SetColor({0.2f, 0.6f + 0.1f * static_cast<float>(*clicks % 4), 0.3f, 1});
+        }
+        if (Text* text = shown.get()) {
+            text->SetText("Clicks: " + std::to_string(*clicks));
         }
     });
 }
@@ -103,6 +146,30 @@ void AddSlider(Transform& canvas) {
     });
 }
 
+// The text field (under the slider, 400 wide): a light box with dark text and a steady caret, so a
+// screenshot always shows it.
+void AddInputField(Transform& canvas) {
+    RectTransform* rect = Element("Input Field", canvas, {400, 44}, {200, -90});
+    rect->gameObject().AddComponent<Image>()->SetColor({0.92f, 0.92f, 0.95f, 1});
+    auto* field = rect->gameObject().AddComponent<InputField>();
+    Text* hint = AddLabel("Placeholder", rect->transform(), {380, 44}, {0, 0}, 24.0f);
+    hint->SetColor({0.5f, 0.5f, 0.55f, 1});
+    hint->SetItalic(true);
+    hint->SetVerticalAlignment(VerticalAlignment::Middle);
+    hint->SetText("Name your city...");
+    Text* text = AddLabel("Text", rect->transform(), {380, 44}, {0, 0}, 24.0f);
+    text->SetColor({0.1f, 0.1f, 0.12f, 1});
+    text->SetVerticalAlignment(VerticalAlignment::Middle);
+    field->SetTextComponent(text);
+    field->SetPlaceholder(hint);
+    field->SetCaretBlinkRate(0.0f);
+    field->SetCaretWidth(2.0f);
+    field->SetCaretColor({0.1f, 0.1f, 0.12f, 1});
+    field->SetCharacterLimit(24);
+    field->onValueChanged().AddListener([](const std::string& value) { Debug::Log("ui: input " + value); });
+    rect->gameObject().AddComponent<SelectionLog>()->Watch(field);
+}
+
 } // namespace
 
 void BuildUiTestCanvas() {
@@ -120,6 +187,7 @@ void BuildUiTestCanvas() {
     AddCaption(root);
     AddButton(root);
     AddSlider(root);
+    AddInputField(root);
     RectTransform* picture = Element("Picture", root, {96, 96}, {-500, 0});
     picture->gameObject().AddComponent<RawImage>()->SetTexture(Checker());
     DontDestroyOnLoad(&canvas->gameObject());

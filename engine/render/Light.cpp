@@ -7,9 +7,11 @@
 namespace Engine {
 
 namespace {
+// Never destroyed: lights in scenes that are torn down at exit leave this list after a list with static
+// lifetime could already be gone (the scene store may predate the first light).
 std::vector<Light*>& Registry() {
-    static std::vector<Light*> registry;
-    return registry;
+    static auto* registry = new std::vector<Light*>();
+    return *registry;
 }
 } // namespace
 

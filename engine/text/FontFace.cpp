@@ -23,23 +23,15 @@ struct FontFaceHandles {
 
 namespace {
 
-// One FreeType library for the run. Faces are used from the main thread only, as FreeType asks.
+// One FreeType library for the run. Faces are used from the main thread only, as FreeType asks. Never
+// closed: texts in scenes that are torn down at exit close their faces after anything with static
+// lifetime made after the scene store (this library is made at the first font) would be gone.
 FT_Library Library() {
-    struct Holder {
-        FT_Library library = nullptr;
-        Holder() {
-            if (FT_Init_FreeType(&library) != 0) {
-                library = nullptr;
-            }
-        }
-        ~Holder() {
-            if (library != nullptr) {
-                FT_Done_FreeType(library);
-            }
-        }
-    };
-    static Holder holder;
-    return holder.library;
+    static const FT_Library library = [] {
+        FT_Library opened = nullptr;
+        return FT_Init_FreeType(&opened) == 0 ? opened : nullptr;
+    }();
+    return library;
 }
 
 std::atomic<int> nextFaceId{1};

@@ -4,6 +4,9 @@
 #include <string>
 
 #include "engine/core/Debug.h"
+#include "engine/runtime/Coroutine.h"
+#include "engine/runtime/Time.h"
+#include "engine/runtime/YieldInstructions.h"
 #include "engine/scene/CloneMap.h"
 #include "engine/scene/Destroy.h"
 #include "engine/scene/GameObject.h"
@@ -11,6 +14,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventData.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/ITextDisplay.h"
@@ -108,6 +112,7 @@ void Dropdown::Show() {
         Debug::LogError("Dropdown: the template needs a DropdownItem with a Toggle below it", this);
         return;
     }
+    DropClosingList();
     InstantiateOptions options;
     options.parent = &templ->transform().parent()->gameObject().transform();
     GameObject* clone = Instantiate(templ->gameObject(), options);
@@ -137,9 +142,11 @@ void Dropdown::Show() {
         });
     }
     itemObject.SetActive(false);
+    clone->GetOrAddComponent<CanvasGroup>()->SetAlpha(0.0f);
     clone->SetActive(true);
     list = Ref<GameObject>(clone);
     MakeBlocker();
+    FadeList(*clone, 1.0f, false);
 }
 
 void Dropdown::MakeBlocker() {
@@ -164,14 +171,59 @@ void Dropdown::MakeBlocker() {
 }
 
 void Dropdown::Hide() {
-    if (GameObject* open = list.get()) {
-        Destroy(open);
-    }
     if (GameObject* cover = blocker.get()) {
         Destroy(cover);
     }
-    list = nullptr;
     blocker = nullptr;
+    GameObject* open = list.get();
+    list = nullptr;
+    if (open == nullptr) {
+        return;
+    }
+    DropClosingList();
+    closing = Ref<GameObject>(open);
+    if (auto* group = open->GetComponent<CanvasGroup>()) {
+        group->SetBlocksRaycasts(false);
+    }
+    FadeList(*open, 0.0f, true);
+}
+
+void Dropdown::FadeList(GameObject& target, float to, bool destroyAtEnd) {
+    StopCoroutine(fade);
+    fade = {};
+    auto* group = target.GetOrAddComponent<CanvasGroup>();
+    if (settings.alphaFadeSpeed <= 0.0f || !isActiveAndEnabled()) {
+        group->SetAlpha(to);
+        if (destroyAtEnd) {
+            DropClosingList();
+        }
+        return;
+    }
+    fade =
+        StartCoroutine(FadeRoutine(Ref<CanvasGroup>(group), group->alpha(), to, settings.alphaFadeSpeed, destroyAtEnd));
+}
+
+Coroutine Dropdown::FadeRoutine(Ref<CanvasGroup> group, float from, float to, float duration, bool destroyAtEnd) {
+    float elapsed = 0.0f;
+    while (elapsed < duration) {
+        co_await NextFrame{};
+        elapsed += Time::unscaledDeltaTime();
+        if (CanvasGroup* g = group.get()) {
+            g->SetAlpha(from + (to - from) * std::min(elapsed / duration, 1.0f));
+        } else {
+            co_return;
+        }
+    }
+    if (destroyAtEnd) {
+        DropClosingList();
+    }
+}
+
+void Dropdown::DropClosingList() {
+    if (GameObject* old = closing.get()) {
+        Destroy(old);
+    }
+    closing = nullptr;
 }
 
 void Dropdown::OnSelectItem(int index) {
@@ -199,7 +251,10 @@ void Dropdown::OnEnable() {
 }
 
 void Dropdown::OnDisable() {
-    Hide();
+    Hide(); // not active any more: the list goes at once
+    StopCoroutine(fade);
+    fade = {};
+    DropClosingList();
     Selectable::OnDisable();
 }
 

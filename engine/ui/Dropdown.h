@@ -6,11 +6,14 @@
 
 #include "engine/core/PersistentEvent.h"
 #include "engine/core/Ref.h"
+#include "engine/runtime/CoroutineHandle.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/ui/Selectable.h"
 
 namespace Engine {
 
+class CanvasGroup;
+class Coroutine;
 class Graphic;
 class RectTransform;
 class Sprite;
@@ -39,7 +42,9 @@ private:
 // A button showing the chosen option in captionText; a click opens a list built from `templateRect`
 // (an inactive object holding one DropdownItem), one row per option with the current one checked, over
 // a screen-wide blocker that closes it when clicked. Picking a row sets the value and closes the list.
-// The value is clamped to the options; onValueChanged fires only when it changes.
+// The value is clamped to the options; onValueChanged fires only when it changes. The list fades in
+// when shown and out when hidden, over alphaFadeSpeed seconds of real time; a list fading out takes no
+// pointer and is destroyed when the fade ends (at once when the dropdown is disabled or shown again).
 class Dropdown final : public Selectable, public IPointerClickHandler, public ISubmitHandler, public ICancelHandler {
 public:
     struct OptionData {
@@ -52,6 +57,7 @@ public:
         Ref<Graphic> captionText;
         std::vector<OptionData> options;
         int value = 0;
+        float alphaFadeSpeed = 0.15f; // seconds
     };
 
     [[nodiscard]] int value() const { return settings.value; }
@@ -65,6 +71,9 @@ public:
     void SetTemplate(RectTransform* value) { settings.templateRect = Ref<RectTransform>(value); }
     [[nodiscard]] Graphic* captionText() const { return settings.captionText.get(); }
     void SetCaptionText(Graphic* value);
+    [[nodiscard]] float alphaFadeSpeed() const { return settings.alphaFadeSpeed; }
+    // Negative counts as 0 (no fade).
+    void SetAlphaFadeSpeed(float value) { settings.alphaFadeSpeed = value < 0.0f ? 0.0f : value; }
 
     // Shows the chosen option's text in the caption.
     void RefreshShownValue();
@@ -86,11 +95,17 @@ private:
     void Set(int value, bool sendCallback);
     void MakeBlocker();
     void OnSelectItem(int index);
+    // Fades the list's group from its alpha to `to`; with `destroyAtEnd` the list goes when it is done.
+    void FadeList(GameObject& target, float to, bool destroyAtEnd);
+    Coroutine FadeRoutine(Ref<CanvasGroup> group, float from, float to, float duration, bool destroyAtEnd);
+    void DropClosingList();
 
     Settings settings;
     PersistentEvent<int> changed;
     Ref<GameObject> list;
+    Ref<GameObject> closing; // the list fading out
     Ref<GameObject> blocker;
+    CoroutineHandle fade;
 };
 
 } // namespace Engine

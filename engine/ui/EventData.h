@@ -35,6 +35,15 @@ private:
     bool isUsed = false;
 };
 
+enum class MoveDirection { Left = 0, Up = 1, Right = 2, Down = 3, None = 4 };
+
+// A move of the selection: its direction and the unit vector of it (y up).
+class AxisEventData : public BaseEventData {
+public:
+    Vector2 moveVector;
+    MoveDirection moveDir = MoveDirection::None;
+};
+
 enum class PointerButton { Left = 0, Right = 1, Middle = 2 };
 
 // The state of one pointer button across frames: where it is, what it pressed, drags and hovers.

@@ -2,6 +2,7 @@
 
 namespace Engine {
 
+class AxisEventData;
 class BaseEventData;
 class PointerEventData;
 
@@ -68,6 +69,11 @@ public:
 class IUpdateSelectedHandler : public virtual IEventSystemHandler {
 public:
     virtual void OnUpdateSelected(BaseEventData& eventData) = 0;
+};
+// Sent to the selected object when an arrow key asks to move the selection (or a slider's value).
+class IMoveHandler : public virtual IEventSystemHandler {
+public:
+    virtual void OnMove(AxisEventData& eventData) = 0;
 };
 class ISubmitHandler : public virtual IEventSystemHandler {
 public:

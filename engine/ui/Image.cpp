@@ -84,6 +84,30 @@ void AddFan(VertexHelper& vh, Rect area, Rect uv, Color32 color, Vector2 origin,
     }
 }
 
+// How many tiles of `tile` cover `length` (0 when either is empty).
+double TileCount(float length, float tile) {
+    return length > 0 && tile > 0 ? std::ceil(static_cast<double>(length) / tile) : 0.0;
+}
+
+// Covers `region` with copies of one tile of `tile` units showing `uvTile`, from the bottom-left corner;
+// the tiles on the top and right edges are cut, showing the part of the picture that fits. Tiles are
+// placed by index, not by summing, so a far-off region cannot stall on float rounding.
+void AddTiles(VertexHelper& vh, Rect region, Vector2 tile, Rect uvTile, Color32 color) {
+    const auto columns = static_cast<long>(TileCount(region.width, tile.x));
+    const auto rows = static_cast<long>(TileCount(region.height, tile.y));
+    for (long row = 0; row < rows; ++row) {
+        const float y = region.yMin() + static_cast<float>(row) * tile.y;
+        const float top = std::min(y + tile.y, region.yMax());
+        const float v = uvTile.y + uvTile.height * std::clamp((top - y) / tile.y, 0.0f, 1.0f);
+        for (long column = 0; column < columns; ++column) {
+            const float x = region.xMin() + static_cast<float>(column) * tile.x;
+            const float right = std::min(x + tile.x, region.xMax());
+            const float u = uvTile.x + uvTile.width * std::clamp((right - x) / tile.x, 0.0f, 1.0f);
+            vh.AddRect({x, y}, {right, top}, uvTile.min(), {u, v}, color);
+        }
+    }
+}
+
 } // namespace
 
 void Image::SetSprite(std::shared_ptr<Sprite> value) {
@@ -161,7 +185,7 @@ float Image::PixelsToUnits() const {
 }
 
 float Image::minWidth() const {
-    if (!settings.sprite || settings.type != Type::Sliced) {
+    if (!settings.sprite || !IsNineSliced()) {
         return 0;
     }
     return (settings.sprite->border().x + settings.sprite->border().z) * PixelsToUnits();
@@ -171,11 +195,11 @@ float Image::preferredWidth() const {
     if (!settings.sprite) {
         return 0;
     }
-    return settings.type == Type::Sliced ? minWidth() : settings.sprite->rect().width * PixelsToUnits();
+    return IsNineSliced() ? minWidth() : settings.sprite->rect().width * PixelsToUnits();
 }
 
 float Image::minHeight() const {
-    if (!settings.sprite || settings.type != Type::Sliced) {
+    if (!settings.sprite || !IsNineSliced()) {
         return 0;
     }
     return (settings.sprite->border().y + settings.sprite->border().w) * PixelsToUnits();
@@ -185,7 +209,7 @@ float Image::preferredHeight() const {
     if (!settings.sprite) {
         return 0;
     }
-    return settings.type == Type::Sliced ? minHeight() : settings.sprite->rect().height * PixelsToUnits();
+    return IsNineSliced() ? minHeight() : settings.sprite->rect().height * PixelsToUnits();
 }
 
 Component* Image::CloneInto(GameObject& target, CloneMap&) const {
@@ -202,12 +226,14 @@ void Image::OnPopulateMesh(VertexHelper& vh) {
     const bool hasBorder = settings.sprite && settings.sprite->border() != Vector4::zero;
     switch (settings.type) {
     case Type::Sliced:
-    case Type::Tiled:
         if (hasBorder) {
             PopulateSliced(vh, area, tint);
             return;
         }
         PopulateSimple(vh, area, uv, tint);
+        return;
+    case Type::Tiled:
+        PopulateTiled(vh, area, tint);
         return;
     case Type::Filled:
         PopulateFilled(vh, settings.preserveAspect ? AspectFitted(area) : area, uv, tint);
@@ -222,12 +248,13 @@ void Image::PopulateSimple(VertexHelper& vh, Rect area, Rect uv, Color32 tint) c
     vh.AddRect(area.min(), area.max(), uv.min(), uv.max(), tint);
 }
 
-void Image::PopulateSliced(VertexHelper& vh, Rect area, Color32 tint) const {
+// The nine patches' edges: the rectangle split by the borders (scaled down together when they do not
+// fit), and the sprite's texture coordinates split by its border.
+Image::Slices Image::SlicesFor(Rect area) const {
     const Sprite& sprite = *settings.sprite;
     const Vector4 pixels = sprite.border();
     const float perUnit = sprite.pixelsPerUnit() / 100.0f * settings.pixelsPerUnitMultiplier;
     float left = pixels.x / perUnit, bottom = pixels.y / perUnit, right = pixels.z / perUnit, top = pixels.w / perUnit;
-    // Borders wider than the rectangle shrink together, keeping their proportions.
     if (left + right > area.width && left + right > 0) {
         const float k = area.width / (left + right);
         left *= k;
@@ -240,18 +267,78 @@ void Image::PopulateSliced(VertexHelper& vh, Rect area, Color32 tint) const {
     }
     const Rect uv = SpriteUv();
     const Rect texel = sprite.rect();
-    const float xs[4] = {area.xMin(), area.xMin() + left, area.xMax() - right, area.xMax()};
-    const float ys[4] = {area.yMin(), area.yMin() + bottom, area.yMax() - top, area.yMax()};
-    const float us[4] = {uv.xMin(), uv.xMin() + uv.width * pixels.x / texel.width,
-                         uv.xMax() - uv.width * pixels.z / texel.width, uv.xMax()};
-    const float vs[4] = {uv.yMin(), uv.yMin() + uv.height * pixels.y / texel.height,
-                         uv.yMax() - uv.height * pixels.w / texel.height, uv.yMax()};
+    return {{area.xMin(), area.xMin() + left, std::max(area.xMin() + left, area.xMax() - right), area.xMax()},
+            {area.yMin(), area.yMin() + bottom, std::max(area.yMin() + bottom, area.yMax() - top), area.yMax()},
+            {uv.xMin(), uv.xMin() + uv.width * pixels.x / texel.width, uv.xMax() - uv.width * pixels.z / texel.width,
+             uv.xMax()},
+            {uv.yMin(), uv.yMin() + uv.height * pixels.y / texel.height,
+             uv.yMax() - uv.height * pixels.w / texel.height, uv.yMax()}};
+}
+
+void Image::PopulateSliced(VertexHelper& vh, Rect area, Color32 tint) const {
+    const Slices s = SlicesFor(area);
     for (int x = 0; x < 3; ++x) {
         for (int y = 0; y < 3; ++y) {
-            if ((x == 1 && y == 1 && !settings.fillCenter) || xs[x + 1] <= xs[x] || ys[y + 1] <= ys[y]) {
+            if ((x == 1 && y == 1 && !settings.fillCenter) || s.xs[x + 1] <= s.xs[x] || s.ys[y + 1] <= s.ys[y]) {
                 continue;
             }
-            vh.AddRect({xs[x], ys[y]}, {xs[x + 1], ys[y + 1]}, {us[x], vs[y]}, {us[x + 1], vs[y + 1]}, tint);
+            vh.AddRect({s.xs[x], s.ys[y]}, {s.xs[x + 1], s.ys[y + 1]}, {s.us[x], s.vs[y]}, {s.us[x + 1], s.vs[y + 1]},
+                       tint);
+        }
+    }
+}
+
+// The sliced layout with the middle and the edges repeated at the sprite's own size instead of stretched.
+// A huge rectangle or a tiny tile would ask for millions of quads; past MaxTiles the tiles grow instead.
+void Image::PopulateTiled(VertexHelper& vh, Rect area, Color32 tint) const {
+    if (!settings.sprite) {
+        PopulateSimple(vh, area, {0, 0, 1, 1}, tint);
+        return;
+    }
+    constexpr double MaxTiles = 16000;
+    const Sprite& sprite = *settings.sprite;
+    const Vector4 pixels = sprite.border();
+    const float perUnit = sprite.pixelsPerUnit() / 100.0f * settings.pixelsPerUnitMultiplier;
+    const Rect texel = sprite.rect();
+    const Slices s = SlicesFor(area);
+    const Rect inner = Rect::MinMaxRect(s.xs[1], s.ys[1], s.xs[2], s.ys[2]);
+    // A sprite that is all border has no middle to repeat: the middle stretches.
+    Vector2 tile{(texel.width - pixels.x - pixels.z) / perUnit, (texel.height - pixels.y - pixels.w) / perUnit};
+    tile.x = tile.x > 0 ? tile.x : inner.width;
+    tile.y = tile.y > 0 ? tile.y : inner.height;
+    const auto tiles = [&] {
+        const double nx = TileCount(inner.width, tile.x), ny = TileCount(inner.height, tile.y);
+        return nx * ny + 2 * (nx + ny);
+    };
+    for (int grow = 0; grow < 64 && tiles() > MaxTiles; ++grow) {
+        tile.x *= 2;
+        tile.y *= 2;
+    }
+    if (!(tiles() <= MaxTiles)) { // an endless rectangle: nothing sensible to repeat
+        return;
+    }
+    const float* us = s.us;
+    const float* vs = s.vs;
+    if (settings.fillCenter) {
+        AddTiles(vh, inner, tile, Rect::MinMaxRect(us[1], vs[1], us[2], vs[2]), tint);
+    }
+    // Edges repeat along their length only; corners are drawn once, as in a sliced image.
+    const float bottom = s.ys[1] - s.ys[0], top = s.ys[3] - s.ys[2], left = s.xs[1] - s.xs[0],
+                right = s.xs[3] - s.xs[2];
+    AddTiles(vh, {inner.x, s.ys[0], inner.width, bottom}, {tile.x, bottom},
+             Rect::MinMaxRect(us[1], vs[0], us[2], vs[1]), tint);
+    AddTiles(vh, {inner.x, s.ys[2], inner.width, top}, {tile.x, top}, Rect::MinMaxRect(us[1], vs[2], us[2], vs[3]),
+             tint);
+    AddTiles(vh, {s.xs[0], inner.y, left, inner.height}, {left, tile.y}, Rect::MinMaxRect(us[0], vs[1], us[1], vs[2]),
+             tint);
+    AddTiles(vh, {s.xs[2], inner.y, right, inner.height}, {right, tile.y}, Rect::MinMaxRect(us[2], vs[1], us[3], vs[2]),
+             tint);
+    for (const int x : {0, 2}) {
+        for (const int y : {0, 2}) {
+            if (s.xs[x + 1] > s.xs[x] && s.ys[y + 1] > s.ys[y]) {
+                vh.AddRect({s.xs[x], s.ys[y]}, {s.xs[x + 1], s.ys[y + 1]}, {us[x], vs[y]}, {us[x + 1], vs[y + 1]},
+                           tint);
+            }
         }
     }
 }

@@ -13,6 +13,8 @@ class Sprite;
 // - Simple: the sprite stretched over the rectangle; preserveAspect fits it inside, placed by the pivot.
 // - Sliced: nine-slice by the sprite's border, corners unscaled (scaled down when the rectangle is
 //   smaller than the borders); fillCenter false leaves the middle out. Without a border, as Simple.
+// - Tiled: as Sliced, but the middle and the edges repeat the sprite at its own size (cut at the top
+//   and right); a sprite without a border repeats whole. Without a sprite, as Simple.
 // - Filled: the part fillAmount (0..1) of the picture, horizontally, vertically or radially from
 //   fillOrigin, clockwise or not.
 class Image : public Graphic, public ILayoutElement {
@@ -38,7 +40,6 @@ public:
     [[nodiscard]] const std::shared_ptr<Sprite>& sprite() const { return settings.sprite; }
     void SetSprite(std::shared_ptr<Sprite> value);
     [[nodiscard]] Type type() const { return settings.type; }
-    // Tiled draws as Sliced.
     void SetType(Type value);
     [[nodiscard]] bool preserveAspect() const { return settings.preserveAspect; }
     void SetPreserveAspect(bool value);
@@ -63,7 +64,8 @@ public:
 
     [[nodiscard]] Object* mainTexture() const override;
 
-    // For the layout: the sprite's size in canvas units (a sliced image: its borders), 0 without one.
+    // For the layout: the sprite's size in canvas units (a sliced or tiled image: its borders), 0 without
+    // one.
     [[nodiscard]] float minWidth() const override;
     [[nodiscard]] float preferredWidth() const override;
     [[nodiscard]] float minHeight() const override;
@@ -75,9 +77,16 @@ protected:
     void OnPopulateMesh(VertexHelper& vh) override;
 
 private:
+    struct Slices {
+        float xs[4], ys[4], us[4], vs[4];
+    };
+
+    [[nodiscard]] Slices SlicesFor(Rect area) const;
     void PopulateSimple(VertexHelper& vh, Rect area, Rect uv, Color32 color) const;
     void PopulateSliced(VertexHelper& vh, Rect area, Color32 color) const;
+    void PopulateTiled(VertexHelper& vh, Rect area, Color32 color) const;
     void PopulateFilled(VertexHelper& vh, Rect area, Rect uv, Color32 color) const;
+    [[nodiscard]] bool IsNineSliced() const { return settings.type == Type::Sliced || settings.type == Type::Tiled; }
     [[nodiscard]] Rect SpriteUv() const;
     [[nodiscard]] Rect AspectFitted(Rect area) const;
     [[nodiscard]] float PixelsToUnits() const;

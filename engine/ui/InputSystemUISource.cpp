@@ -25,6 +25,14 @@ bool Pressed(Key key) {
     return Keyboard::current()[key].wasPressedThisFrame();
 }
 
+bool Held(Key key) {
+    return Keyboard::current()[key].isPressed();
+}
+
+bool Chord(Key key) {
+    return Keyboard::current().ctrlKey().isPressed() && Pressed(key);
+}
+
 } // namespace
 
 Vector2 InputSystemUISource::mousePosition() const {
@@ -79,6 +87,38 @@ bool InputSystemUISource::GetKeyDown(UIKey key) const {
         return Pressed(Key::DownArrow);
     case UIKey::Tab:
         return Pressed(Key::Tab);
+    case UIKey::Shift:
+        return Pressed(Key::LeftShift) || Pressed(Key::RightShift);
+    case UIKey::SelectAll:
+        return Chord(Key::A);
+    case UIKey::Copy:
+        return Chord(Key::C);
+    case UIKey::Cut:
+        return Chord(Key::X);
+    case UIKey::Paste:
+        return Chord(Key::V);
+    }
+    return false;
+}
+
+bool InputSystemUISource::GetKey(UIKey key) const {
+    switch (key) {
+    case UIKey::Shift:
+        return Keyboard::current().shiftKey().isPressed();
+    case UIKey::Left:
+        return Held(Key::LeftArrow);
+    case UIKey::Right:
+        return Held(Key::RightArrow);
+    case UIKey::Up:
+        return Held(Key::UpArrow);
+    case UIKey::Down:
+        return Held(Key::DownArrow);
+    case UIKey::Backspace:
+        return Held(Key::Backspace);
+    case UIKey::Delete:
+        return Held(Key::Delete);
+    default:
+        break;
     }
     return false;
 }

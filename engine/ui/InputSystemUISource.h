@@ -5,7 +5,8 @@
 namespace Engine {
 
 // The UI's view of the game's input devices (Mouse::current, Keyboard::current): pointer in back-buffer
-// pixels, wheel in notches, Enter or keypad Enter as submit, Escape as cancel. Give one to the event
+// pixels, wheel in notches, Enter or keypad Enter as submit, Escape as cancel,
+// either Shift as Shift and Ctrl with A, C, X or V as the editing chords. Give one to the event
 // system's StandaloneInputModule.
 class InputSystemUISource final : public IUIInputSource {
 public:
@@ -17,6 +18,7 @@ public:
     [[nodiscard]] Vector2 mouseScrollDelta() const override;
     [[nodiscard]] std::string_view typedText() const override;
     [[nodiscard]] bool GetKeyDown(UIKey key) const override;
+    [[nodiscard]] bool GetKey(UIKey key) const override;
 };
 
 } // namespace Engine

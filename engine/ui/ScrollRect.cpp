@@ -1,5 +1,6 @@
 #include "engine/ui/ScrollRect.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -10,6 +11,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/EventData.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Scrollbar.h"
 
 namespace Engine {
 
@@ -29,6 +31,52 @@ float At(const Vector2& v, int axis) {
 }
 
 } // namespace
+
+void ScrollRect::SetHorizontalScrollbar(Scrollbar* value) {
+    settings.horizontalScrollbar = Ref<Scrollbar>(value);
+    if (isActiveAndEnabled()) {
+        HookScrollbars();
+    }
+}
+
+void ScrollRect::SetVerticalScrollbar(Scrollbar* value) {
+    settings.verticalScrollbar = Ref<Scrollbar>(value);
+    if (isActiveAndEnabled()) {
+        HookScrollbars();
+    }
+}
+
+void ScrollRect::HookScrollbars() {
+    const Ref<Scrollbar> bars[2] = {settings.horizontalScrollbar, settings.verticalScrollbar};
+    for (int axis = 0; axis < 2; ++axis) {
+        if (hooked[axis].get() == bars[axis].get()) {
+            continue;
+        }
+        if (Scrollbar* old = hooked[axis].get()) {
+            old->onValueChanged().RemoveListener(hookTokens[axis]);
+        }
+        hooked[axis] = bars[axis];
+        hookTokens[axis] = {};
+        if (Scrollbar* bar = bars[axis].get()) {
+            const Ref<ScrollRect> self(this);
+            hookTokens[axis] = bar->onValueChanged().AddListener([self, axis](float value) {
+                if (ScrollRect* view = self.get()) {
+                    view->SetNormalizedOnAxis(value, axis);
+                }
+            });
+        }
+    }
+}
+
+void ScrollRect::UnhookScrollbars() {
+    for (int axis = 0; axis < 2; ++axis) {
+        if (Scrollbar* old = hooked[axis].get()) {
+            old->onValueChanged().RemoveListener(hookTokens[axis]);
+        }
+        hooked[axis] = nullptr;
+        hookTokens[axis] = {};
+    }
+}
 
 RectTransform* ScrollRect::viewRect() const {
     RectTransform* view = settings.viewport.get();
@@ -239,6 +287,7 @@ void ScrollRect::LateUpdate() {
     if (content == nullptr) {
         return;
     }
+    UpdateScrollbarLayout();
     UpdateBounds();
     const float dt = Time::unscaledDeltaTime();
     const Vector2 offset = CalculateOffset(Vector2::zero);
@@ -279,10 +328,119 @@ void ScrollRect::LateUpdate() {
         UpdatePrevious();
         changed.Invoke(normalizedPosition());
     }
+    UpdateScrollbars(CalculateOffset(Vector2::zero)); // writes only what changed
     scrolling = false;
 }
 
+// A bar's size is the share of the content in view (less what an elastic overshoot hides), its value
+// where the view is.
+void ScrollRect::UpdateScrollbars(Vector2 offset) {
+    Scrollbar* bars[2] = {settings.horizontalScrollbar.get(), settings.verticalScrollbar.get()};
+    for (int axis = 0; axis < 2; ++axis) {
+        Scrollbar* bar = bars[axis];
+        if (bar == nullptr) {
+            continue;
+        }
+        const float contentSize = At(contentBounds.size(), axis);
+        const float shown = At(viewBounds.size(), axis) - std::fabs(At(offset, axis));
+        bar->SetSize(contentSize > 0 ? std::clamp(shown / contentSize, 0.0f, 1.0f) : 1.0f);
+        bar->SetValueWithoutNotify(NormalizedOnAxis(axis));
+    }
+}
+
+// Which bars expand the viewport, the room each takes (thickness plus spacing) and whether the content
+// overflows on each axis, measured in the view's space against the view as it would be with no
+// expanding bar shown, less the room of those that will show.
+ScrollRect::BarLayout ScrollRect::MeasureScrollbars() const {
+    BarLayout layout;
+    const Scrollbar* bars[2] = {settings.horizontalScrollbar.get(), settings.verticalScrollbar.get()};
+    const ScrollbarVisibility visibility[2] = {settings.horizontalScrollbarVisibility,
+                                               settings.verticalScrollbarVisibility};
+    const float spacing[2] = {settings.horizontalScrollbarSpacing, settings.verticalScrollbarSpacing};
+    const RectTransform* viewport = settings.viewport.get();
+    layout.canExpand = viewport != nullptr && viewport != GetComponent<RectTransform>();
+    for (int axis = 0; axis < 2; ++axis) {
+        const RectTransform* rect = bars[axis] != nullptr ? bars[axis]->GetComponent<RectTransform>() : nullptr;
+        layout.expands[axis] =
+            layout.canExpand && rect != nullptr && visibility[axis] == ScrollbarVisibility::AutoHideAndExpandViewport;
+        if (rect != nullptr) {
+            // A horizontal bar takes height from the view, a vertical one width.
+            layout.room[axis] = (axis == 0 ? rect->rect().height : rect->rect().width) + spacing[axis];
+        }
+    }
+    const RectTransform* view = viewRect();
+    Vector2 low{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+    Vector2 high{-std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()};
+    const Matrix4x4& toView = view->transform().worldToLocalMatrix();
+    for (const Vector3& corner : settings.content.get()->GetWorldCorners()) {
+        const Vector3 p = toView.MultiplyPoint3x4(corner);
+        low = Vector2::Min(low, {p.x, p.y});
+        high = Vector2::Max(high, {p.x, p.y});
+    }
+    const Vector2 extent{high.x - low.x, high.y - low.y};
+    const Rect shown = view->rect();
+    const Vector2 given = layout.canExpand ? viewport->sizeDelta() : Vector2::zero;
+    const Vector2 base{shown.width - (layout.expands[1] ? given.x : 0.0f),
+                       shown.height - (layout.expands[0] ? given.y : 0.0f)};
+    constexpr float Slack = 0.01f;
+    bool* needed = layout.needed;
+    needed[1] = extent.y > base.y + Slack;
+    needed[0] = extent.x > base.x - (layout.expands[1] && needed[1] ? layout.room[1] : 0.0f) + Slack;
+    if (layout.expands[0] && needed[0] && !needed[1]) {
+        needed[1] = extent.y > base.y - layout.room[0] + Slack;
+    }
+    return layout;
+}
+
+// Shows or hides the bars by their visibility, and for bars that expand the viewport, sizes the
+// (stretched) viewport and the other bar around the ones shown. Nothing is written when nothing changed.
+void ScrollRect::UpdateScrollbarLayout() {
+    Scrollbar* bars[2] = {settings.horizontalScrollbar.get(), settings.verticalScrollbar.get()};
+    if (bars[0] == nullptr && bars[1] == nullptr) {
+        return;
+    }
+    const BarLayout layout = MeasureScrollbars();
+    const ScrollbarVisibility visibility[2] = {settings.horizontalScrollbarVisibility,
+                                               settings.verticalScrollbarVisibility};
+    const bool scrolls[2] = {settings.horizontal, settings.vertical};
+    for (int axis = 0; axis < 2; ++axis) {
+        if (Scrollbar* bar = bars[axis]) {
+            const bool show = visibility[axis] == ScrollbarVisibility::Permanent ? scrolls[axis] : layout.needed[axis];
+            if (bar->gameObject().activeSelf() != show) {
+                bar->gameObject().SetActive(show);
+            }
+        }
+    }
+    if (layout.expands[0] || layout.expands[1]) {
+        const Vector2 wanted{layout.expands[1] && layout.needed[1] ? -layout.room[1] : 0.0f,
+                             layout.expands[0] && layout.needed[0] ? -layout.room[0] : 0.0f};
+        if (RectTransform* viewport = settings.viewport.get(); viewport->sizeDelta() != wanted) {
+            viewport->SetSizeDelta(wanted);
+        }
+    }
+    // Where both bars show, each stops short of the other.
+    for (int axis = 0; axis < 2; ++axis) {
+        const int other = 1 - axis;
+        RectTransform* rect = bars[axis] != nullptr ? bars[axis]->GetComponent<RectTransform>() : nullptr;
+        if (rect == nullptr || !layout.expands[other]) {
+            continue;
+        }
+        Vector2 size = rect->sizeDelta();
+        float& along = axis == 0 ? size.x : size.y;
+        const float wanted = layout.needed[other] ? -layout.room[other] : 0.0f;
+        if (along != wanted) {
+            along = wanted;
+            rect->SetSizeDelta(size);
+        }
+    }
+}
+
+void ScrollRect::OnEnable() {
+    HookScrollbars();
+}
+
 void ScrollRect::OnDisable() {
+    UnhookScrollbars();
     dragging = false;
     scrolling = false;
     speed = Vector2::zero;
@@ -299,6 +457,8 @@ Component* ScrollRect::CloneInto(GameObject& target, CloneMap& map) const {
     copy->settings = settings;
     map.Remap(copy->settings.content, settings.content);
     map.Remap(copy->settings.viewport, settings.viewport);
+    map.Remap(copy->settings.horizontalScrollbar, settings.horizontalScrollbar);
+    map.Remap(copy->settings.verticalScrollbar, settings.verticalScrollbar);
     copy->changed = changed.ClonePersistent();
     return copy;
 }

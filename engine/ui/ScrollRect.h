@@ -9,12 +9,18 @@
 namespace Engine {
 
 class RectTransform;
+class Scrollbar;
 
 // Moves `content` inside `viewport` (its own rectangle when none) by dragging and by the wheel.
 // Unrestricted lets the content go anywhere; Elastic lets it overshoot and springs back over
 // `elasticity` seconds; Clamped keeps it inside. With inertia a released drag glides on, slowing by
 // decelerationRate per second. normalizedPosition is 0 at the left / bottom end and 1 at the right /
 // top; onValueChanged reports it whenever the content or the view moved. Real time throughout.
+//
+// Scroll bars follow the view: each frame their size is the visible share of the content and their
+// value its normalised position, and moving a bar scrolls the content. Permanent bars show while their
+// axis scrolls; AutoHide bars only while the content is larger than the view; AutoHideAndExpandViewport
+// bars also give their room (their thickness plus spacing) back to a stretched viewport while hidden.
 class ScrollRect final : public Behaviour,
                          public IInitializePotentialDragHandler,
                          public IBeginDragHandler,
@@ -23,6 +29,7 @@ class ScrollRect final : public Behaviour,
                          public IScrollHandler {
 public:
     enum class MovementType { Unrestricted = 0, Elastic = 1, Clamped = 2 };
+    enum class ScrollbarVisibility { Permanent = 0, AutoHide = 1, AutoHideAndExpandViewport = 2 };
 
     struct Settings {
         Ref<RectTransform> content;
@@ -34,6 +41,12 @@ public:
         bool inertia = true;
         float decelerationRate = 0.135f;
         float scrollSensitivity = 1.0f;
+        Ref<Scrollbar> horizontalScrollbar;
+        Ref<Scrollbar> verticalScrollbar;
+        ScrollbarVisibility horizontalScrollbarVisibility = ScrollbarVisibility::Permanent;
+        ScrollbarVisibility verticalScrollbarVisibility = ScrollbarVisibility::Permanent;
+        float horizontalScrollbarSpacing = 0.0f;
+        float verticalScrollbarSpacing = 0.0f;
     };
 
     [[nodiscard]] RectTransform* content() const { return settings.content.get(); }
@@ -55,6 +68,24 @@ public:
     [[nodiscard]] float scrollSensitivity() const { return settings.scrollSensitivity; }
     void SetScrollSensitivity(float value) { settings.scrollSensitivity = value; }
 
+    [[nodiscard]] Scrollbar* horizontalScrollbar() const { return settings.horizontalScrollbar.get(); }
+    void SetHorizontalScrollbar(Scrollbar* value);
+    [[nodiscard]] Scrollbar* verticalScrollbar() const { return settings.verticalScrollbar.get(); }
+    void SetVerticalScrollbar(Scrollbar* value);
+    [[nodiscard]] ScrollbarVisibility horizontalScrollbarVisibility() const {
+        return settings.horizontalScrollbarVisibility;
+    }
+    void SetHorizontalScrollbarVisibility(ScrollbarVisibility value) { settings.horizontalScrollbarVisibility = value; }
+    [[nodiscard]] ScrollbarVisibility verticalScrollbarVisibility() const {
+        return settings.verticalScrollbarVisibility;
+    }
+    void SetVerticalScrollbarVisibility(ScrollbarVisibility value) { settings.verticalScrollbarVisibility = value; }
+    // Between the viewport and a bar that expands it.
+    [[nodiscard]] float horizontalScrollbarSpacing() const { return settings.horizontalScrollbarSpacing; }
+    void SetHorizontalScrollbarSpacing(float value) { settings.horizontalScrollbarSpacing = value; }
+    [[nodiscard]] float verticalScrollbarSpacing() const { return settings.verticalScrollbarSpacing; }
+    void SetVerticalScrollbarSpacing(float value) { settings.verticalScrollbarSpacing = value; }
+
     [[nodiscard]] Vector2 velocity() const { return speed; }
     void SetVelocity(Vector2 value) { speed = value; }
 
@@ -75,6 +106,7 @@ public:
     void OnEndDrag(PointerEventData& eventData) override;
     void OnScroll(PointerEventData& eventData) override;
     void LateUpdate() override;
+    void OnEnable() override;
     void OnDisable() override;
 
     Component* CloneInto(GameObject& target, CloneMap& map) const override;
@@ -94,6 +126,18 @@ private:
     [[nodiscard]] float NormalizedOnAxis(int axis) const;
     void SetNormalizedOnAxis(float value, int axis);
     void UpdatePrevious();
+    // Listens to the bars now set (and no longer to the ones replaced).
+    void HookScrollbars();
+    void UnhookScrollbars();
+    struct BarLayout {
+        bool canExpand = false;
+        bool expands[2] = {};
+        float room[2] = {};
+        bool needed[2] = {};
+    };
+    [[nodiscard]] BarLayout MeasureScrollbars() const;
+    void UpdateScrollbarLayout();
+    void UpdateScrollbars(Vector2 offset);
 
     Settings settings;
     PersistentEvent<Vector2> changed;
@@ -107,6 +151,8 @@ private:
     Box previousView;
     Box previousContent;
     Vector2 previousPosition;
+    Ref<Scrollbar> hooked[2];
+    EventToken hookTokens[2];
 };
 
 } // namespace Engine

@@ -1,13 +1,17 @@
 #include "engine/ui/Selectable.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
+#include "engine/math/Quaternion.h"
 #include "engine/scene/CloneMap.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventData.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 
 namespace Engine {
 
@@ -17,6 +21,20 @@ std::vector<Selectable*>& Enabled() {
     // Never destroyed: selectables still alive at exit unregister after static destruction.
     static auto& selectables = *new std::vector<Selectable*>();
     return selectables;
+}
+
+// Where a ray from the rectangle's centre in `direction` (the rectangle's own space) leaves it, in the
+// rectangle's space: navigation measures from the edge facing the move.
+Vector3 PointOnRectEdge(const RectTransform* rect, Vector2 direction) {
+    if (rect == nullptr) {
+        return Vector3::zero;
+    }
+    const float longest = std::max(std::fabs(direction.x), std::fabs(direction.y));
+    if (longest > 0) {
+        direction = {direction.x / longest, direction.y / longest};
+    }
+    const Rect r = rect->rect();
+    return {r.center().x + r.width * 0.5f * direction.x, r.center().y + r.height * 0.5f * direction.y, 0};
 }
 
 } // namespace
@@ -83,6 +101,114 @@ void Selectable::Select() {
         return;
     }
     system->SetSelectedGameObject(&gameObject());
+}
+
+// Among the controls ahead (positive along the direction), the best has the highest cosine-over-distance
+// score: close and nearly straight ahead. With wrap-around and none ahead, the one farthest behind.
+Selectable* Selectable::FindSelectable(Vector3 direction) const {
+    direction = direction.normalized();
+    const Vector3 local = Quaternion::Inverse(transform().rotation()) * direction;
+    const Vector3 from = transform().TransformPoint(PointOnRectEdge(GetComponent<RectTransform>(), {local.x, local.y}));
+    const bool wrap = settings.wrapAround && (settings.navigation == NavigationMode::Horizontal ||
+                                              settings.navigation == NavigationMode::Vertical);
+    float bestScore = -std::numeric_limits<float>::infinity();
+    float bestBehind = -std::numeric_limits<float>::infinity();
+    Selectable* best = nullptr;
+    Selectable* behind = nullptr;
+    for (Selectable* other : Enabled()) {
+        if (other == this || !other->IsInteractable() || other->navigation() == NavigationMode::None) {
+            continue;
+        }
+        const RectTransform* rect = other->GetComponent<RectTransform>();
+        const Vector2 centre = rect != nullptr ? rect->rect().center() : Vector2::zero;
+        const Vector3 to = other->transform().TransformPoint({centre.x, centre.y, 0}) - from;
+        const float along = Vector3::Dot(direction, to);
+        if (wrap && along < 0) {
+            const float score = -along * to.sqrMagnitude();
+            if (score > bestBehind) {
+                bestBehind = score;
+                behind = other;
+            }
+            continue;
+        }
+        if (along <= 0) {
+            continue;
+        }
+        const float score = along / to.sqrMagnitude();
+        if (score > bestScore) {
+            bestScore = score;
+            best = other;
+        }
+    }
+    return best != nullptr || !wrap ? best : behind;
+}
+
+bool Selectable::navigatesAlong(int axis) const {
+    switch (settings.navigation) {
+    case NavigationMode::Automatic:
+        return true;
+    case NavigationMode::Horizontal:
+        return axis == 0;
+    case NavigationMode::Vertical:
+        return axis == 1;
+    case NavigationMode::None:
+    case NavigationMode::Explicit:
+        break;
+    }
+    return false;
+}
+
+Selectable* Selectable::FindSelectableOnLeft() const {
+    if (settings.navigation == NavigationMode::Explicit) {
+        return settings.selectOnLeft.get();
+    }
+    return navigatesAlong(0) ? FindSelectable(transform().rotation() * Vector3::left) : nullptr;
+}
+
+Selectable* Selectable::FindSelectableOnRight() const {
+    if (settings.navigation == NavigationMode::Explicit) {
+        return settings.selectOnRight.get();
+    }
+    return navigatesAlong(0) ? FindSelectable(transform().rotation() * Vector3::right) : nullptr;
+}
+
+Selectable* Selectable::FindSelectableOnUp() const {
+    if (settings.navigation == NavigationMode::Explicit) {
+        return settings.selectOnUp.get();
+    }
+    return navigatesAlong(1) ? FindSelectable(transform().rotation() * Vector3::up) : nullptr;
+}
+
+Selectable* Selectable::FindSelectableOnDown() const {
+    if (settings.navigation == NavigationMode::Explicit) {
+        return settings.selectOnDown.get();
+    }
+    return navigatesAlong(1) ? FindSelectable(transform().rotation() * Vector3::down) : nullptr;
+}
+
+void Selectable::OnMove(AxisEventData& eventData) {
+    switch (eventData.moveDir) {
+    case MoveDirection::Left:
+        Navigate(FindSelectableOnLeft());
+        break;
+    case MoveDirection::Right:
+        Navigate(FindSelectableOnRight());
+        break;
+    case MoveDirection::Up:
+        Navigate(FindSelectableOnUp());
+        break;
+    case MoveDirection::Down:
+        Navigate(FindSelectableOnDown());
+        break;
+    case MoveDirection::None:
+        break;
+    }
+}
+
+void Selectable::Navigate(Selectable* target) {
+    if (target != nullptr && target->isActiveAndEnabled()) {
+        target->Select();
+    }
 }
 
 const std::vector<Selectable*>& Selectable::allSelectablesArray() {
@@ -208,6 +334,10 @@ void Selectable::EvaluateAndTransitionToSelectionState() {
 void Selectable::CopySelectableSettingsTo(Selectable& copy, CloneMap& map) const {
     copy.settings = settings;
     map.Remap(copy.settings.targetGraphic, settings.targetGraphic);
+    map.Remap(copy.settings.selectOnUp, settings.selectOnUp);
+    map.Remap(copy.settings.selectOnDown, settings.selectOnDown);
+    map.Remap(copy.settings.selectOnLeft, settings.selectOnLeft);
+    map.Remap(copy.settings.selectOnRight, settings.selectOnRight);
 }
 
 } // namespace Engine

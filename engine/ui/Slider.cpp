@@ -94,6 +94,60 @@ void Slider::OnInitializePotentialDrag(PointerEventData& eventData) {
     eventData.useDragThreshold = false;
 }
 
+// A move along the slider's axis steps the value, in the direction the move points on screen; a move
+// across it navigates.
+void Slider::OnMove(AxisEventData& eventData) {
+    if (!isActiveAndEnabled() || !IsInteractable()) {
+        Selectable::OnMove(eventData);
+        return;
+    }
+    const bool horizontalMove = eventData.moveDir == MoveDirection::Left || eventData.moveDir == MoveDirection::Right;
+    const bool alongAxis = eventData.moveDir != MoveDirection::None && horizontalMove == (axis() == 0);
+    const Selectable* away = nullptr;
+    switch (eventData.moveDir) {
+    case MoveDirection::Left:
+        away = FindSelectableOnLeft();
+        break;
+    case MoveDirection::Right:
+        away = FindSelectableOnRight();
+        break;
+    case MoveDirection::Up:
+        away = FindSelectableOnUp();
+        break;
+    case MoveDirection::Down:
+        away = FindSelectableOnDown();
+        break;
+    case MoveDirection::None:
+        break;
+    }
+    if (!alongAxis || away != nullptr) {
+        Selectable::OnMove(eventData);
+        return;
+    }
+    const bool towardsEnd = eventData.moveDir == MoveDirection::Right || eventData.moveDir == MoveDirection::Up;
+    SetValue(value() + (towardsEnd != reversed() ? stepSize() : -stepSize()));
+}
+
+Selectable* Slider::FindSelectableOnLeft() const {
+    return navigation() == NavigationMode::Automatic && axis() == 0 ? nullptr : Selectable::FindSelectableOnLeft();
+}
+
+Selectable* Slider::FindSelectableOnRight() const {
+    return navigation() == NavigationMode::Automatic && axis() == 0 ? nullptr : Selectable::FindSelectableOnRight();
+}
+
+Selectable* Slider::FindSelectableOnUp() const {
+    return navigation() == NavigationMode::Automatic && axis() == 1 ? nullptr : Selectable::FindSelectableOnUp();
+}
+
+Selectable* Slider::FindSelectableOnDown() const {
+    return navigation() == NavigationMode::Automatic && axis() == 1 ? nullptr : Selectable::FindSelectableOnDown();
+}
+
+float Slider::stepSize() const {
+    return settings.wholeNumbers ? 1.0f : (settings.maxValue - settings.minValue) * 0.1f;
+}
+
 void Slider::OnEnable() {
     Selectable::OnEnable();
     Set(settings.value, false);

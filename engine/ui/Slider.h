@@ -12,7 +12,9 @@ class RectTransform;
 // A value between minValue and maxValue (whole numbers when asked) set by dragging or pressing along
 // its rectangle. The value setter clamps (and rounds) and raises onValueChanged only when the value
 // changes; changing the limits clamps the value again, which may raise it. The fill rectangle's anchors
-// span the filled part, the handle's anchors sit at the value.
+// span the filled part, the handle's anchors sit at the value. The arrow keys along its axis step the
+// value (by 1 with whole numbers, else a tenth of the range) unless explicit navigation leads away;
+// with automatic navigation they never leave the slider along its axis.
 class Slider : public Selectable, public IDragHandler, public IInitializePotentialDragHandler {
 public:
     enum class Direction { LeftToRight = 0, RightToLeft = 1, BottomToTop = 2, TopToBottom = 3 };
@@ -51,6 +53,11 @@ public:
     void OnPointerDown(PointerEventData& eventData) override;
     void OnDrag(PointerEventData& eventData) override;
     void OnInitializePotentialDrag(PointerEventData& eventData) override;
+    void OnMove(AxisEventData& eventData) override;
+    [[nodiscard]] Selectable* FindSelectableOnLeft() const override;
+    [[nodiscard]] Selectable* FindSelectableOnRight() const override;
+    [[nodiscard]] Selectable* FindSelectableOnUp() const override;
+    [[nodiscard]] Selectable* FindSelectableOnDown() const override;
     void OnEnable() override;
 
     Component* CloneInto(GameObject& target, CloneMap& map) const override;
@@ -63,6 +70,7 @@ private:
     [[nodiscard]] bool MayDrag(const PointerEventData& eventData) const;
     [[nodiscard]] int axis() const;
     [[nodiscard]] bool reversed() const;
+    [[nodiscard]] float stepSize() const;
 
     Settings settings;
     PersistentEvent<float> changed;

@@ -61,9 +61,14 @@ void StandaloneInputModule::Process() {
     if (source == nullptr || eventSystem() == nullptr) {
         return;
     }
-    const bool used = SendUpdateEventToSelectedObject();
+    bool used = SendUpdateEventToSelectedObject();
     if (eventSystem()->sendNavigationEvents() && !used) {
-        SendKeyEventsToSelectedObject();
+        used = SendMoveEventToSelectedObject();
+        if (!used) {
+            SendKeyEventsToSelectedObject();
+        }
+    } else {
+        heldMove = -1;
     }
     if (source->mousePresent()) {
         ProcessMouseEvent();
@@ -79,6 +84,48 @@ bool StandaloneInputModule::SendUpdateEventToSelectedObject() {
     BaseEventData data;
     ExecuteEvents::Execute<IUpdateSelectedHandler>(
         selected, data, [](IUpdateSelectedHandler& h, BaseEventData& d) { h.OnUpdateSelected(d); });
+    return data.used();
+}
+
+namespace {
+
+constexpr UIKey MoveKeys[4] = {UIKey::Left, UIKey::Up, UIKey::Right, UIKey::Down}; // by MoveDirection
+constexpr Vector2 MoveVectors[4] = {{-1, 0}, {0, 1}, {1, 0}, {0, -1}};
+
+} // namespace
+
+// An arrow pressed this frame moves at once (vertical wins when both axes are pressed together); one
+// still held moves again after RepeatDelay, then every RepeatInterval.
+bool StandaloneInputModule::SendMoveEventToSelectedObject() {
+    const float now = Time::unscaledTime();
+    int direction = -1;
+    for (const int d : {1, 3, 0, 2}) {
+        if (source->GetKeyDown(MoveKeys[d])) {
+            direction = d;
+            break;
+        }
+    }
+    if (direction >= 0) {
+        heldMove = direction;
+        nextRepeat = now + RepeatDelay;
+    } else if (heldMove >= 0 && source->GetKey(MoveKeys[heldMove])) {
+        if (now < nextRepeat) {
+            return false;
+        }
+        direction = heldMove;
+        nextRepeat = now + RepeatInterval;
+    } else {
+        heldMove = -1;
+        return false;
+    }
+    GameObject* selected = eventSystem()->currentSelectedGameObject();
+    if (selected == nullptr) {
+        return false;
+    }
+    AxisEventData data;
+    data.moveDir = static_cast<MoveDirection>(direction);
+    data.moveVector = MoveVectors[direction];
+    ExecuteEvents::Execute<IMoveHandler>(selected, data, [](IMoveHandler& h, AxisEventData& d) { h.OnMove(d); });
     return data.used();
 }
 

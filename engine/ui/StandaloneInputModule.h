@@ -10,9 +10,10 @@
 
 namespace Engine {
 
-// The mouse and keyboard module: each frame sends the selected object its update and the submit or
-// cancel key, then raycasts the pointer and sends down, up, click (down and up on the same object),
-// enter and exit (by the common-ancestor rule), drags and the wheel. Reads the devices through an
+// The mouse and keyboard module: each frame sends the selected object its update, then (unless the
+// update used the keys, as a focused text field does) a move for an arrow key, repeated while the key is
+// held, and the submit or cancel key; then it raycasts the pointer and sends down, up, click (down and up on the same
+// object), enter and exit (by the common-ancestor rule), drags and the wheel. Reads the devices through an
 // IUIInputSource; without one it does nothing.
 class StandaloneInputModule final : public BaseInputModule {
 public:
@@ -32,7 +33,12 @@ public:
     Component* CloneInto(GameObject& target, CloneMap& map) const override;
 
 private:
+    // Seconds of real time before a held arrow key repeats its move, and between repeats.
+    static constexpr float RepeatDelay = 0.5f;
+    static constexpr float RepeatInterval = 0.1f;
+
     bool SendUpdateEventToSelectedObject();
+    bool SendMoveEventToSelectedObject();
     void SendKeyEventsToSelectedObject();
     void ProcessMouseEvent();
     void ProcessPress(PointerEventData& data, bool pressed, bool released);
@@ -46,6 +52,8 @@ private:
     std::vector<RaycastResult> hits;
     Vector2 lastPosition;
     bool hasLastPosition = false;
+    int heldMove = -1; // the arrow key being repeated, as a MoveDirection, or -1
+    float nextRepeat = 0.0f;
 };
 
 } // namespace Engine

@@ -24,6 +24,12 @@ public:
     void Scroll(Vector2 delta) { wheel = delta; }
     void Type(std::string value) { text += value; }
     void Key(UIKey key) { keys.insert(key); }
+    // Held keys stay down until Lift; holding presses the key this frame.
+    void Hold(UIKey key) {
+        heldKeys.insert(key);
+        keys.insert(key);
+    }
+    void Lift(UIKey key) { heldKeys.erase(key); }
     void EndFrame() {
         down = {};
         up = {};
@@ -40,6 +46,7 @@ public:
     [[nodiscard]] Vector2 mouseScrollDelta() const override { return wheel; }
     [[nodiscard]] std::string_view typedText() const override { return text; }
     [[nodiscard]] bool GetKeyDown(UIKey key) const override { return keys.contains(key); }
+    [[nodiscard]] bool GetKey(UIKey key) const override { return heldKeys.contains(key); }
 
 private:
     Vector2 pointer{-1000, -1000};
@@ -49,6 +56,7 @@ private:
     Vector2 wheel;
     std::string text;
     std::set<UIKey> keys;
+    std::set<UIKey> heldKeys;
 };
 
 } // namespace Engine

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/runtime/Time.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "engine/ui/ITextDisplay.h"
@@ -89,6 +91,9 @@ TEST_F(DropdownTest, ListShowsTheOptionsAndAPickSetsTheValueAndCloses) {
     EXPECT_EQ(dropdown->value(), 1);
     EXPECT_EQ(values, std::vector<int>{1});
     EXPECT_FALSE(dropdown->IsExpanded());
+    for (int i = 0; i < 20; ++i) {
+        Frame(); // the list fades out first
+    }
     EXPECT_EQ(GameObject::Find("Dropdown List"), nullptr);
     EXPECT_EQ(caption->shown, "Medium");
 }
@@ -100,6 +105,45 @@ TEST_F(DropdownTest, ClickingOutsideClosesWithoutChange) {
     ClickAt({700, 550});
     EXPECT_FALSE(dropdown->IsExpanded());
     EXPECT_TRUE(values.empty());
+    EXPECT_EQ(GameObject::Find("Blocker"), nullptr);
+}
+
+TEST_F(DropdownTest, ListFadesInAndOutOnRealTime) {
+    Dropdown* dropdown = MakeDropdown();
+    dropdown->SetAlphaFadeSpeed(0.2f);
+    Time::SetTimeScale(0.0f); // a paused game's menus still animate
+    dropdown->Show();
+    const Ref<GameObject> shown(GameObject::Find("Dropdown List"));
+    ASSERT_NE(shown.get(), nullptr);
+    const auto alpha = [](const Ref<GameObject>& list) { return list.get()->GetComponent<CanvasGroup>()->alpha(); };
+    EXPECT_FLOAT_EQ(alpha(shown), 0.0f);
+    for (int i = 0; i < 6; ++i) {
+        Frame();
+    }
+    EXPECT_NEAR(alpha(shown), 0.5f, 0.01f);
+    for (int i = 0; i < 12; ++i) {
+        Frame();
+    }
+    EXPECT_FLOAT_EQ(alpha(shown), 1.0f);
+
+    dropdown->Hide();
+    EXPECT_FALSE(dropdown->IsExpanded());
+    ASSERT_NE(shown.get(), nullptr) << "still there while it fades";
+    EXPECT_FALSE(shown.get()->GetComponent<CanvasGroup>()->blocksRaycasts()) << "a closing list takes no clicks";
+    for (int i = 0; i < 6; ++i) {
+        Frame();
+    }
+    EXPECT_NEAR(alpha(shown), 0.5f, 0.01f);
+    // Shown again mid-fade: the closing list goes at once and a new one fades in.
+    dropdown->Show();
+    Frame();
+    EXPECT_EQ(shown.get(), nullptr);
+    const Ref<GameObject> again(GameObject::Find("Dropdown List"));
+    ASSERT_NE(again.get(), nullptr);
+    EXPECT_GT(alpha(again), 0.0f);
+    dropdown->gameObject().SetActive(false);
+    Frame();
+    EXPECT_EQ(again.get(), nullptr) << "disabled: gone without a fade";
     EXPECT_EQ(GameObject::Find("Blocker"), nullptr);
 }
 

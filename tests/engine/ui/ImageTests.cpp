@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -109,6 +110,66 @@ TEST_F(ImageTest, SlicedKeepsCornersAndShrinksBordersThatDoNotFit) {
     const Bounds2 b = BoundsOf(image->mesh());
     EXPECT_FLOAT_EQ(b.xMin, -4);
     EXPECT_FLOAT_EQ(b.xMax, 4);
+}
+
+TEST_F(ImageTest, TiledRepeatsTheSpriteAtItsSizeAndCutsTheLastTiles) {
+    struct Case {
+        const char* name;
+        Vector2 size;
+        Vector4 border;
+        bool fillCenter;
+        int quads;
+        float area;
+    };
+    const Case cases[] = {
+        // 32-unit tiles over 80 × 40: columns of 32, 32, 16 and rows of 32, 8.
+        {"no border", {80, 40}, Vector4::zero, true, 6, 3200},
+        // Borders of 8 around 16-unit middles over 200 × 100: a 184 × 84 middle of 12 × 6 tiles, edges of
+        // 12 and 6 tiles, four corners.
+        {"border", {200, 100}, {8, 8, 8, 8}, true, 72 + 24 + 12 + 4, 20000},
+        {"border, no middle", {200, 100}, {8, 8, 8, 8}, false, 24 + 12 + 4, 20000 - 184 * 84},
+        {"all border", {100, 100}, {16, 16, 16, 16}, true, 9, 10000},
+    };
+    Image* image = MakeImage({10, 10});
+    image->SetType(Image::Type::Tiled);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        image->SetSprite(SpriteOf(32, 32, c.border));
+        image->SetFillCenter(c.fillCenter);
+        image->rectTransform().SetSizeDelta(c.size);
+        const VertexHelper& mesh = image->mesh();
+        EXPECT_EQ(mesh.currentVertCount(), 4 * c.quads);
+        EXPECT_NEAR(AreaOf(mesh), c.area, 0.5f);
+        const Bounds2 b = BoundsOf(mesh);
+        EXPECT_FLOAT_EQ(b.xMax - b.xMin, c.size.x);
+        EXPECT_FLOAT_EQ(b.yMax - b.yMin, c.size.y);
+    }
+    // The cut tile on the right shows the left half of the picture.
+    image->SetSprite(SpriteOf(32, 32));
+    image->rectTransform().SetSizeDelta({80, 40});
+    float rightmostU = 0;
+    for (const UIVertex& v : image->mesh().vertices()) {
+        if (v.position.x == 40) {
+            rightmostU = std::max(rightmostU, v.uv0.x);
+        }
+    }
+    EXPECT_FLOAT_EQ(rightmostU, 0.5f);
+}
+
+TEST_F(ImageTest, TiledKeepsTheQuadCountBoundedOnHugeRectangles) {
+    Image* image = MakeImage({1e6f, 1e6f});
+    image->SetType(Image::Type::Tiled);
+    image->SetSprite(SpriteOf(1, 1));
+    const VertexHelper& mesh = image->mesh();
+    EXPECT_GT(mesh.currentVertCount(), 0);
+    EXPECT_LE(mesh.currentVertCount(), 4 * 16000);
+    const Bounds2 b = BoundsOf(mesh);
+    EXPECT_FLOAT_EQ(b.xMax - b.xMin, 1e6f);
+    image->rectTransform().SetSizeDelta({std::numeric_limits<float>::infinity(), 10});
+    EXPECT_LE(image->mesh().currentVertCount(), 4 * 16000);
+    image->SetSprite(nullptr);
+    image->rectTransform().SetSizeDelta({50, 50});
+    EXPECT_EQ(image->mesh().currentVertCount(), 4); // no sprite: a plain rectangle
 }
 
 TEST_F(ImageTest, PreserveAspectFitsInsideByThePivot) {

@@ -63,5 +63,40 @@ TEST_F(InputSystemUISourceTest, MouseClicksAButtonAndTheWheelAndKeysArrive) {
     EXPECT_EQ(source.typedText(), "é");
 }
 
+TEST_F(InputSystemUISourceTest, EditingChordsNeedCtrlAndHeldKeysStayDown) {
+    InputSystemUISource source;
+    struct Case {
+        Key key;
+        UIKey chord;
+    };
+    for (const Case c : {Case{Key::A, UIKey::SelectAll}, Case{Key::C, UIKey::Copy}, Case{Key::X, UIKey::Cut},
+                         Case{Key::V, UIKey::Paste}}) {
+        SCOPED_TRACE(static_cast<int>(c.chord));
+        VirtualInput::Press(c.key);
+        InputSystem::Update();
+        EXPECT_FALSE(source.GetKeyDown(c.chord)) << "the letter alone types";
+        VirtualInput::Release(c.key);
+        VirtualInput::Press(Key::LeftCtrl);
+        VirtualInput::Press(c.key);
+        InputSystem::Update();
+        EXPECT_TRUE(source.GetKeyDown(c.chord));
+        VirtualInput::Release(c.key);
+        VirtualInput::Release(Key::LeftCtrl);
+        InputSystem::Update();
+    }
+    VirtualInput::Press(Key::RightShift);
+    VirtualInput::Press(Key::LeftArrow);
+    InputSystem::Update();
+    InputSystem::Update(); // a later frame: pressed no more, still held
+    EXPECT_TRUE(source.GetKey(UIKey::Shift));
+    EXPECT_TRUE(source.GetKey(UIKey::Left));
+    EXPECT_FALSE(source.GetKeyDown(UIKey::Left));
+    VirtualInput::Release(Key::RightShift);
+    VirtualInput::Release(Key::LeftArrow);
+    InputSystem::Update();
+    EXPECT_FALSE(source.GetKey(UIKey::Shift));
+    EXPECT_FALSE(source.GetKey(UIKey::Left));
+}
+
 } // namespace
 } // namespace Engine

@@ -4,6 +4,7 @@
 
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Scrollbar.h"
 #include "tests/engine/ui/UiFixture.h"
 
 namespace Engine {
@@ -77,6 +78,74 @@ TEST_F(ScrollRectTest, DragMovesTheContentAndElasticSpringsBack) {
         Frame();
     }
     EXPECT_NEAR(content->anchoredPosition().y, 0, 0.5f);
+}
+
+TEST_F(ScrollRectTest, ScrollbarFollowsTheViewAndMovesIt) {
+    MakeScrollView(ScrollRect::MovementType::Clamped);
+    auto* bar = Make<Scrollbar>("bar", *scroll, {20, 200}, {110, 0});
+    bar->SetDirection(Scrollbar::Direction::BottomToTop);
+    scroll->SetVerticalScrollbar(bar);
+    Frame();
+    EXPECT_NEAR(bar->size(), 200.0f / 600.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(bar->value(), 1.0f) << "at the top";
+    input->MoveTo({400, 300});
+    input->Scroll({0, -2});
+    Frame();
+    EXPECT_NEAR(bar->value(), 0.75f, 1e-4f);
+    bar->SetValue(0.0f);
+    EXPECT_NEAR(content->anchoredPosition().y, 400, 1e-3f) << "the bar scrolled to the bottom";
+    scroll->SetVerticalScrollbar(nullptr);
+    bar->SetValue(1.0f);
+    EXPECT_NEAR(content->anchoredPosition().y, 400, 1e-3f) << "a bar no longer set moves nothing";
+}
+
+TEST_F(ScrollRectTest, ScrollbarVisibilityHidesAndExpandsTheViewport) {
+    Canvas* canvas = MakeRaycastCanvas();
+    auto* root = Make<Image>("scroll view", *canvas, {200, 200});
+    scroll = root->gameObject().AddComponent<ScrollRect>();
+    RectTransform* viewport = MakeRect("viewport", *root, {0, 0});
+    viewport->SetAnchorMin({0, 0});
+    viewport->SetAnchorMax({1, 1});
+    viewport->SetPivot({0, 1});
+    content = MakeRect("content", *viewport, {0, 600});
+    content->SetAnchorMin({0, 1});
+    content->SetAnchorMax({1, 1});
+    content->SetPivot({0, 1});
+    auto* bar = Make<Scrollbar>("bar", *root, {20, 0});
+    bar->SetDirection(Scrollbar::Direction::BottomToTop);
+    scroll->SetContent(content);
+    scroll->SetViewport(viewport);
+    scroll->SetHorizontal(false);
+    scroll->SetVerticalScrollbar(bar);
+    scroll->SetVerticalScrollbarSpacing(5);
+    struct Case {
+        ScrollRect::ScrollbarVisibility visibility;
+        float contentHeight;
+        bool shown;
+        float viewportWidth;
+    };
+    const Case cases[] = {
+        {ScrollRect::ScrollbarVisibility::Permanent, 100, true, 200},
+        {ScrollRect::ScrollbarVisibility::AutoHide, 100, false, 200},
+        {ScrollRect::ScrollbarVisibility::AutoHide, 600, true, 200},
+        {ScrollRect::ScrollbarVisibility::AutoHideAndExpandViewport, 600, true, 175},
+        {ScrollRect::ScrollbarVisibility::AutoHideAndExpandViewport, 150, false, 200},
+        {ScrollRect::ScrollbarVisibility::AutoHideAndExpandViewport, 600, true, 175},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "visibility " << static_cast<int>(c.visibility) << " content "
+                                        << c.contentHeight);
+        scroll->SetVerticalScrollbarVisibility(c.visibility);
+        content->SetSizeDelta({0, c.contentHeight});
+        Frame();
+        Frame();
+        EXPECT_EQ(bar->gameObject().activeSelf(), c.shown);
+        EXPECT_FLOAT_EQ(viewport->rect().width, c.viewportWidth);
+    }
+    // A steady view writes nothing: the viewport keeps its size from frame to frame.
+    const Vector2 settled = viewport->sizeDelta();
+    Frame();
+    EXPECT_TRUE(viewport->sizeDelta().Equals(settled));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -207,6 +208,155 @@ TEST_F(ToggleTest, CheckMarkFadesWithTheValue) {
     toggle->SetToggleTransition(Toggle::ToggleTransition::None);
     toggle->SetIsOn(true);
     EXPECT_FLOAT_EQ(mark->rendererColor().a, 1.0f);
+}
+
+class NavigationTest : public UiEventTest {
+protected:
+    // A 3 × 3 grid of 100 × 50 buttons 150 apart across and 100 apart down; grid[row][column], row 0 on top.
+    void MakeGrid() {
+        Canvas* canvas = MakeRaycastCanvas();
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 3; ++column) {
+                grid[row][column] =
+                    Make<Button>("b" + std::to_string(row) + std::to_string(column), *canvas, {100, 50},
+                                 {150.0f * static_cast<float>(column - 1), 100.0f * static_cast<float>(1 - row)});
+            }
+        }
+    }
+    [[nodiscard]] std::string Selected() const {
+        const GameObject* selected = events->currentSelectedGameObject();
+        return selected != nullptr ? selected->name() : "none";
+    }
+    void Press(UIKey key) {
+        input->Key(key);
+        Frame();
+    }
+    Button* grid[3][3] = {};
+};
+
+TEST_F(NavigationTest, AutomaticPicksTheNearestControlStraightAhead) {
+    MakeGrid();
+    struct Case {
+        int row, column;
+        UIKey key;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {1, 1, UIKey::Left, "b10"}, {1, 1, UIKey::Right, "b12"}, {1, 1, UIKey::Up, "b01"},
+        {1, 1, UIKey::Down, "b21"}, {0, 0, UIKey::Right, "b01"}, {0, 0, UIKey::Down, "b10"},
+        {0, 0, UIKey::Left, "b00"}, {2, 2, UIKey::Down, "b22"},  {2, 2, UIKey::Up, "b12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "from b" << c.row << c.column << " key " << static_cast<int>(c.key));
+        events->SetSelectedGameObject(&grid[c.row][c.column]->gameObject());
+        Press(c.key);
+        EXPECT_EQ(Selected(), c.expected);
+    }
+    // Controls that are not interactable or take no part in navigation are passed over.
+    grid[1][1]->SetInteractable(false);
+    grid[2][1]->SetNavigation(Selectable::NavigationMode::None);
+    events->SetSelectedGameObject(&grid[0][1]->gameObject());
+    Press(UIKey::Down);
+    EXPECT_EQ(Selected(), "b20") << "the nearest one left below";
+}
+
+TEST_F(NavigationTest, ModesLimitTheAxesWrapAroundAndFollowExplicitTargets) {
+    MakeGrid();
+    Button* corner = grid[1][2];
+    corner->SetNavigation(Selectable::NavigationMode::Horizontal);
+    events->SetSelectedGameObject(&corner->gameObject());
+    Press(UIKey::Up);
+    EXPECT_EQ(Selected(), "b12") << "horizontal only";
+    Press(UIKey::Right);
+    EXPECT_EQ(Selected(), "b12") << "nothing further right";
+    corner->SetWrapAround(true);
+    for (Button* other : {grid[0][0], grid[0][1], grid[0][2], grid[2][0], grid[2][1], grid[2][2]}) {
+        other->gameObject().SetActive(false); // one row left
+    }
+    Press(UIKey::Right);
+    EXPECT_EQ(Selected(), "b10") << "wrapped to the far end";
+
+    Button* start = grid[1][0];
+    start->SetNavigation(Selectable::NavigationMode::Explicit);
+    start->SetSelectOnRight(corner);
+    Press(UIKey::Right);
+    EXPECT_EQ(Selected(), "b12") << "explicit target, skipping the nearer one";
+    events->SetSelectedGameObject(&start->gameObject());
+    Press(UIKey::Left);
+    EXPECT_EQ(Selected(), "b10") << "no explicit target: stays";
+    EXPECT_EQ(start->FindSelectable(Vector3::right), grid[1][1]) << "the search itself ignores the mode";
+}
+
+TEST_F(NavigationTest, HeldArrowRepeatsAfterADelayAndSubmitFollowsTheMove) {
+    Canvas* canvas = MakeRaycastCanvas();
+    std::vector<std::string> clicked;
+    for (int i = 0; i < 5; ++i) {
+        auto* button =
+            Make<Button>("row" + std::to_string(i), *canvas, {100, 40}, {0, 200.0f - 60.0f * static_cast<float>(i)});
+        button->onClick().AddListener([&clicked, i] { clicked.push_back("row" + std::to_string(i)); });
+    }
+    events->SetSelectedGameObject(GameObject::Find("row0"));
+    input->Hold(UIKey::Down);
+    Frame();
+    EXPECT_EQ(Selected(), "row1");
+    int frames = 0;
+    while (Selected() == "row1" && frames < 100) {
+        Frame();
+        ++frames;
+    }
+    EXPECT_EQ(Selected(), "row2");
+    EXPECT_NEAR(static_cast<float>(frames + 1) / 60.0f, 0.5f, 1.5f / 60.0f) << "the first repeat waits half a second";
+    frames = 0;
+    while (Selected() == "row2" && frames < 100) {
+        Frame();
+        ++frames;
+    }
+    EXPECT_NEAR(static_cast<float>(frames) / 60.0f, 0.1f, 1.5f / 60.0f) << "then ten moves a second";
+    input->Lift(UIKey::Down);
+    for (int i = 0; i < 60; ++i) {
+        Frame();
+    }
+    EXPECT_EQ(Selected(), "row3") << "released: no more moves";
+    input->Key(UIKey::Submit);
+    Frame();
+    EXPECT_EQ(clicked, std::vector<std::string>{"row3"});
+}
+
+TEST_F(NavigationTest, SliderStepsAlongItsAxisAndNavigatesAcross) {
+    Canvas* canvas = MakeRaycastCanvas();
+    auto* above = Make<Button>("above", *canvas, {100, 40}, {0, 100});
+    auto* slider = Make<Slider>("slider", *canvas, {200, 20});
+    (void)above;
+    struct Case {
+        Slider::Direction direction;
+        bool wholeNumbers;
+        UIKey key;
+        float expected;
+    };
+    // From 10 between 0 and 20: a tenth of the range is 2, whole numbers step by 1.
+    const Case cases[] = {
+        {Slider::Direction::LeftToRight, false, UIKey::Right, 12.0f},
+        {Slider::Direction::LeftToRight, false, UIKey::Left, 8.0f},
+        {Slider::Direction::RightToLeft, false, UIKey::Right, 8.0f},
+        {Slider::Direction::LeftToRight, true, UIKey::Right, 11.0f},
+        {Slider::Direction::BottomToTop, true, UIKey::Down, 9.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "direction " << static_cast<int>(c.direction) << " key "
+                                        << static_cast<int>(c.key));
+        slider->SetDirection(c.direction);
+        slider->SetWholeNumbers(c.wholeNumbers);
+        slider->SetMinValue(0);
+        slider->SetMaxValue(20);
+        slider->SetValue(10);
+        events->SetSelectedGameObject(&slider->gameObject());
+        Press(c.key);
+        EXPECT_EQ(Selected(), "slider");
+        EXPECT_NEAR(slider->value(), c.expected, 1e-4f);
+    }
+    slider->SetDirection(Slider::Direction::LeftToRight);
+    Press(UIKey::Up);
+    EXPECT_EQ(Selected(), "above") << "across its axis the selection moves on";
 }
 
 } // namespace

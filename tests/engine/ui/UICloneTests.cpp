@@ -3,6 +3,8 @@
 #include "engine/scene/Instantiate.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Scrollbar.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "tests/engine/ui/UiFixture.h"
@@ -49,6 +51,41 @@ TEST_F(UICloneTest, ClonedControlsReferToTheirCopiesAndKeepWiredListenersOnly) {
     copiedButton->onClick().Invoke();
     EXPECT_EQ(wired, 1);
     EXPECT_EQ(added, 0);
+}
+
+// A cloned scroll view drives its own bar, and explicit navigation inside the clone leads to the copies.
+TEST_F(UICloneTest, ClonedScrollViewAndNavigationPointInsideTheCopy) {
+    Canvas* canvas = MakeCanvas();
+    RectTransform* view = MakeRect("view", *canvas, {200, 200});
+    auto* scroll = view->gameObject().AddComponent<ScrollRect>();
+    RectTransform* content = MakeRect("content", *view, {200, 600});
+    scroll->SetContent(content);
+    scroll->SetHorizontal(false);
+    auto* bar = Make<Scrollbar>("bar", *view, {20, 200});
+    bar->SetDirection(Scrollbar::Direction::BottomToTop);
+    scroll->SetVerticalScrollbar(bar);
+    auto* first = Make<Button>("first", *view);
+    auto* second = Make<Button>("second", *view);
+    first->SetNavigation(Selectable::NavigationMode::Explicit);
+    first->SetSelectOnDown(second);
+
+    GameObject* copy = Instantiate(view->gameObject());
+    auto* copiedScroll = copy->GetComponent<ScrollRect>();
+    auto* copiedBar = copy->GetComponentInChildren<Scrollbar>();
+    ASSERT_TRUE(copiedScroll && copiedBar);
+    EXPECT_EQ(copiedScroll->verticalScrollbar(), copiedBar);
+    RectTransform* copiedContent = copiedScroll->content();
+    const float before = content->anchoredPosition().y;
+    copiedBar->SetValue(1.0f); // the top: the centred column moves down by its hidden half
+    EXPECT_NEAR(copiedContent->anchoredPosition().y - before, -200.0f, 1e-3f) << "the copy's bar moves the copy";
+    EXPECT_FLOAT_EQ(content->anchoredPosition().y, before) << "and not the original";
+    Button* copiedFirst = nullptr;
+    Button* copiedSecond = nullptr;
+    for (Button* b : copy->GetComponentsInChildren<Button>()) {
+        (b->gameObject().name() == "first" ? copiedFirst : copiedSecond) = b;
+    }
+    ASSERT_TRUE(copiedFirst && copiedSecond);
+    EXPECT_EQ(copiedFirst->selectOnDown(), copiedSecond);
 }
 
 } // namespace
