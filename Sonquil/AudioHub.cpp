@@ -163,8 +163,22 @@ bool AudioHub::Unregister(int kind, IHubUpdatable* item) {
     return cancelled;
 }
 
+void AudioHub::Forget(IHubUpdatable* item) {
+    AudioHub* hub = Instance();
+    if (hub == nullptr || item == nullptr) {
+        return;
+    }
+    for (UpdateSet& set : hub->sets) {
+        // Nulled rather than erased: a run or a slow walk over the list may be under way.
+        std::replace(set.active.begin(), set.active.end(), item, static_cast<IHubUpdatable*>(nullptr));
+        Erase(set.pendingAdd, item);
+        Erase(set.pendingRemove, item);
+    }
+}
+
 void AudioHub::Flush(int kind) {
     UpdateSet& set = sets[static_cast<std::size_t>(kind)];
+    Erase(set.active, nullptr);
     for (IHubUpdatable* item : set.pendingRemove) {
         Erase(set.active, item);
     }
@@ -177,8 +191,12 @@ void AudioHub::Flush(int kind) {
 
 void AudioHub::RunSet(int kind, float dt) {
     Flush(kind);
-    // Registration only touches the pending lists, so the active list holds still while it runs.
+    // Registration only touches the pending lists, so the active list holds still while it runs; an item
+    // forgotten meanwhile leaves a null in its place.
     for (IHubUpdatable* item : sets[static_cast<std::size_t>(kind)].active) {
+        if (item == nullptr) {
+            continue;
+        }
         switch (static_cast<HubUpdateKind>(kind)) {
         case HubUpdateKind::Late:
             item->HubLateUpdate(dt);
@@ -269,6 +287,9 @@ void AudioHub::SlowWalk() {
             return;
         }
         IHubUpdatable* item = items[walkCursor++];
+        if (item == nullptr) {
+            continue; // forgotten during the walk
+        }
         const auto* component = dynamic_cast<const Engine::Object*>(item);
         if (component == nullptr || component->IsAlive()) {
             item->HubSlowUpdate(walkElapsed);

@@ -58,6 +58,9 @@ public:
     // of two calls before that wins. False without a hub.
     static bool Register(int kind, IHubUpdatable* item);
     static bool Unregister(int kind, IHubUpdatable* item);
+    // Drops `item` from every set at once, for an item that is going away: unlike Unregister it is not
+    // called again, not even later in a run already under way.
+    static void Forget(IHubUpdatable* item);
 
     // Clamped into 0..1; buses outside 0..5 are ignored. An error without a hub.
     static void SetBusVolume(AudioBus bus, float volume);

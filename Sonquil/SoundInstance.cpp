@@ -5,9 +5,12 @@
 #include "Sonquil/AudioHub.h"
 #include "Sonquil/IntroLoopOutroSound.h"
 #include "Sonquil/ParameterLayerSet.h"
+#include "Sonquil/RandomAreaContainer.h"
+#include "Sonquil/ScatterContainer.h"
 #include "Sonquil/Sound.h"
 #include "Sonquil/SoundAssetBase.h"
 #include "Sonquil/SoundListContainer.h"
+#include "Sonquil/TimedPlayback.h"
 #include "engine/audio/AudioSettings.h"
 #include "engine/core/Debug.h"
 #include "engine/scene/Transform.h"
@@ -64,9 +67,30 @@ SoundInstance::SoundInstance(SoundAssetBase* asset, Engine::Object* owner, Param
         return;
     }
     playedAsset = asset;
+    if (dynamic_cast<RandomAreaContainer*>(asset) != nullptr || dynamic_cast<ScatterContainer*>(asset) != nullptr) {
+        timed = std::make_unique<TimedPlayback>(*this);
+    }
 }
 
 SoundInstance::~SoundInstance() = default;
+
+void SoundInstance::Adopt(Voice& voice) {
+    ApplyOverrides(voice);
+    Track(voice);
+}
+
+void SoundInstance::HubFrameUpdate(float dt) {
+    if (timed) {
+        timed->UpdateFrame(dt);
+    }
+}
+
+void SoundInstance::HubSlowUpdate(float elapsed) {
+    static_cast<void>(elapsed);
+    if (timed) {
+        timed->UpdateSlow();
+    }
+}
 
 SoundAssetBase* SoundInstance::asset() const {
     return playedAsset.get();
@@ -94,6 +118,13 @@ void SoundInstance::PlayWithValue(Engine::Vector3 position, float layerValue, En
     options.gains = extraGains;
     if (auto* layered = dynamic_cast<ParameterLayerSet*>(asset)) {
         PlayLayers(*layered, options, layerValue);
+        return;
+    }
+    if (timed) {
+        // A new run: the old one's voices fade with their own fade-outs, and the mode starts again.
+        timed->Stop(false);
+        StopVoices(-1.0f);
+        timed->Start(follow, options.owner.get());
         return;
     }
     if (const auto* threePart = dynamic_cast<const IntroLoopOutroSound*>(asset); threePart != nullptr && parts) {
@@ -185,6 +216,13 @@ void SoundInstance::Stop(float fadeOut) {
         parts->Stop(false, true, fadeOut);
         return;
     }
+    if (timed) {
+        timed->Stop(true);
+    }
+    StopVoices(fadeOut);
+}
+
+void SoundInstance::StopVoices(float fadeOut) {
     // A voice that releases at once leaves the list from its finished handler, so walk from the back.
     for (std::size_t i = liveVoices.size(); i-- > 0;) {
         if (i >= liveVoices.size()) {
@@ -197,6 +235,9 @@ void SoundInstance::Stop(float fadeOut) {
 }
 
 void SoundInstance::Pause() {
+    if (timed) {
+        timed->Pause();
+    }
     for (std::size_t i = liveVoices.size(); i-- > 0;) {
         if (Voice* voice = liveVoices[i].get(); voice != nullptr && voice->state() != VoiceState::Idle) {
             voice->Pause(true);
@@ -205,6 +246,9 @@ void SoundInstance::Pause() {
 }
 
 void SoundInstance::Resume() {
+    if (timed) {
+        timed->Resume();
+    }
     const std::vector<Engine::Ref<Voice>> voices = liveVoices;
     for (const auto& ref : voices) {
         if (Voice* voice = ref.get(); voice != nullptr && voice->state() == VoiceState::Waiting) {

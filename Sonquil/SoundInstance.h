@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Sonquil/GainSlot.h"
+#include "Sonquil/IHubUpdatable.h"
 #include "Sonquil/PlayOptions.h"
 #include "Sonquil/Voice.h"
 #include "engine/core/Ref.h"
@@ -20,6 +21,7 @@ namespace Sonquil {
 
 class IntroLoopOutroState;
 class ParameterLayerSet;
+class TimedPlayback;
 class SoundAssetBase;
 
 // The run-time play state of one sound asset for one owner: what an emitter or a caller holds to start,
@@ -27,7 +29,7 @@ class SoundAssetBase;
 // finish, pushes its overrides and extra gains into them, and answers their parameter queries through
 // its callback. Dropping an instance leaves its voices playing to their end (a fired cue is not cut
 // off); they are simply no longer adjusted. Main thread.
-class SoundInstance {
+class SoundInstance : public IHubUpdatable {
 public:
     // Answers a parameter by id; false when it has no such parameter.
     using ParameterCallback = std::function<bool(int id, float& value)>;
@@ -35,7 +37,7 @@ public:
     // Logs an error with `owner` as context, and keeps no asset, for a missing asset or one that cannot
     // be played as one thing (a switch, which game code queries for the asset to play).
     SoundInstance(SoundAssetBase* asset, Engine::Object* owner, ParameterCallback callback = {});
-    ~SoundInstance();
+    ~SoundInstance() override;
     SoundInstance(const SoundInstance&) = delete;
     SoundInstance& operator=(const SoundInstance&) = delete;
 
@@ -81,6 +83,14 @@ public:
     // Copies the set overrides into `voice`.
     void ApplyOverrides(Voice& voice) const;
 
+    // Takes a voice started for this instance into its list, with its overrides (the timed modes do).
+    void Adopt(Voice& voice);
+    // The timed mode of a random-area or scatter list; null for other assets.
+    [[nodiscard]] const TimedPlayback* timedPlayback() const { return timed.get(); }
+    // The hub drives the timed modes through these.
+    void HubFrameUpdate(float dt) override;
+    void HubSlowUpdate(float elapsed) override;
+
     // The callback's answer; false and 0 without one.
     bool TryGetParameter(int id, float& value) const;
 
@@ -91,6 +101,7 @@ public:
 
 private:
     void Track(Voice& voice);
+    void StopVoices(float fadeOut);
     void PlayLayers(ParameterLayerSet& set, const PlayOptions& base, float value);
 
     Engine::Ref<SoundAssetBase> playedAsset;
@@ -100,6 +111,7 @@ private:
     std::vector<GainSlot> extraGains;
     std::array<float, VoiceParameterCount> overrides{};
     std::unique_ptr<IntroLoopOutroState> parts;
+    std::unique_ptr<TimedPlayback> timed;
     // Voices' finished handlers hold a weak copy, so a voice ending after the instance went finds nothing.
     std::shared_ptr<SoundInstance*> self;
 };
