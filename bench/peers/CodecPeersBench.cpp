@@ -13,6 +13,8 @@
 #include <msgpack.hpp>
 
 #include "engine/io/ValueCodec.h"
+#include "engine/io/ValueStreamReader.h"
+#include "engine/io/ValueStreamWriter.h"
 
 namespace Engine {
 namespace {
@@ -91,7 +93,7 @@ Vec3 GetVector(const char* in) {
     return {components[0], components[1], components[2]};
 }
 
-// ---- ours: records → Value → bytes, and back ----
+// ---- ours through the value tree: records → Value → bytes, and back (what the game did first) ----
 
 SerializedVector3 Saved(const Vec3& v) {
     return {v.x, v.y, v.z};
@@ -128,12 +130,12 @@ Value OursTree(const std::vector<Building>& city) {
     return Value(std::move(buildings));
 }
 
-void OursEncode(const std::vector<Building>& city, std::vector<std::uint8_t>& out) {
+void OursTreeEncode(const std::vector<Building>& city, std::vector<std::uint8_t>& out) {
     out.clear();
     ValueCodec::EncodeTo(OursTree(city), out);
 }
 
-void OursDecode(const std::vector<std::uint8_t>& bytes, std::vector<Building>& city) {
+void OursTreeDecode(const std::vector<std::uint8_t>& bytes, std::vector<Building>& city) {
     const Value decoded = ValueCodec::Decode(bytes, "bench");
     city.clear();
     for (const auto& [key, value] : decoded.AsDictionary()) {
@@ -158,6 +160,96 @@ void OursDecode(const std::vector<std::uint8_t>& bytes, std::vector<Building>& c
             }
         }
     }
+}
+
+// ---- ours streamed: records straight to bytes and back, the same bytes as through the tree ----
+
+void OursEncode(const std::vector<Building>& city, std::vector<std::uint8_t>& out) {
+    out.clear();
+    ValueStreamWriter writer(out);
+    writer.BeginDictionary(city.size());
+    for (const Building& b : city) {
+        writer.Key(b.id);
+        writer.BeginDictionary(9);
+        writer.Key("id");
+        writer.String(b.id);
+        writer.Key("definitionId");
+        writer.String(b.definitionId);
+        writer.Key("tableName");
+        writer.String(b.tableName);
+        writer.Key("position");
+        writer.Vector3(Saved(b.position));
+        writer.Key("rotation");
+        writer.Vector3(Saved(b.rotation));
+        writer.Key("heightValue");
+        writer.Float(b.heightValue);
+        writer.Key("level");
+        writer.Float(b.level);
+        writer.Key("effectPositions");
+        writer.BeginList(b.effectPositions.size());
+        for (const Vec3& v : b.effectPositions) {
+            writer.Vector3(Saved(v));
+        }
+        writer.Key("choices");
+        writer.BeginTable(2);
+        writer.String(b.option);
+        writer.Bool(true);
+        writer.Int32(b.slot);
+        writer.Int32(b.slotChoice);
+    }
+    writer.Finish();
+}
+
+void ReadChoices(ValueStreamReader& reader, Building& b) {
+    const std::uint32_t count = reader.BeginTable();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (reader.NextKind() == ValueKind::String) {
+            b.option = reader.ReadString();
+            reader.ReadBool();
+        } else {
+            b.slot = reader.ReadInt32();
+            b.slotChoice = reader.ReadInt32();
+        }
+    }
+}
+
+void OursDecode(const std::vector<std::uint8_t>& bytes, std::vector<Building>& city) {
+    ValueStreamReader reader(bytes, "bench");
+    city.clear();
+    const std::uint32_t count = reader.BeginDictionary();
+    for (std::uint32_t n = 0; n < count; ++n) {
+        reader.ReadKey();
+        Building& b = city.emplace_back();
+        const std::uint32_t fields = reader.BeginDictionary();
+        for (std::uint32_t f = 0; f < fields; ++f) {
+            const std::string_view name = reader.ReadKey();
+            if (name == "id") {
+                b.id = reader.ReadString();
+            } else if (name == "definitionId") {
+                b.definitionId = reader.ReadString();
+            } else if (name == "tableName") {
+                b.tableName = reader.ReadString();
+            } else if (name == "position") {
+                b.position = Loaded(reader.ReadVector3());
+            } else if (name == "rotation") {
+                b.rotation = Loaded(reader.ReadVector3());
+            } else if (name == "heightValue") {
+                b.heightValue = reader.ReadFloat();
+            } else if (name == "level") {
+                b.level = reader.ReadFloat();
+            } else if (name == "effectPositions") {
+                const std::uint32_t effects = reader.BeginList();
+                for (std::uint32_t e = 0; e < effects; ++e) {
+                    b.effectPositions.push_back(Loaded(reader.ReadVector3()));
+                }
+            } else if (name == "choices") {
+                ReadChoices(reader, b);
+            } else {
+                reader.Skip();
+            }
+        }
+    }
+    reader.Finish();
 }
 
 // ---- msgpack-cxx: records packed directly, unpacked to its object tree and converted ----
@@ -363,26 +455,25 @@ void BM_Codec_EncodeBuildingsVersusPeers(benchmark::State& state) {
     std::vector<std::uint8_t> ours;
     std::vector<std::uint8_t> msgpack;
     std::vector<std::uint8_t> nlohmann;
-    // Our codec alone on a tree built beforehand: the part of our time that is not building the tree.
-    const Value tree = OursTree(city);
-    std::vector<std::uint8_t> treeOnly;
-    Clock::duration codecOnly{};
+    std::vector<std::uint8_t> tree;
+    Clock::duration treeTime{};
     SideTimes times;
     for (auto _ : state) {
         times.ours += Timed([&] { OursEncode(city, ours); });
-        codecOnly += Timed([&] {
-            treeOnly.clear();
-            ValueCodec::EncodeTo(tree, treeOnly);
-        });
+        treeTime += Timed([&] { OursTreeEncode(city, tree); });
         times.msgpack += Timed([&] { MsgpackEncode(city, msgpack); });
         times.nlohmann += Timed([&] { NlohmannEncode(city, nlohmann); });
         benchmark::DoNotOptimize(ours.data());
+        benchmark::DoNotOptimize(tree.data());
         benchmark::DoNotOptimize(msgpack.data());
         benchmark::DoNotOptimize(nlohmann.data());
     }
+    if (ours != tree) {
+        state.SkipWithError("the streamed and the tree bytes differ");
+    }
     times.Report(state);
-    state.counters["ours_codec_only_ms"] =
-        std::chrono::duration<double, std::milli>(codecOnly).count() / static_cast<double>(state.iterations());
+    state.counters["ours_tree_ms"] =
+        std::chrono::duration<double, std::milli>(treeTime).count() / static_cast<double>(state.iterations());
     state.counters["ours_bytes"] = static_cast<double>(ours.size());
     state.counters["msgpack_cxx_bytes"] = static_cast<double>(msgpack.size());
 }
@@ -398,12 +489,12 @@ void BM_Codec_DecodeBuildingsVersusPeers(benchmark::State& state) {
     NlohmannEncode(city, nlohmann);
     std::vector<Building> back;
     back.reserve(city.size());
-    // Our codec alone, into its value tree without converting to records.
-    Clock::duration codecOnly{};
+    Clock::duration treeTime{};
     SideTimes times;
     for (auto _ : state) {
-        codecOnly += Timed([&] { benchmark::DoNotOptimize(ValueCodec::Decode(ours, "bench")); });
         times.ours += Timed([&] { OursDecode(ours, back); });
+        benchmark::DoNotOptimize(back.data());
+        treeTime += Timed([&] { OursTreeDecode(ours, back); });
         benchmark::DoNotOptimize(back.data());
         times.msgpack += Timed([&] { MsgpackDecode(msgpack, back); });
         benchmark::DoNotOptimize(back.data());
@@ -411,8 +502,8 @@ void BM_Codec_DecodeBuildingsVersusPeers(benchmark::State& state) {
         benchmark::DoNotOptimize(back.data());
     }
     times.Report(state);
-    state.counters["ours_codec_only_ms"] =
-        std::chrono::duration<double, std::milli>(codecOnly).count() / static_cast<double>(state.iterations());
+    state.counters["ours_tree_ms"] =
+        std::chrono::duration<double, std::milli>(treeTime).count() / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_Codec_DecodeBuildingsVersusPeers)->Unit(benchmark::kMillisecond);
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Exceptions.h"
+#include "engine/io/detail/ValueCodecParts.h"
 #include "engine/io/detail/ValueCodecWire.h"
 
 namespace Engine {
@@ -257,6 +258,10 @@ void Writer::Write(const Value& value, int depth) {
 }
 
 } // namespace
+
+void detail::WriteCodecValue(const Value& value, std::vector<std::uint8_t>& out, int depth) {
+    Writer(out).Write(value, depth);
+}
 
 std::vector<std::uint8_t> ValueCodec::Encode(const Value& value) {
     std::vector<std::uint8_t> out;

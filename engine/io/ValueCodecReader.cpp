@@ -8,6 +8,7 @@
 
 #include "engine/core/Exceptions.h"
 #include "engine/io/ValueCodec.h"
+#include "engine/io/detail/ValueCodecParts.h"
 #include "engine/io/detail/ValueCodecWire.h"
 
 namespace Engine {
@@ -28,6 +29,7 @@ public:
 
     Value Read(int depth);
     [[nodiscard]] bool AtEnd() const { return position == bytes.size(); }
+    [[nodiscard]] size_t Position() const { return position; }
     [[noreturn]] void Fail(const std::string& what) const {
         throw FormatException(std::string(source) + ": " + what + " at byte " + std::to_string(base + position));
     }
@@ -377,6 +379,15 @@ Value Reader::Read(int depth) {
 }
 
 } // namespace
+
+Value detail::ReadCodecValue(std::span<const std::uint8_t> bytes, std::size_t& position, std::size_t base,
+                             std::string_view source, const ValueCodecLimits& limits, std::uint64_t& valueCount,
+                             int depth) {
+    Reader reader(bytes.subspan(position), base + position, source, limits, valueCount);
+    Value value = reader.Read(depth);
+    position += reader.Position();
+    return value;
+}
 
 Value ValueCodec::Decode(std::span<const std::uint8_t> bytes, std::string_view source, const ValueCodecLimits& limits) {
     const std::string name(source);

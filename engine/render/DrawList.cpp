@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/render/Material.h"
@@ -41,6 +42,45 @@ struct Frustum {
         return true;
     }
 };
+
+// Sorts keys by (primary, secondary), keeping the order they came in among equals: as they are built in
+// item order, that is the order of (primary, secondary, index). Least significant byte first; one pass
+// counts every byte, and the bytes all keys share cost nothing more, so a frame of ids that differ in a
+// few low bytes takes a few linear passes.
+template <class Key>
+void RadixSort(std::vector<Key>& keys, std::vector<Key>& scratch) {
+    constexpr int Bytes = 16;
+    auto digit = [](const Key& key, int byte) {
+        const std::uint64_t word = byte >= 8 ? key.primary : key.secondary;
+        return static_cast<std::size_t>((word >> ((byte % 8) * 8)) & 0xff);
+    };
+    static std::array<std::array<std::uint32_t, 256>, Bytes> counts; // main thread only
+    for (auto& count : counts) {
+        count.fill(0);
+    }
+    for (const Key& key : keys) {
+        for (int byte = 0; byte < Bytes; ++byte) {
+            ++counts[static_cast<std::size_t>(byte)][digit(key, byte)];
+        }
+    }
+    scratch.resize(keys.size());
+    for (int byte = 0; byte < Bytes; ++byte) {
+        auto& count = counts[static_cast<std::size_t>(byte)];
+        if (std::find(count.begin(), count.end(), keys.size()) != count.end()) {
+            continue; // every key has the same byte here
+        }
+        std::array<std::size_t, 256> offsets;
+        std::size_t total = 0;
+        for (std::size_t d = 0; d < 256; ++d) {
+            offsets[d] = total;
+            total += count[d];
+        }
+        for (const Key& key : keys) {
+            scratch[offsets[digit(key, byte)]++] = key;
+        }
+        keys.swap(scratch);
+    }
+}
 
 void ToInstance(const Matrix4x4& m, GpuInstance& out) {
     static_assert(sizeof(Matrix4x4) == 16 * sizeof(float));
@@ -143,15 +183,8 @@ void DrawList::BuildKeys(const RenderView& view) {
         }
         keys.push_back(key);
     }
-    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-        if (a.primary != b.primary) {
-            return a.primary < b.primary;
-        }
-        if (a.secondary != b.secondary) {
-            return a.secondary < b.secondary;
-        }
-        return a.index < b.index;
-    });
+    static std::vector<Key> scratch; // main thread only; kept between frames like the keys themselves
+    RadixSort(keys, scratch);
 }
 
 void DrawList::Execute(const RenderView& view, const LightingState& lighting) {

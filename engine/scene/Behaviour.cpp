@@ -5,6 +5,12 @@
 
 namespace Engine {
 
+const detail::FrameCalls detail::VirtualFrameCalls{
+    [](Behaviour& b) { b.FixedUpdate(); },
+    [](Behaviour& b) { b.Update(); },
+    [](Behaviour& b) { b.LateUpdate(); },
+};
+
 void Behaviour::SetEnabled(bool value) {
     if (enabledFlag == value) {
         return;

@@ -19,6 +19,21 @@ enum CallbackBits : std::uint8_t {
     HasFixedUpdate = 4,
     AllCallbacks = HasUpdate | HasLateUpdate | HasFixedUpdate,
 };
+// The per-frame calls of one behaviour type. Bound to the type a behaviour was made as, they reach its
+// callbacks without reading the object's virtual table, so a frame touches only the fields the callback
+// uses; the frame lists keep them beside each entry.
+struct FrameCalls {
+    void (*fixedUpdate)(Behaviour&);
+    void (*update)(Behaviour&);
+    void (*lateUpdate)(Behaviour&);
+};
+
+// Virtual dispatch, for behaviours whose type was not known where they were added.
+extern const FrameCalls VirtualFrameCalls;
+
+template <class T>
+const FrameCalls& FrameCallsOf();
+
 } // namespace detail
 
 // Base of scripts. Callbacks, in the order an object meets them:
@@ -72,6 +87,7 @@ private:
     bool live = false; // OnEnable was delivered and OnDisable not yet
     std::uint8_t callbacks = detail::AllCallbacks;
     std::array<detail::ListLink, detail::PhaseCount> links{};
+    const detail::FrameCalls* frameCalls = &detail::VirtualFrameCalls;
 };
 
 namespace detail {
@@ -103,6 +119,36 @@ constexpr std::uint8_t CallbackMaskOf() {
         mask |= HasFixedUpdate;
     }
     return mask;
+}
+
+// A callback T declares publicly is called as T's own, without virtual dispatch: a behaviour made as a T
+// is exactly a T. One T hides (non-public) is reached through the virtual table.
+template <class T>
+const FrameCalls& FrameCallsOf() {
+    static constexpr FrameCalls calls{
+        [](Behaviour& b) {
+            if constexpr (requires(T & t) { t.T::FixedUpdate(); }) {
+                static_cast<T&>(b).T::FixedUpdate();
+            } else {
+                b.FixedUpdate();
+            }
+        },
+        [](Behaviour& b) {
+            if constexpr (requires(T & t) { t.T::Update(); }) {
+                static_cast<T&>(b).T::Update();
+            } else {
+                b.Update();
+            }
+        },
+        [](Behaviour& b) {
+            if constexpr (requires(T & t) { t.T::LateUpdate(); }) {
+                static_cast<T&>(b).T::LateUpdate();
+            } else {
+                b.LateUpdate();
+            }
+        },
+    };
+    return calls;
 }
 
 } // namespace detail

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/scene/detail/ComponentPool.h"
 #include "engine/scene/detail/ComponentQuery.h"
 
 namespace Engine {
@@ -68,6 +71,18 @@ public:
     // the whole clone is complete. The enabled flag of behaviours is copied by the engine. A component
     // that keeps the default (returns null) cannot be cloned: an error names it and the clone lacks it.
     virtual Component* CloneInto(GameObject& target, CloneMap& map) const;
+
+    // Components live in pooled storage by size (detail/ComponentPool.h): those of one type made together
+    // sit side by side, so a frame walking them walks memory in order. Placement and over-aligned forms
+    // keep their usual meaning.
+    static void* operator new(std::size_t size) { return detail::AllocatePooled(size); }
+    static void operator delete(void* memory, std::size_t size) noexcept { detail::FreePooled(memory, size); }
+    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* memory, std::size_t size, std::align_val_t align) noexcept {
+        ::operator delete(memory, size, align);
+    }
+    static void* operator new(std::size_t, void* where) noexcept { return where; }
+    static void operator delete(void*, void*) noexcept {}
 
 protected:
     // Only valid inside GameObject::AddComponent, which provides the owner.

@@ -150,10 +150,13 @@ Component& GameObject::GetComponentAtIndex(std::size_t index) const {
     return *componentList[index];
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component, std::uint8_t callbacks) {
+void GameObject::Attach(std::unique_ptr<Component> component, std::uint8_t callbacks, const detail::FrameCalls* calls) {
     auto* behaviour = dynamic_cast<Behaviour*>(component.get());
     if (behaviour != nullptr) {
         behaviour->callbacks = callbacks;
+        if (calls != nullptr) {
+            behaviour->frameCalls = calls;
+        }
     }
     componentList.push_back(std::move(component));
     if (behaviour != nullptr && activeInHierarchyFlag && !destroying) {

@@ -83,10 +83,12 @@ public:
         detail::ExchangeConstructingOwner(previous);
         T* added = component.get();
         std::uint8_t callbacks = detail::AllCallbacks;
+        const detail::FrameCalls* calls = nullptr;
         if constexpr (std::is_base_of_v<Behaviour, T>) {
             callbacks = detail::CallbackMaskOf<T>();
+            calls = &detail::FrameCallsOf<T>();
         }
-        Attach(std::move(component), callbacks);
+        Attach(std::move(component), callbacks, calls);
         return added;
     }
 
@@ -136,7 +138,7 @@ private:
 
     GameObject(std::string name, Scene& scene);
 
-    void Attach(std::unique_ptr<Component> component, std::uint8_t callbacks);
+    void Attach(std::unique_ptr<Component> component, std::uint8_t callbacks, const detail::FrameCalls* calls);
 
     std::vector<std::unique_ptr<Component>> componentList;
     std::string tagName = "Untagged";

@@ -21,10 +21,10 @@ using detail::State;
 
 namespace {
 
-template <class F>
-void RunPhase(Phase phase, F call) {
-    State().List(phase).ForEach(
-        [&call](Behaviour& behaviour) { GuardedCall([&] { call(behaviour); }, &behaviour, "A behaviour callback"); });
+void RunPhase(Phase phase) {
+    State().List(phase).ForEachCall([](Behaviour& behaviour, void (*call)(Behaviour&)) {
+        GuardedCall([&] { call(behaviour); }, &behaviour, "A behaviour callback");
+    });
 }
 
 // Every active and enabled behaviour of the loaded scenes, then the persistent scene, in hierarchy order.
@@ -63,7 +63,7 @@ void Broadcast(F call) {
 } // namespace
 
 void Lifecycle::RunFixedUpdate() {
-    RunPhase(Phase::FixedUpdate, [](Behaviour& b) { b.FixedUpdate(); });
+    RunPhase(Phase::FixedUpdate);
 }
 
 void Lifecycle::RunStart() {
@@ -71,11 +71,11 @@ void Lifecycle::RunStart() {
 }
 
 void Lifecycle::RunUpdate() {
-    RunPhase(Phase::Update, [](Behaviour& b) { b.Update(); });
+    RunPhase(Phase::Update);
 }
 
 void Lifecycle::RunLateUpdate() {
-    RunPhase(Phase::LateUpdate, [](Behaviour& b) { b.LateUpdate(); });
+    RunPhase(Phase::LateUpdate);
 }
 
 void Lifecycle::FlushDestroys() {

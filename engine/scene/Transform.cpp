@@ -14,21 +14,59 @@ namespace Engine {
 
 namespace {
 
-// parent * local for affine matrices (bottom row 0 0 0 1), the only kind a hierarchy of TRS poses makes.
-Matrix4x4 ComposeAffine(const Matrix4x4& a, const Matrix4x4& b) {
+// out = parent * local for affine matrices (bottom row 0 0 0 1), the only kind a hierarchy of TRS poses
+// makes. Written field by field into its destination: no matrix goes through the stack on the way.
+void ComposeAffine(const Matrix4x4& a, const Matrix4x4& b, Matrix4x4& out) {
+    const float m00 = a.m00 * b.m00 + a.m01 * b.m10 + a.m02 * b.m20;
+    const float m10 = a.m10 * b.m00 + a.m11 * b.m10 + a.m12 * b.m20;
+    const float m20 = a.m20 * b.m00 + a.m21 * b.m10 + a.m22 * b.m20;
+    const float m01 = a.m00 * b.m01 + a.m01 * b.m11 + a.m02 * b.m21;
+    const float m11 = a.m10 * b.m01 + a.m11 * b.m11 + a.m12 * b.m21;
+    const float m21 = a.m20 * b.m01 + a.m21 * b.m11 + a.m22 * b.m21;
+    const float m02 = a.m00 * b.m02 + a.m01 * b.m12 + a.m02 * b.m22;
+    const float m12 = a.m10 * b.m02 + a.m11 * b.m12 + a.m12 * b.m22;
+    const float m22 = a.m20 * b.m02 + a.m21 * b.m12 + a.m22 * b.m22;
+    const float m03 = a.m00 * b.m03 + a.m01 * b.m13 + a.m02 * b.m23 + a.m03;
+    const float m13 = a.m10 * b.m03 + a.m11 * b.m13 + a.m12 * b.m23 + a.m13;
+    const float m23 = a.m20 * b.m03 + a.m21 * b.m13 + a.m22 * b.m23 + a.m23;
+    out.m00 = m00;
+    out.m10 = m10;
+    out.m20 = m20;
+    out.m30 = 0.0f;
+    out.m01 = m01;
+    out.m11 = m11;
+    out.m21 = m21;
+    out.m31 = 0.0f;
+    out.m02 = m02;
+    out.m12 = m12;
+    out.m22 = m22;
+    out.m32 = 0.0f;
+    out.m03 = m03;
+    out.m13 = m13;
+    out.m23 = m23;
+    out.m33 = 1.0f;
+}
+
+// The local matrix, computed as Matrix4x4::TRS does (same operations, so the same bits), here so that a
+// pose rebuild runs without a call or a matrix passed through memory.
+Matrix4x4 LocalMatrix(Vector3 position, Quaternion rotation, Vector3 scale) {
+    const float x = rotation.x, y = rotation.y, z = rotation.z, w = rotation.w;
+    const float xx = x * x * 2.0f, yy = y * y * 2.0f, zz = z * z * 2.0f;
+    const float xy = x * y * 2.0f, xz = x * z * 2.0f, yz = y * z * 2.0f;
+    const float wx = w * x * 2.0f, wy = w * y * 2.0f, wz = w * z * 2.0f;
     Matrix4x4 m;
-    m.m00 = a.m00 * b.m00 + a.m01 * b.m10 + a.m02 * b.m20;
-    m.m10 = a.m10 * b.m00 + a.m11 * b.m10 + a.m12 * b.m20;
-    m.m20 = a.m20 * b.m00 + a.m21 * b.m10 + a.m22 * b.m20;
-    m.m01 = a.m00 * b.m01 + a.m01 * b.m11 + a.m02 * b.m21;
-    m.m11 = a.m10 * b.m01 + a.m11 * b.m11 + a.m12 * b.m21;
-    m.m21 = a.m20 * b.m01 + a.m21 * b.m11 + a.m22 * b.m21;
-    m.m02 = a.m00 * b.m02 + a.m01 * b.m12 + a.m02 * b.m22;
-    m.m12 = a.m10 * b.m02 + a.m11 * b.m12 + a.m12 * b.m22;
-    m.m22 = a.m20 * b.m02 + a.m21 * b.m12 + a.m22 * b.m22;
-    m.m03 = a.m00 * b.m03 + a.m01 * b.m13 + a.m02 * b.m23 + a.m03;
-    m.m13 = a.m10 * b.m03 + a.m11 * b.m13 + a.m12 * b.m23 + a.m13;
-    m.m23 = a.m20 * b.m03 + a.m21 * b.m13 + a.m22 * b.m23 + a.m23;
+    m.m00 = (1.0f - yy - zz) * scale.x;
+    m.m10 = (xy + wz) * scale.x;
+    m.m20 = (xz - wy) * scale.x;
+    m.m01 = (xy - wz) * scale.y;
+    m.m11 = (1.0f - xx - zz) * scale.y;
+    m.m21 = (yz + wx) * scale.y;
+    m.m02 = (xz + wy) * scale.z;
+    m.m12 = (yz - wx) * scale.z;
+    m.m22 = (1.0f - xx - yy) * scale.z;
+    m.m03 = position.x;
+    m.m13 = position.y;
+    m.m23 = position.z;
     m.m33 = 1.0f;
     return m;
 }
@@ -145,23 +183,38 @@ void Transform::MarkDirty() {
     while (!stack.empty()) {
         Transform* at = stack.back();
         stack.pop_back();
-        at->worldStale = true;
-        at->inverseStale = true;
-        if (at->poseWatchers != 0) {
-            detail::PoseWatch::Notify(*at);
-        }
-        for (Transform* child : at->children) {
-            if (!child->worldStale) {
-                stack.push_back(child);
+        // Depth first, the last child next, as a stack of all children would; the walk goes straight on to
+        // it instead of through the stack.
+        while (at != nullptr) {
+            at->worldStale = true;
+            at->inverseStale = true;
+            if (at->poseWatchers != 0) {
+                detail::PoseWatch::Notify(*at);
             }
+            Transform* next = nullptr;
+            for (Transform* child : at->children) {
+                if (child->worldStale) {
+                    continue;
+                }
+                if (child->children.empty() && child->poseWatchers == 0) {
+                    child->worldStale = true; // a leaf nobody watches: nothing to visit later
+                    child->inverseStale = true;
+                    continue;
+                }
+                if (next != nullptr) {
+                    stack.push_back(next);
+                }
+                next = child;
+            }
+            at = next;
         }
     }
 }
 
 void Transform::RebuildWorld() const {
-    const Matrix4x4 local = Matrix4x4::TRS(localPositionValue, localRotationValue, localScaleValue);
+    const Matrix4x4 local = LocalMatrix(localPositionValue, localRotationValue, localScaleValue);
     if (parentTransform != nullptr) {
-        worldMatrix = ComposeAffine(parentTransform->worldMatrix, local);
+        ComposeAffine(parentTransform->worldMatrix, local, worldMatrix);
         worldRotationValue = parentTransform->worldRotationValue * localRotationValue;
     } else {
         worldMatrix = local;

@@ -112,18 +112,18 @@ private:
     // The local pose that gives `world` under the current parent.
     void SetLocalFromWorld(const Matrix4x4& world, Quaternion worldRotation);
 
-    Vector3 localPositionValue = Vector3::zero;
-    Quaternion localRotationValue = Quaternion::identity;
-    Vector3 localScaleValue = Vector3::one;
-    mutable Matrix4x4 worldMatrix = Matrix4x4::identity;
-    mutable Matrix4x4 inverseWorldMatrix = Matrix4x4::identity;
-    mutable Quaternion worldRotationValue = Quaternion::identity;
+    // What marking stale and rebuilding the world pose read comes first, the inverse (rarely asked for) last.
     mutable bool worldStale = false;
     mutable bool inverseStale = false;
     std::uint16_t poseWatchers = 0; // see detail::PoseWatch
-
     Transform* parentTransform = nullptr;
     std::vector<Transform*> children;
+    Vector3 localPositionValue = Vector3::zero;
+    Quaternion localRotationValue = Quaternion::identity;
+    Vector3 localScaleValue = Vector3::one;
+    mutable Quaternion worldRotationValue = Quaternion::identity;
+    mutable Matrix4x4 worldMatrix = Matrix4x4::identity;
+    mutable Matrix4x4 inverseWorldMatrix = Matrix4x4::identity;
 };
 
 } // namespace Engine

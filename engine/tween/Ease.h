@@ -76,6 +76,9 @@ class Easing {
 public:
     [[nodiscard]] static float Evaluate(Ease ease, float time, float duration,
                                         float overshootOrAmplitude = DefaultEaseOvershoot, float period = 0.f);
+    // The same at fraction = time / duration, for callers that keep 1 / duration (duration above 0).
+    [[nodiscard]] static float EvaluateFraction(Ease ease, float fraction, float duration,
+                                                float overshootOrAmplitude = DefaultEaseOvershoot, float period = 0.f);
 };
 
 } // namespace Engine

@@ -46,7 +46,7 @@ void Propagate(const TweenCore& sequence) {
     const TweenCore* child = &sequence;
     while (child->parent != NoCore) {
         TweenCore& parent = pool.At(child->parent);
-        for (SequenceItem& item : parent.items) {
+        for (SequenceItem& item : parent.cold->items) {
             if (item.child != NoCore && &pool.At(item.child) == child) {
                 item.length = child->FullDuration();
                 parent.duration = std::max(parent.duration, item.start + item.length);
@@ -57,10 +57,10 @@ void Propagate(const TweenCore& sequence) {
 }
 
 void Place(TweenCore& sequence, SequenceItem item) {
-    const auto at = std::upper_bound(sequence.items.begin(), sequence.items.end(), item.start,
+    const auto at = std::upper_bound(sequence.cold->items.begin(), sequence.cold->items.end(), item.start,
                                      [](float start, const SequenceItem& other) { return start < other.start; });
     sequence.duration = std::max(sequence.duration, item.start + item.length);
-    sequence.items.insert(at, std::move(item));
+    sequence.cold->items.insert(at, std::move(item));
     Propagate(sequence);
 }
 
@@ -81,16 +81,16 @@ void Nest(TweenHandle sequenceHandle, float time, const Tween& tween) {
     const float start = time + child->delay;
     child->delay = 0.f;
     child->delayElapsed = 0.f;
-    sequence->lastInsertTime = time;
+    sequence->cold->lastInsertTime = time;
     Place(*sequence, SequenceItem{tween.Handle().index, start, child->FullDuration(), {}});
 }
 
 void Shift(TweenCore& sequence, float by) {
-    for (SequenceItem& item : sequence.items) {
+    for (SequenceItem& item : sequence.cold->items) {
         item.start += by;
     }
     sequence.duration += by;
-    sequence.lastInsertTime += by;
+    sequence.cold->lastInsertTime += by;
     Propagate(sequence);
 }
 
@@ -123,7 +123,7 @@ Sequence Sequence::Insert(float atTime, const Tween& tween) const {
 
 Sequence Sequence::Join(const Tween& tween) const {
     if (const TweenCore* core = Buildable(handle)) {
-        Nest(handle, core->lastInsertTime, tween);
+        Nest(handle, core->cold->lastInsertTime, tween);
     }
     return *this;
 }

@@ -30,15 +30,21 @@ detail::TweenCore* Controllable(TweenHandle handle, const char* operation) {
     return core;
 }
 
-void StoreCallback(TweenHandle handle, TweenCallback detail::TweenCallbacks::*field, TweenCallback callback) {
+void StoreCallback(TweenHandle handle, detail::CallbackBit bit, TweenCallback detail::TweenCallbacks::*field,
+                   TweenCallback callback) {
     if (auto* core = Find(handle)) {
-        core->callbacks.*field = std::move(callback);
+        if (callback) {
+            core->callbackMask |= bit;
+        } else {
+            core->callbackMask &= static_cast<std::uint8_t>(~bit);
+        }
+        core->cold->callbacks.*field = std::move(callback);
     }
 }
 
 void ApplyEase(detail::TweenCore& core, Ease ease, float overshoot, float period) {
     const auto& defaults = Pool().defaults;
-    if (ease == Ease::Unset || (ease == Ease::INTERNAL_Custom && !core.customEase)) {
+    if (ease == Ease::Unset || (ease == Ease::INTERNAL_Custom && !core.cold->customEase)) {
         ease = defaults.ease;
     }
     core.ease = ease;
@@ -55,7 +61,7 @@ struct CompletionAwaiter {
         return core == nullptr || core->complete;
     }
     void await_suspend(std::coroutine_handle<> awaiting) const {
-        Find(handle)->waiters.push_back([awaiting] { awaiting.resume(); });
+        Find(handle)->cold->waiters.push_back([awaiting] { awaiting.resume(); });
     }
     void await_resume() const {}
 };
@@ -103,7 +109,7 @@ Self TweenControls<Self>::SetEase(Ease ease, float amplitude, float period) cons
 template <class Self>
 Self TweenControls<Self>::SetEase(EaseFunction ease) const {
     if (auto* core = Find(handle)) {
-        core->customEase = std::move(ease);
+        core->cold->customEase = std::move(ease);
         ApplyEase(*core, Ease::INTERNAL_Custom, core->overshoot, core->period);
     }
     return self();
@@ -151,7 +157,7 @@ Self TweenControls<Self>::SetUpdate(UpdateType type, bool independentUpdate) con
 template <class Self>
 Self TweenControls<Self>::SetId(TweenId id) const {
     if (auto* core = Find(handle)) {
-        core->id = std::move(id);
+        core->cold->id = std::move(id);
     }
     return self();
 }
@@ -159,8 +165,9 @@ Self TweenControls<Self>::SetId(TweenId id) const {
 template <class Self>
 Self TweenControls<Self>::SetTargetIdentity(const void* identity, std::shared_ptr<const detail::Liveness> life) const {
     if (auto* core = Find(handle)) {
-        core->target = identity;
-        core->targetLife = std::move(life);
+        core->cold->target = identity;
+        core->hasTargetLife = life != nullptr;
+        core->cold->targetLife = std::move(life);
     }
     return self();
 }
@@ -176,7 +183,7 @@ Self TweenControls<Self>::SetAutoKill(bool autoKill) const {
 template <class Self>
 Self TweenControls<Self>::SetRelative(bool relative) const {
     if (auto* core = Find(handle)) {
-        core->relative = relative;
+        core->cold->relative = relative;
     }
     return self();
 }
@@ -191,43 +198,43 @@ Self TweenControls<Self>::SetTimeScale(float scale) const {
 
 template <class Self>
 Self TweenControls<Self>::OnStart(TweenCallback callback) const {
-    StoreCallback(handle, &detail::TweenCallbacks::onStart, std::move(callback));
+    StoreCallback(handle, detail::OnStartBit, &detail::TweenCallbacks::onStart, std::move(callback));
     return self();
 }
 
 template <class Self>
 Self TweenControls<Self>::OnPlay(TweenCallback callback) const {
-    StoreCallback(handle, &detail::TweenCallbacks::onPlay, std::move(callback));
+    StoreCallback(handle, detail::OnPlayBit, &detail::TweenCallbacks::onPlay, std::move(callback));
     return self();
 }
 
 template <class Self>
 Self TweenControls<Self>::OnUpdate(TweenCallback callback) const {
-    StoreCallback(handle, &detail::TweenCallbacks::onUpdate, std::move(callback));
+    StoreCallback(handle, detail::OnUpdateBit, &detail::TweenCallbacks::onUpdate, std::move(callback));
     return self();
 }
 
 template <class Self>
 Self TweenControls<Self>::OnStepComplete(TweenCallback callback) const {
-    StoreCallback(handle, &detail::TweenCallbacks::onStepComplete, std::move(callback));
+    StoreCallback(handle, detail::OnStepCompleteBit, &detail::TweenCallbacks::onStepComplete, std::move(callback));
     return self();
 }
 
 template <class Self>
 Self TweenControls<Self>::OnComplete(TweenCallback callback) const {
-    StoreCallback(handle, &detail::TweenCallbacks::onComplete, std::move(callback));
+    StoreCallback(handle, detail::OnCompleteBit, &detail::TweenCallbacks::onComplete, std::move(callback));
     return self();
 }
 
 template <class Self>
 Self TweenControls<Self>::OnKill(TweenCallback callback) const {
-    StoreCallback(handle, &detail::TweenCallbacks::onKill, std::move(callback));
+    StoreCallback(handle, detail::OnKillBit, &detail::TweenCallbacks::onKill, std::move(callback));
     return self();
 }
 
 template <class Self>
 Self TweenControls<Self>::OnRewind(TweenCallback callback) const {
-    StoreCallback(handle, &detail::TweenCallbacks::onRewind, std::move(callback));
+    StoreCallback(handle, detail::OnRewindBit, &detail::TweenCallbacks::onRewind, std::move(callback));
     return self();
 }
 
@@ -359,9 +366,13 @@ template class TweenControls<Sequence>;
 
 Tween Tween::From(bool relative) const {
     auto* core = Find(handle);
-    if (core != nullptr && core->plugin && !core->started) {
-        core->relative = false; // the offset is applied here, not again at start
-        core->plugin->MakeFrom(relative);
+    if (core != nullptr && core->HasValue() && !core->started) {
+        core->cold->relative = false; // the offset is applied here, not again at start
+        if (core->valueKind != detail::ValueKind::None) {
+            Pool().values.MakeFrom(core->valueKind, core->valueIndex, relative);
+        } else {
+            core->cold->plugin->MakeFrom(relative);
+        }
     }
     return *this;
 }

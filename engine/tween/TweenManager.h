@@ -25,10 +25,15 @@ public:
     static Tween To(Getter&& getter, Setter&& setter, const std::decay_t<std::invoke_result_t<Getter&>>& endValue,
                     float duration) {
         using T = std::decay_t<std::invoke_result_t<Getter&>>;
-        auto plugin =
-            std::make_unique<detail::ValuePlugin<T>>(std::function<T()>(std::forward<Getter>(getter)),
-                                                     std::function<void(T)>(std::forward<Setter>(setter)), endValue);
-        return Create(std::move(plugin), duration);
+        if constexpr (detail::TypedValueKind<T> != detail::ValueKind::None) {
+            return CreateValue<T>(std::function<T()>(std::forward<Getter>(getter)),
+                                  std::function<void(T)>(std::forward<Setter>(setter)), endValue, duration);
+        } else {
+            auto plugin = std::make_unique<detail::ValuePlugin<T>>(std::function<T()>(std::forward<Getter>(getter)),
+                                                                   std::function<void(T)>(std::forward<Setter>(setter)),
+                                                                   endValue);
+            return Create(std::move(plugin), duration);
+        }
     }
 
     // Swings the value towards `punch` and back, `vibrato` times a second, fading out and ending where it
@@ -76,6 +81,10 @@ public:
 
     // A tween over an engine-made plugin (shortcuts with their own interpolation).
     static Tween Create(std::unique_ptr<detail::TweenPlugin> plugin, float duration);
+    // A tween of a float, Vector2, Vector3 or Color through the typed value stores (what To uses for them).
+    template <class T>
+    static Tween CreateValue(std::function<T()> getter, std::function<void(T)> setter, const T& endValue,
+                             float duration);
 };
 
 } // namespace Engine

@@ -10,25 +10,17 @@
 #include "engine/resources/Resources.h"
 #include "engine/resources/StreamingAssets.h"
 #include "engine/signals/SignalBus.h"
+#include "tests/Ostrane.Kavi7/fakes/FakeServices.h"
 
 using namespace Ostrane::Kavi7;
 
 namespace {
 
-class Profile final : public App::IProfileStore {
-public:
-    void Register(Ostran::Core::ISaveable&, bool) override {}
-    void Unregister(Ostran::Core::ISaveable&) override {}
-};
-
-class Services final : public App::ISaveService, public App::ILocalisationService, public App::IApplicationService {
-public:
-    App::IProfileStore& Profile() override { return profile; }
-    std::string GetLocalizedString(std::string_view key, App::TextCategory) override { return std::string(key); }
-    std::optional<std::string> OpenFileDialog() override { return std::nullopt; }
-
-private:
-    class Profile profile;
+// The test doubles follow the service interfaces as they grow; the catalog only reads files and text.
+struct Services {
+    Fakes::FakeSaveService save;
+    Fakes::FakeLocalisation localisation;
+    Fakes::FakeApplication application;
 };
 
 // Start-up of the catalog on the shipped content: manifest, both styles, items with their icons and
@@ -43,7 +35,7 @@ void BM_PrefabCatalog_Initialize(benchmark::State& state) {
     bus.DeclareSignal<App::CatalogKeySignal>();
     for (auto _ : state) {
         City::ContentLoader loader(Assets::CityContentSettings());
-        City::PrefabCatalog catalog(loader, services, services, services, bus);
+        City::PrefabCatalog catalog(loader, services.localisation, services.save, services.application, bus);
         catalog.Initialize();
         benchmark::DoNotOptimize(catalog.variantTables().size());
         catalog.Dispose();

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/engine/support/AllocationCounter.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -67,6 +68,24 @@ void BM_RenderSystem_Submit10kRenderers1kMaterials(benchmark::State& state) {
         static_cast<double>(BenchSupport::AllocationCount() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RenderSystem_Submit10kRenderers1kMaterials)->Unit(benchmark::kMillisecond);
+
+// An idle frame of a headless run: the frame loop's tick and one camera clearing and drawing nothing on the
+// null device (no driver at all).
+void BM_RenderSystem_IdleHeadlessFrame(benchmark::State& state) {
+    auto device = RenderDevice::Boot(RenderBackend::Null);
+    Lifecycle::ResetAll();
+    GameObject* eye = GameObject::Create("Camera");
+    eye->AddComponent<Camera>()->SetClearFlags(CameraClearFlags::SolidColor);
+    FrameLoop::Tick(1.f / 60.f);
+    RenderSystem::RenderFrame();
+    for (auto _ : state) {
+        FrameLoop::Tick(1.f / 60.f);
+        RenderSystem::RenderFrame();
+    }
+    Lifecycle::ResetAll();
+    FrameLoop::Reset();
+}
+BENCHMARK(BM_RenderSystem_IdleHeadlessFrame)->Unit(benchmark::kMicrosecond);
 
 // Whole frames on the real GL device (llvmpipe in CI-like machines), 1280x720, 1000 lit boxes.
 void BM_RenderSystem_Frame1kLitBoxes720p(benchmark::State& state) {

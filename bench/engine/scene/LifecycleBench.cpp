@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <chrono>
+#include <memory>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -71,6 +74,92 @@ void BM_Lifecycle_FrameWithChurn(benchmark::State& state) {
     Lifecycle::ResetAll();
 }
 BENCHMARK(BM_Lifecycle_FrameWithChurn);
+
+// A unit that moves in Update and settles in LateUpdate, as the city's walkers do; the same work on a plain
+// class with virtual functions is the yardstick.
+struct Walker : Behaviour {
+    void Update() override { position += speed; }
+    void LateUpdate() override { settled = position * 0.5f; }
+    float position = 0.f;
+    float speed = 0.25f;
+    float settled = 0.f;
+};
+
+struct PlainUnit {
+    virtual ~PlainUnit() = default;
+    virtual void Update() = 0;
+    virtual void LateUpdate() = 0;
+};
+
+struct PlainWalker final : PlainUnit {
+    void Update() override { position += speed; }
+    void LateUpdate() override { settled = position * 0.5f; }
+    float position = 0.f;
+    float speed = 0.25f;
+    float settled = 0.f;
+};
+
+using PlainUnits = std::vector<std::unique_ptr<PlainUnit>>;
+
+void RunPlain(const PlainUnits& units) {
+    for (const auto& unit : units) {
+        unit->Update();
+    }
+    for (const auto& unit : units) {
+        unit->LateUpdate();
+    }
+}
+
+// Update and LateUpdate of 10,000 behaviours against plain loops of the same virtual calls over 10,000
+// heap objects, each side timed in turn in every iteration. The packed objects were allocated back to
+// back (the best a plain loop gets); the interleaved ones one by one between the game objects, as objects
+// made while a game runs are.
+void BM_Lifecycle_UpdatesVersusPlainVirtualLoop(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    constexpr int Count = 10000;
+    Lifecycle::ResetAll();
+    PlainUnits packed;
+    PlainUnits interleaved;
+    packed.reserve(Count);
+    interleaved.reserve(Count);
+    for (int i = 0; i < Count; ++i) {
+        packed.push_back(std::make_unique<PlainWalker>());
+    }
+    for (int i = 0; i < Count; ++i) {
+        GameObject::Create("walker")->AddComponent<Walker>();
+        interleaved.push_back(std::make_unique<PlainWalker>());
+    }
+    Frame();
+    Clock::duration engineTime{};
+    Clock::duration packedTime{};
+    Clock::duration interleavedTime{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        Lifecycle::RunUpdate();
+        Lifecycle::RunLateUpdate();
+        const auto engineEnd = Clock::now();
+        RunPlain(packed);
+        const auto packedEnd = Clock::now();
+        RunPlain(interleaved);
+        const auto end = Clock::now();
+        engineTime += engineEnd - start;
+        packedTime += packedEnd - engineEnd;
+        interleavedTime += end - packedEnd;
+        benchmark::ClobberMemory();
+    }
+    const double frames = static_cast<double>(state.iterations());
+    auto perFrame = [frames](Clock::duration time) {
+        return std::chrono::duration<double, std::nano>(time).count() / frames;
+    };
+    const double engineNs = perFrame(engineTime);
+    state.counters["engine_ns"] = engineNs;
+    state.counters["plain_packed_ns"] = perFrame(packedTime);
+    state.counters["plain_interleaved_ns"] = perFrame(interleavedTime);
+    state.counters["engine_over_plain"] = engineNs / std::max(1.0, perFrame(packedTime));
+    state.counters["engine_over_plain_interleaved"] = engineNs / std::max(1.0, perFrame(interleavedTime));
+    Lifecycle::ResetAll();
+}
+BENCHMARK(BM_Lifecycle_UpdatesVersusPlainVirtualLoop);
 
 } // namespace
 } // namespace Engine

@@ -50,6 +50,10 @@ void BM_Transform_MoveRootReadEveryPosition(benchmark::State& state) {
         }
     }
     state.SetItemsProcessed(state.iterations() * NodeCount);
+    // The world pose cost per node (printed in seconds with an SI prefix: "47n" is 47 ns): marking the
+    // hierarchy stale and rebuilding every node's pose.
+    state.counters["per_node"] = benchmark::Counter(
+        static_cast<double>(NodeCount), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     Lifecycle::ResetAll();
 }
 // Argument: 1 for the deep chain, 0 for the wide tree.

@@ -11,6 +11,19 @@ ListLink& BehaviourList::LinkOf(const Behaviour& behaviour) const {
     return const_cast<Behaviour&>(behaviour).links[static_cast<std::size_t>(phase)];
 }
 
+void (*BehaviourList::CallOf(const Behaviour& behaviour) const)(Behaviour&) {
+    switch (phase) {
+    case Phase::FixedUpdate:
+        return behaviour.frameCalls->fixedUpdate;
+    case Phase::Update:
+        return behaviour.frameCalls->update;
+    case Phase::LateUpdate:
+        return behaviour.frameCalls->lateUpdate;
+    default:
+        return nullptr;
+    }
+}
+
 void BehaviourList::Add(Behaviour& behaviour, int order) {
     ListLink& link = LinkOf(behaviour);
     if (link.index >= 0) {
@@ -18,7 +31,7 @@ void BehaviourList::Add(Behaviour& behaviour, int order) {
     }
     link.index = static_cast<int>(pending.size());
     link.pending = true;
-    pending.push_back({&behaviour, order, behaviour.GetInstanceID()});
+    pending.push_back({&behaviour, CallOf(behaviour), order, behaviour.GetInstanceID()});
     ++liveCount;
 }
 
@@ -65,7 +78,7 @@ void BehaviourList::Merge() {
     pending.clear();
     holes = 0;
     for (std::size_t i = 0; i < slots.size(); ++i) {
-        LinkOf(*slots[i].behaviour) = {static_cast<int>(i), false};
+        LinkOf(*slots[i].behaviour) = ListLink{static_cast<std::int32_t>(i), false};
     }
 }
 

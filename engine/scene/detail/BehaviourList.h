@@ -16,8 +16,8 @@ inline constexpr std::size_t PhaseCount = 4;
 
 // Where a behaviour sits in one list; kept by the behaviour so removal is O(1).
 struct ListLink {
-    int index = -1;
-    bool pending = false;
+    std::int32_t index : 31 = -1;
+    bool pending : 1 = false;
 };
 
 // Behaviours of one phase, sorted by execution order, then creation. Additions wait in a pending list
@@ -46,15 +46,32 @@ public:
         --passes;
     }
 
+    // As ForEach, also handing over the phase's call bound to the behaviour's type, so that the pass reads
+    // nothing of the behaviour beyond what that call uses.
+    template <class F>
+    void ForEachCall(F&& visit) {
+        Merge();
+        ++passes;
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            const Slot& slot = slots[i];
+            if (slot.behaviour != nullptr) {
+                visit(*slot.behaviour, slot.call);
+            }
+        }
+        --passes;
+    }
+
 private:
     struct Slot {
         Behaviour* behaviour;
+        void (*call)(Behaviour&);
         int order;
         int sequence;
     };
 
     void Merge();
     ListLink& LinkOf(const Behaviour& behaviour) const;
+    [[nodiscard]] void (*CallOf(const Behaviour& behaviour) const)(Behaviour&);
 
     Phase phase;
     std::vector<Slot> slots;

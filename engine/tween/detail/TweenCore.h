@@ -31,37 +31,22 @@ struct TweenCallbacks {
     TweenCallback onUpdate, onStepComplete, onComplete, onStart, onPlay, onKill, onRewind;
 };
 
-// The pooled state of a tween or sequence. Handles point at it by index and generation.
-// The pooled state of a tween or sequence. Handles point at it by index and generation. Fields read on
-// every frame come first so a frame touches as few cache lines per tween as possible.
-struct TweenCore {
-    std::uint32_t generation = 1;
-    bool inUse = false;
-    CoreKind kind = CoreKind::Tweener;
-    bool playing = true;
-    bool started = false;
-    std::uint32_t parent = NoCore;
-    UpdateType updateType = UpdateType::Normal;
-    bool independent = false;
-    bool complete = false;
-    bool completing = false; // inside Complete: a callback asking again must not recurse
-    bool autoKill = true;
-    float timeScale = 1.f;
-    float duration = 0.f;
-    float delay = 0.f;
-    int loops = 1; // total cycles; -1 = endless
-    LoopType loopType = LoopType::Restart;
-    Ease ease = Ease::OutQuad;
-    float overshoot = DefaultEaseOvershoot;
-    float period = 0.f;
-    // `elapsed` runs over all loops and excludes the delay.
-    float delayElapsed = 0.f;
-    float elapsed = 0.f;
-    std::shared_ptr<const Liveness> targetLife; // set when the target is an engine object
-    std::unique_ptr<TweenPlugin> plugin;
-    TweenCallbacks callbacks;
+// One bit per callback in TweenCore::callbackMask: the frame only looks at the callbacks that were set.
+enum CallbackBit : std::uint8_t {
+    OnUpdateBit = 1 << 0,
+    OnStepCompleteBit = 1 << 1,
+    OnCompleteBit = 1 << 2,
+    OnStartBit = 1 << 3,
+    OnPlayBit = 1 << 4,
+    OnKillBit = 1 << 5,
+    OnRewindBit = 1 << 6,
+};
 
-    bool relative = false;
+// What a tween touches only when it is set up, starts, ends, dies or is looked up.
+struct TweenColdState {
+    std::shared_ptr<const Liveness> targetLife; // set when the target is an engine object
+    std::unique_ptr<TweenPlugin> plugin;        // values without a typed store (rotations, shakes, ...)
+    TweenCallbacks callbacks;
     EaseFunction customEase;
     TweenId id;
     const void* target = nullptr;
@@ -70,6 +55,41 @@ struct TweenCore {
     float lastInsertTime = 0.f;
     float childTime = 0.f; // sequences: last eased local time their children were moved to
     bool passFresh = true; // sequences: the next forward move starts a pass (callbacks at 0 fire)
+    bool relative = false;
+};
+
+// The pooled state of a tween or sequence that a frame reads, kept small so that cores packed side by
+// side cost a frame as few cache lines as possible; the rest sits behind `cold`. Handles point at a core
+// by index and generation.
+struct TweenCore {
+    std::uint32_t generation = 1;
+    std::uint32_t parent = NoCore;
+    float timeScale = 1.f;
+    float duration = 0.f;
+    float inverseDuration = 0.f; // 1 / duration of a tweener (0 when it has none); sequences grow, so not kept
+    float delay = 0.f;
+    // `elapsed` runs over all loops and excludes the delay.
+    float delayElapsed = 0.f;
+    float elapsed = 0.f;
+    float overshoot = DefaultEaseOvershoot;
+    float period = 0.f;
+    int loops = 1; // total cycles; -1 = endless
+    Ease ease = Ease::OutQuad;
+    LoopType loopType = LoopType::Restart;
+    UpdateType updateType = UpdateType::Normal;
+    std::uint32_t valueIndex = 0; // slot in the typed store of valueKind
+    bool inUse = false;
+    CoreKind kind = CoreKind::Tweener;
+    bool playing = true;
+    bool started = false;
+    bool independent = false;
+    bool complete = false;
+    bool completing = false; // inside Complete: a callback asking again must not recurse
+    bool autoKill = true;
+    bool hasTargetLife = false;
+    std::uint8_t callbackMask = 0;
+    ValueKind valueKind = ValueKind::None; // the typed value a tweener drives, unless it runs a plugin
+    TweenColdState* cold = nullptr;        // owned by the pool, same slot for the core's whole life
 
     [[nodiscard]] bool Endless() const { return loops < 0; }
     [[nodiscard]] float FullDuration() const {
@@ -78,7 +98,9 @@ struct TweenCore {
         }
         return Endless() ? std::numeric_limits<float>::infinity() : duration * static_cast<float>(loops);
     }
-    [[nodiscard]] bool TargetDied() const { return targetLife && !targetLife->alive; }
+    [[nodiscard]] bool TargetDied() const { return hasTargetLife && !cold->targetLife->alive; }
+    [[nodiscard]] bool HasValue() const { return valueKind != ValueKind::None || cold->plugin != nullptr; }
+    [[nodiscard]] bool Has(CallbackBit bit) const { return (callbackMask & bit) != 0; }
 };
 
 } // namespace Engine::detail

@@ -4,23 +4,60 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Guarded.h"
+#include "engine/tween/detail/EaseCurves.h"
 #include "engine/tween/detail/TweenPool.h"
 
 namespace Engine::detail {
+
+namespace {
+
+// Most frames of most tweens: a started single-pass tweener of a typed value, playing between its start
+// and its end. Does what MoveTo would (no loop, step or end to handle) straight from the core; false
+// without touching anything when the frame needs the full path.
+bool AdvanceMidway(TweenPool& pool, TweenCore& core, float dt) {
+    const float elapsed = core.elapsed + dt;
+    if (core.valueKind == ValueKind::None || !core.started || !core.playing || core.complete || core.loops != 1 ||
+        core.delayElapsed < core.delay || !(elapsed < core.duration) || core.ease == Ease::INTERNAL_Custom ||
+        core.TargetDied()) {
+        return false;
+    }
+    const std::uint32_t generation = core.generation;
+    core.elapsed = elapsed;
+    const float eased =
+        ease::EaseFraction(core.ease, elapsed * core.inverseDuration, core.duration, core.overshoot, core.period);
+    if (core.valueKind == ValueKind::Float) {
+        pool.values.Store<float>().Apply(core.valueIndex, eased, 0);
+    } else {
+        pool.values.Apply(core.valueKind, core.valueIndex, eased, 0);
+    }
+    if (core.inUse && core.generation == generation) { // the setter may have killed its own tween
+        pool.Fire(core, OnUpdateBit, &TweenCallbacks::onUpdate);
+    }
+    return true;
+}
+
+} // namespace
 
 void TweenPool::Update(UpdateType type, float scaledDt, float unscaledDt) {
     Busy guard(*this);
     const std::size_t count = roots.size(); // tweens created by callbacks wait for the next update
     for (std::size_t i = 0; i < count && i < roots.size(); ++i) { // a callback may Clear everything
         const TweenHandle handle = roots[i];
-        const TweenCore* core = Find(handle);
+        TweenCore* core = Find(handle);
         if (core == nullptr || core->parent != NoCore || core->updateType != type) {
             continue;
         }
-        const float dt = (core->independent ? unscaledDt : scaledDt) * core->timeScale * defaults.timeScale;
+        const float dt =
+            std::max(0.f, (core->independent ? unscaledDt : scaledDt) * core->timeScale * defaults.timeScale);
         // A getter or setter that throws would throw again every frame: drop the tween.
-        if (!GuardedCall([&] { UpdateRoot(handle.index, std::max(0.f, dt)); }, nullptr, "A tween") &&
-            Alive(handle.index, handle.generation)) {
+        const bool ran = GuardedCall(
+            [&] {
+                if (!AdvanceMidway(*this, *core, dt)) {
+                    UpdateRoot(handle.index, dt);
+                }
+            },
+            nullptr, "A tween");
+        if (!ran && Alive(handle.index, handle.generation)) {
             KillCore(handle.index, true);
         }
     }
@@ -50,12 +87,16 @@ void TweenPool::StartCore(std::uint32_t index) {
     TweenCore& core = cores[index];
     const std::uint32_t generation = core.generation;
     core.started = true;
-    if (core.plugin && !core.TargetDied()) {
-        core.plugin->Start(core.relative);
+    if (!core.TargetDied()) {
+        if (core.valueKind != ValueKind::None) {
+            values.Start(core.valueKind, core.valueIndex, core.cold->relative);
+        } else if (core.cold->plugin) {
+            core.cold->plugin->Start(core.cold->relative);
+        }
     }
-    Invoke(core.callbacks.onStart);
+    Fire(core, OnStartBit, &TweenCallbacks::onStart);
     if (Alive(index, generation) && core.parent == NoCore) {
-        Invoke(core.callbacks.onPlay);
+        Fire(core, OnPlayBit, &TweenCallbacks::onPlay);
     }
 }
 
@@ -82,18 +123,18 @@ bool TweenPool::MoveTo(std::uint32_t index, float elapsed, bool forceComplete) {
     if (!Alive(index, generation)) {
         return false;
     }
-    Invoke(core.callbacks.onUpdate);
+    Fire(core, OnUpdateBit, &TweenCallbacks::onUpdate);
     const bool single = core.loops == 1 || core.duration <= 0.f; // one pass: only its end is a step
     const int steps = single ? (atEnd && !core.complete ? 1 : 0) : LoopsDone(core, elapsed) - LoopsDone(core, previous);
     for (int i = 0; i < steps && Alive(index, generation); ++i) {
-        Invoke(core.callbacks.onStepComplete);
+        Fire(core, OnStepCompleteBit, &TweenCallbacks::onStepComplete);
     }
     if (!Alive(index, generation)) {
         return false;
     }
     if (atEnd && !core.complete) {
         core.complete = true;
-        Invoke(core.callbacks.onComplete);
+        Fire(core, OnCompleteBit, &TweenCallbacks::onComplete);
         if (!Alive(index, generation)) {
             return false;
         }
@@ -138,8 +179,8 @@ TweenPool::LoopPosition TweenPool::Locate(const TweenCore& core, float elapsed, 
 }
 
 float TweenPool::EvaluateEase(const TweenCore& core, float position) const {
-    if (core.ease == Ease::INTERNAL_Custom && core.customEase) {
-        return core.customEase(core.duration > 0.f ? position / core.duration : 1.f);
+    if (core.ease == Ease::INTERNAL_Custom && core.cold->customEase) {
+        return core.cold->customEase(core.duration > 0.f ? position / core.duration : 1.f);
     }
     return Easing::Evaluate(core.ease, position, core.duration, core.overshoot, core.period);
 }
@@ -150,11 +191,17 @@ void TweenPool::Render(std::uint32_t index, float previous, float elapsed, bool 
         RenderSequence(index, previous, elapsed, atEnd);
         return;
     }
-    if (core.TargetDied() || !core.plugin) {
+    if (core.TargetDied() || !core.HasValue()) {
         return;
     }
     const LoopPosition at = Locate(core, elapsed, atEnd);
-    core.plugin->Apply(EvaluateEase(core, at.position), core.loopType == LoopType::Incremental ? at.loop : 0);
+    const float eased = EvaluateEase(core, at.position);
+    const int incrementalLoops = core.loopType == LoopType::Incremental ? at.loop : 0;
+    if (core.valueKind != ValueKind::None) {
+        values.Apply(core.valueKind, core.valueIndex, eased, incrementalLoops);
+    } else {
+        core.cold->plugin->Apply(eased, incrementalLoops);
+    }
 }
 
 // The sequence's ease maps its own time to the time its children see. Each loop boundary crossed ends the
@@ -166,26 +213,26 @@ void TweenPool::RenderSequence(std::uint32_t index, float previous, float elapse
     if (elapsed > previous && to.loop > fromLoop) {
         for (int loop = std::max(fromLoop, to.loop - 2); loop < to.loop; ++loop) {
             const bool backwards = core.loopType == LoopType::Yoyo && loop % 2 == 1;
-            if (!MoveChildren(index, core.childTime, backwards ? 0.f : core.duration)) {
+            if (!MoveChildren(index, core.cold->childTime, backwards ? 0.f : core.duration)) {
                 return;
             }
-            if (core.loopType != LoopType::Yoyo && !MoveChildren(index, core.childTime, 0.f)) {
+            if (core.loopType != LoopType::Yoyo && !MoveChildren(index, core.cold->childTime, 0.f)) {
                 return;
             }
         }
     }
     const float local = core.duration > 0.f ? EvaluateEase(core, to.position) * core.duration : 0.f;
-    MoveChildren(index, core.childTime, local);
+    MoveChildren(index, core.cold->childTime, local);
 }
 
 bool TweenPool::MoveChildren(std::uint32_t index, float from, float to) {
     TweenCore& sequence = cores[index];
     const std::uint32_t generation = sequence.generation;
     const bool forward = to >= from;
-    const bool fresh = sequence.passFresh;
-    const std::size_t count = sequence.items.size();
+    const bool fresh = sequence.cold->passFresh;
+    const std::size_t count = sequence.cold->items.size();
     for (std::size_t n = 0; n < count; ++n) {
-        const SequenceItem& item = sequence.items[forward ? n : count - 1 - n];
+        const SequenceItem& item = sequence.cold->items[forward ? n : count - 1 - n];
         if (item.child == NoCore) {
             if (forward && (fresh ? from <= item.start : from < item.start) && item.start <= to) {
                 Invoke(item.callback);
@@ -197,8 +244,8 @@ bool TweenPool::MoveChildren(std::uint32_t index, float from, float to) {
             return false;
         }
     }
-    sequence.childTime = to;
-    sequence.passFresh = !forward && to <= 0.f;
+    sequence.cold->childTime = to;
+    sequence.cold->passFresh = !forward && to <= 0.f;
     return true;
 }
 
@@ -278,7 +325,7 @@ void TweenPool::Rewind(std::uint32_t index, bool includeDelay) {
     core.complete = false;
     core.delayElapsed = includeDelay ? 0.f : core.delay;
     if (wasStarted && Alive(index, generation)) {
-        Invoke(core.callbacks.onRewind);
+        Fire(core, OnRewindBit, &TweenCallbacks::onRewind);
     }
 }
 
@@ -290,7 +337,7 @@ void TweenPool::Play(std::uint32_t index) {
     }
     core.playing = true;
     if (core.started) {
-        Invoke(core.callbacks.onPlay);
+        Fire(core, OnPlayBit, &TweenCallbacks::onPlay);
     }
 }
 

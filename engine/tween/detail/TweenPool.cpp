@@ -19,36 +19,49 @@ TweenPool::Busy::~Busy() {
     }
 }
 
-TweenHandle TweenPool::Create(CoreKind kind, std::unique_ptr<TweenPlugin> plugin, float duration) {
-    std::uint32_t index = 0;
+TweenCore& TweenPool::NewCore(CoreKind kind, float duration, std::uint32_t& index) {
     if (!freeSlots.empty()) {
         index = freeSlots.back();
         freeSlots.pop_back();
     } else {
         index = static_cast<std::uint32_t>(cores.size());
-        cores.emplace_back();
+        cores.emplace_back().cold = &colds.emplace_back();
     }
     TweenCore& core = cores[index];
     core.inUse = true;
     core.kind = kind;
-    core.plugin = std::move(plugin);
     core.duration = std::max(0.f, duration);
     if (kind == CoreKind::Tweener) {
+        core.inverseDuration = core.duration > 0.f ? 1.f / core.duration : 0.f;
         core.ease = defaults.ease;
         core.overshoot = defaults.overshoot;
         core.period = defaults.period;
     } else {
         core.ease = Ease::Linear;
     }
-    const TweenHandle handle{index, core.generation};
-    roots.push_back(handle);
-    return handle;
+    roots.push_back(TweenHandle{index, core.generation});
+    return core;
+}
+
+TweenHandle TweenPool::Create(CoreKind kind, std::unique_ptr<TweenPlugin> plugin, float duration) {
+    std::uint32_t index = 0;
+    TweenCore& core = NewCore(kind, duration, index);
+    core.cold->plugin = std::move(plugin);
+    return TweenHandle{index, core.generation};
+}
+
+TweenHandle TweenPool::Create(ValueKind kind, std::uint32_t valueIndex, float duration) {
+    std::uint32_t index = 0;
+    TweenCore& core = NewCore(CoreKind::Tweener, duration, index);
+    core.valueKind = kind;
+    core.valueIndex = valueIndex;
+    return TweenHandle{index, core.generation};
 }
 
 void TweenPool::Reserve(std::size_t count) {
     while (cores.size() < count) {
         freeSlots.insert(freeSlots.begin(), static_cast<std::uint32_t>(cores.size()));
-        cores.emplace_back();
+        cores.emplace_back().cold = &colds.emplace_back();
     }
     roots.reserve(count);
 }
@@ -81,29 +94,39 @@ void TweenPool::KillCore(std::uint32_t index, bool fireCallbacks) {
     if (core.parent == NoCore) {
         ++deadRoots;
     }
-    for (const SequenceItem& item : core.items) {
+    for (const SequenceItem& item : core.cold->items) {
         if (item.child != NoCore) {
             KillCore(item.child, fireCallbacks);
         }
     }
     if (fireCallbacks) {
-        Invoke(core.callbacks.onKill);
+        Fire(core, OnKillBit, &TweenCallbacks::onKill);
     }
     ReleaseWaiters(core); // even when dropped silently: waiting code must not hang
 }
 
 void TweenPool::ReleaseWaiters(TweenCore& core) {
-    std::vector<TweenCallback> waiting = std::move(core.waiters);
-    core.waiters.clear();
+    if (core.cold->waiters.empty()) {
+        return;
+    }
+    std::vector<TweenCallback> waiting = std::move(core.cold->waiters);
+    core.cold->waiters.clear();
     for (const TweenCallback& resume : waiting) {
         Invoke(resume);
     }
 }
 
 void TweenPool::Release(std::uint32_t index) {
-    const std::uint32_t generation = cores[index].generation;
-    cores[index] = TweenCore{};
-    cores[index].generation = generation;
+    TweenCore& core = cores[index];
+    if (core.valueKind != ValueKind::None) {
+        values.Release(core.valueKind, core.valueIndex);
+    }
+    *core.cold = TweenColdState{};
+    TweenColdState* cold = core.cold;
+    const std::uint32_t generation = core.generation;
+    core = TweenCore{};
+    core.generation = generation;
+    core.cold = cold;
     freeSlots.push_back(index);
 }
 
@@ -147,8 +170,8 @@ std::vector<TweenHandle> TweenPool::Roots(const TweenId* key) {
             continue;
         }
         // A dead target's address may belong to a new object by now: it matches nothing.
-        const bool matches = key == nullptr || core->id == *key ||
-                             (key->Object() != nullptr && core->target == key->Object() && !core->TargetDied());
+        const bool matches = key == nullptr || core->cold->id == *key ||
+                             (key->Object() != nullptr && core->cold->target == key->Object() && !core->TargetDied());
         if (matches) {
             found.push_back(handle);
         }

@@ -5,30 +5,10 @@
 #include <vector>
 
 #include "engine/tween/TweenHandle.h"
+#include "engine/tween/detail/ChunkedStore.h"
 #include "engine/tween/detail/TweenCore.h"
 
 namespace Engine::detail {
-
-// Cores in fixed chunks: references stay valid while callbacks create tweens, and neighbours share
-// cache lines.
-class CoreStore {
-public:
-    static constexpr std::size_t ChunkSize = 256;
-
-    [[nodiscard]] std::size_t size() const { return count; }
-    TweenCore& operator[](std::size_t index) { return chunks[index / ChunkSize][index % ChunkSize]; }
-    const TweenCore& operator[](std::size_t index) const { return chunks[index / ChunkSize][index % ChunkSize]; }
-    TweenCore& emplace_back() {
-        if (count == chunks.size() * ChunkSize) {
-            chunks.push_back(std::make_unique<TweenCore[]>(ChunkSize));
-        }
-        return (*this)[count++];
-    }
-
-private:
-    std::vector<std::unique_ptr<TweenCore[]>> chunks;
-    std::size_t count = 0;
-};
 
 // The manager's storage and playback. A killed core keeps its slot (and the callback that may still be
 // running) until no update or callback is on the stack, then returns to the free list.
@@ -37,6 +17,8 @@ public:
     static TweenPool& Instance();
 
     TweenHandle Create(CoreKind kind, std::unique_ptr<TweenPlugin> plugin, float duration);
+    // A tweener over a typed value already added to `values`.
+    TweenHandle Create(ValueKind kind, std::uint32_t valueIndex, float duration);
     [[nodiscard]] TweenCore* Find(TweenHandle handle) {
         if (handle.index >= cores.size()) {
             return nullptr;
@@ -58,6 +40,7 @@ public:
         float timeScale = 1.f;
     };
     Defaults defaults;
+    TypedValues values;
 
     void Reserve(std::size_t count);
     // Drops every tween without callbacks and restores the defaults.
@@ -97,6 +80,12 @@ public:
             InvokeSet(callback);
         }
     }
+    // Runs one of the core's callbacks when it was set.
+    void Fire(const TweenCore& core, CallbackBit bit, TweenCallback TweenCallbacks::*field) {
+        if (core.Has(bit)) {
+            Invoke(core.cold->callbacks.*field);
+        }
+    }
 
 private:
     struct LoopPosition {
@@ -107,6 +96,7 @@ private:
     void InvokeSet(const TweenCallback& callback);
     void ReleaseWaiters(TweenCore& core);
     void UpdateRoot(std::uint32_t index, float dt);
+    TweenCore& NewCore(CoreKind kind, float duration, std::uint32_t& index);
     bool MoveTo(std::uint32_t index, float elapsed, bool forceComplete);
     void StartCore(std::uint32_t index);
     void Render(std::uint32_t index, float previous, float elapsed, bool atEnd);
@@ -121,7 +111,8 @@ private:
     void Flush();
     void Compact();
 
-    CoreStore cores;
+    ChunkedStore<TweenCore> cores;
+    ChunkedStore<TweenColdState> colds; // colds[i] is cores[i].cold
     std::vector<std::uint32_t> freeSlots;
     std::vector<TweenHandle> roots;
     std::vector<std::uint32_t> pendingRelease;

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/math/Color.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
+#include "engine/tween/detail/ChunkedStore.h"
 
 namespace Engine::detail {
 
@@ -109,6 +112,147 @@ private:
     T start{};
     T end;
     bool captured = false;
+};
+
+// The value types with a store of their own: the frame writes them through their setter directly, with no
+// plugin object in between.
+enum class ValueKind : std::uint8_t { None, Float, Vector2, Vector3, Color };
+
+template <class T>
+inline constexpr ValueKind TypedValueKind = ValueKind::None;
+template <>
+inline constexpr ValueKind TypedValueKind<float> = ValueKind::Float;
+template <>
+inline constexpr ValueKind TypedValueKind<Vector2> = ValueKind::Vector2;
+template <>
+inline constexpr ValueKind TypedValueKind<Vector3> = ValueKind::Vector3;
+template <>
+inline constexpr ValueKind TypedValueKind<Color> = ValueKind::Color;
+
+// Typed values by slot. What a frame reads (the setter and both ends) is packed apart from what only the
+// start reads (the getter and the given end), so that a frame walks a dense array.
+template <class T>
+class ValueStore {
+public:
+    using Traits = TweenValueTraits<T>;
+
+    std::uint32_t Add(std::function<T()> getter, std::function<void(T)> setter, T endValue) {
+        std::uint32_t index = 0;
+        if (!freeSlots.empty()) {
+            index = freeSlots.back();
+            freeSlots.pop_back();
+        } else {
+            index = static_cast<std::uint32_t>(frames.size());
+            frames.emplace_back();
+            setups.emplace_back();
+        }
+        frames[index].setter = std::move(setter);
+        frames[index].end = endValue;
+        setups[index] = Setup{std::move(getter), endValue, false};
+        return index;
+    }
+
+    // Reads the start value unless a From already fixed it.
+    void Start(std::uint32_t index, bool relative) {
+        Setup& setup = setups[index];
+        if (setup.captured) {
+            return;
+        }
+        Frame& frame = frames[index];
+        frame.start = setup.getter();
+        frame.end = relative ? Traits::Relative(frame.start, setup.given) : setup.given;
+        setup.captured = true;
+    }
+
+    void Apply(std::uint32_t index, float easedPosition, int incrementalLoops) {
+        const Frame& frame = frames[index];
+        frame.setter(Traits::Evaluate(frame.start, frame.end, easedPosition, incrementalLoops));
+    }
+
+    // Swaps ends: the value jumps to the given one now and the tween runs back to the current value.
+    void MakeFrom(std::uint32_t index, bool relative) {
+        Setup& setup = setups[index];
+        Frame& frame = frames[index];
+        frame.end = setup.getter();
+        frame.start = relative ? Traits::Relative(frame.end, setup.given) : setup.given;
+        setup.captured = true;
+        frame.setter(frame.start);
+    }
+
+    // Only once no callback of the tween can be running: dropping the functions ends their captures.
+    void Release(std::uint32_t index) {
+        frames[index] = Frame{};
+        setups[index] = Setup{};
+        freeSlots.push_back(index);
+    }
+
+private:
+    struct Frame {
+        std::function<void(T)> setter;
+        T start{};
+        T end{};
+    };
+    struct Setup {
+        std::function<T()> getter;
+        T given{};
+        bool captured = false;
+    };
+
+    ChunkedStore<Frame> frames;
+    ChunkedStore<Setup> setups;
+    std::vector<std::uint32_t> freeSlots;
+};
+
+// The stores of every typed value kind, reached by kind and slot.
+class TypedValues {
+public:
+    template <class T>
+    ValueStore<T>& Store() {
+        if constexpr (TypedValueKind<T> == ValueKind::Float) {
+            return floats;
+        } else if constexpr (TypedValueKind<T> == ValueKind::Vector2) {
+            return vector2s;
+        } else if constexpr (TypedValueKind<T> == ValueKind::Vector3) {
+            return vector3s;
+        } else {
+            static_assert(TypedValueKind<T> == ValueKind::Color, "no typed store for this value type");
+            return colors;
+        }
+    }
+
+    // Calls fn(store) with the store of `kind` (not None).
+    template <class Fn>
+    decltype(auto) Visit(ValueKind kind, Fn&& fn) {
+        switch (kind) {
+        case ValueKind::Float:
+            return fn(floats);
+        case ValueKind::Vector2:
+            return fn(vector2s);
+        case ValueKind::Vector3:
+            return fn(vector3s);
+        default:
+            return fn(colors);
+        }
+    }
+
+    void Start(ValueKind kind, std::uint32_t index, bool relative) {
+        Visit(kind, [&](auto& store) { store.Start(index, relative); });
+    }
+    void Apply(ValueKind kind, std::uint32_t index, float easedPosition, int incrementalLoops) {
+        Visit(kind, [&](auto& store) { store.Apply(index, easedPosition, incrementalLoops); });
+    }
+    void MakeFrom(ValueKind kind, std::uint32_t index, bool relative) {
+        Visit(kind, [&](auto& store) { store.MakeFrom(index, relative); });
+    }
+    void Release(ValueKind kind, std::uint32_t index) {
+        Visit(kind, [&](auto& store) { store.Release(index); });
+    }
+
+private:
+    ValueStore<float> floats;
+    ValueStore<Vector2> vector2s;
+    ValueStore<Vector3> vector3s;
+    ValueStore<Color> colors;
 };
 
 } // namespace Engine::detail

@@ -1,3 +1,6 @@
+#include <memory>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/render/CameraMath.h"
@@ -136,6 +139,50 @@ TEST_F(DrawListGl, SkyboxClearDrawsTheSkyBehindEverything) {
     const auto up = Graphics::ReadPixels(32, 63, 1, 1);
     EXPECT_GT(up[2], 200);
     EXPECT_LT(up[0], 120);
+}
+
+TEST_F(DrawListGl, SeeThroughItemsDrawFarthestFirstWhateverOrderTheyCameIn) {
+    const RenderView view = Look({0, 0, -4}, Vector3::zero);
+    Material red(Shader::Find("Lit/Transparent"));
+    red.SetColor(Color(1, 0, 0, 0.5f));
+    Material green(Shader::Find("Lit/Transparent"));
+    green.SetColor(Color(0, 1, 0, 0.5f));
+    const Mesh* quad = Primitives::Shared(PrimitiveType::Quad);
+    DrawItem nearGreen = Item(quad, &green, Matrix4x4::Translate({0, 0, -1}));
+    nearGreen.worldBounds = Bounds({0, 0, -1}, Vector3::zero); // placed for the sort, never culled
+    DrawItem farRed = Item(quad, &red, Matrix4x4::Translate({0, 0, 1}));
+    farRed.worldBounds = Bounds({0, 0, 1}, Vector3::zero);
+    list.Add(nearGreen); // the near one first
+    list.Add(farRed);
+    lighting.ambient = Color::white;
+    list.Execute(view, lighting);
+    const auto pixel = Graphics::ReadPixels(32, 32, 1, 1);
+    EXPECT_GT(pixel[1], pixel[0]) << "green, nearer, was blended over red";
+    EXPECT_GT(pixel[0], 0) << "red still shows through";
+}
+
+// Hundreds of materials spread ids over several bytes of the sort key; equal ones still end up together.
+TEST(DrawListNull, ItemsOfOneMaterialBatchTogetherAmongHundreds) {
+    auto device = RenderDevice::Boot(RenderBackend::Null);
+    std::vector<std::unique_ptr<Material>> materials;
+    for (int i = 0; i < 700; ++i) {
+        materials.push_back(std::make_unique<Material>(Shader::Find(i % 3 == 0 ? "Unlit/Color" : "Lit")));
+    }
+    DrawList list;
+    DrawItem item;
+    item.mesh = Primitives::Shared(PrimitiveType::Cube);
+    for (int round = 0; round < 3; ++round) {
+        for (auto& material : materials) {
+            item.material = material.get();
+            list.Add(item);
+        }
+    }
+    RenderView view;
+    view.projection = Matrix4x4::Perspective(60, 1, 0.3f, 100);
+    view.view = CameraMath::WorldToCameraMatrix({0, 0, -5}, Quaternion::identity);
+    list.Execute(view, {});
+    EXPECT_EQ(list.stats().drawCalls, 700);
+    EXPECT_EQ(device->stats().instances, 2100);
 }
 
 TEST(DrawListNull, DrawsAreCountedWithoutAGpu) {

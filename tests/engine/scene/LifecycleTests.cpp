@@ -342,6 +342,29 @@ TEST_F(LifecycleTest, CallbacksReachBehavioursWhateverTheyOverride) {
     EXPECT_EQ(hidden->updates, 2);
 }
 
+struct Counting : Behaviour {
+    void Update() override { ++updates; }
+    void LateUpdate() override { ++lateUpdates; }
+    int updates = 0;
+    int lateUpdates = 0;
+};
+
+// Inherits its Update from Counting and replaces LateUpdate.
+struct DoubleLate : Counting {
+    void LateUpdate() override { lateUpdates += 2; }
+};
+
+TEST_F(LifecycleTest, EachTypeGetsItsOwnOverridesEvenThroughABase) {
+    auto* base = GameObject::Create("base")->AddComponent<Counting>();
+    auto* derived = GameObject::Create("derived")->AddComponent<DoubleLate>();
+    Frame();
+    Frame();
+    EXPECT_EQ(base->updates, 2);
+    EXPECT_EQ(base->lateUpdates, 2);
+    EXPECT_EQ(derived->updates, 2);
+    EXPECT_EQ(derived->lateUpdates, 4);
+}
+
 struct Thrower : Behaviour {
     void Update() override { throw std::runtime_error("broken update"); }
 };

@@ -1,3 +1,4 @@
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,34 @@ TEST_F(TransformTest, WorldQueriesComposeParentsScaleRotationAndPosition) {
     ExpectNear(parent.right(), {0, 0, -1});
     ExpectNear(child.lossyScale(), {2, 1, 1});
     ExpectSameRotation(child.rotation(), Quaternion::Euler(0, 90, 0));
+}
+
+TEST_F(TransformTest, APoseRebuildGivesTheSameBitsAsTheMatrixMaths) {
+    Transform& root = Make("root");
+    root.SetLocalPosition({1.25f, -2.5f, 1e5f});
+    root.SetLocalRotation(Quaternion::Euler(10, 33, -70));
+    root.SetLocalScale({0.3f, 2.f, 7.f});
+    const Matrix4x4 expected = Matrix4x4::TRS(root.localPosition(), root.localRotation(), root.localScale());
+    const Matrix4x4 actual = root.localToWorldMatrix();
+    EXPECT_EQ(std::memcmp(&actual, &expected, sizeof actual), 0);
+}
+
+TEST_F(TransformTest, EveryLeafUnderAMovedRootFollowsIt) {
+    Transform& root = Make("root");
+    std::vector<Transform*> leaves;
+    for (int i = 0; i < 3; ++i) {
+        leaves.push_back(&Make("leaf", &root));
+        leaves.back()->SetLocalPosition({static_cast<float>(i), 0, 0});
+    }
+    Transform& branch = Make("branch", &root);
+    Transform& deep = Make("deep", &branch);
+    for (float x : {5.f, -3.f}) {
+        root.SetPosition({x, 0, 0});
+        for (int i = 0; i < 3; ++i) {
+            ExpectNear(leaves[static_cast<size_t>(i)]->position(), {x + static_cast<float>(i), 0, 0});
+        }
+        ExpectNear(deep.position(), {x, 0, 0});
+    }
 }
 
 TEST_F(TransformTest, WorldPoseFollowsAncestorChangesAfterItWasRead) {

@@ -167,6 +167,50 @@ TEST_F(TweenTest, FromJumpsToTheGivenValueAndRunsBackToTheCurrentOne) {
     EXPECT_FLOAT_EQ(value, 10.f);
 }
 
+// Slots of dead tweens are handed to new ones: nothing of the old tween (its fixed start, its callbacks)
+// may carry over.
+TEST_F(TweenTest, ANewTweenInADeadOnesSlotStartsFresh) {
+    value = 10.f;
+    int oldUpdates = 0;
+    ValueTo(2.f, 1.f).From().OnUpdate([&] { ++oldUpdates; }).Kill();
+    Step(0.f); // the killed tween's slot is free once the update is over
+    value = 4.f;
+    int newUpdates = 0;
+    Tween fresh = ValueTo(8.f, 1.f).OnUpdate([&] { ++newUpdates; });
+    Step(0.5f);
+    EXPECT_FLOAT_EQ(value, 6.f) << "its start was read, not the old tween's";
+    fresh.OnUpdate(nullptr);
+    Step(0.25f);
+    EXPECT_FLOAT_EQ(value, 7.f);
+    EXPECT_EQ(oldUpdates, 0);
+    EXPECT_EQ(newUpdates, 1) << "a callback set back to none is not called";
+}
+
+// A setter that kills its own tween on a plain frame: the tween stops there and reports no update.
+TEST_F(TweenTest, ASetterKillingItsOwnTweenMidwayEndsIt) {
+    Tween tween;
+    int updates = 0;
+    int kills = 0;
+    tween = TweenManager::To([this] { return value; },
+                             [&](float v) {
+                                 value = v;
+                                 if (v > 0.4f) {
+                                     tween.Kill();
+                                 }
+                             },
+                             1.f, 1.f)
+                .SetEase(Ease::Linear)
+                .OnUpdate([&] { ++updates; })
+                .OnKill([&] { ++kills; });
+    Step(0.25f);
+    Step(0.25f);
+    Step(0.25f);
+    EXPECT_FLOAT_EQ(value, 0.5f);
+    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(kills, 1);
+    EXPECT_FALSE(tween.IsActive());
+}
+
 TEST_F(TweenTest, VectorColourAndRotationValues) {
     Vector2 flat{1.f, 1.f};
     Vector3 point{0.f, 2.f, 0.f};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace Engine::detail {
+
+// Slots of one size (in practice, of one component type) carved side by side out of large blocks, so a
+// frame that visits every component of a type walks memory in order instead of chasing objects scattered
+// among game objects, names and everything else. Freed slots are reused by the next allocation of their size,
+// newest first; blocks are kept until the pool goes. Any thread.
+class SlotPool {
+public:
+    static constexpr std::size_t Granule = 16; // sizes round up to this, and every slot is aligned to it
+    static constexpr std::size_t MaxSize = 1024;
+    static constexpr std::size_t BlockBytes = 64 * 1024;
+
+    // size in 1..MaxSize.
+    [[nodiscard]] void* Allocate(std::size_t size);
+    // Only memory Allocate gave for the same size.
+    void Free(void* memory, std::size_t size) noexcept;
+
+private:
+    struct FreeSlot {
+        FreeSlot* next;
+    };
+    struct SizeClass {
+        FreeSlot* freeList = nullptr;
+        std::byte* next = nullptr;
+        std::byte* end = nullptr;
+    };
+    struct Block {
+        alignas(Granule) std::byte bytes[BlockBytes];
+    };
+
+    static std::size_t RoundUp(std::size_t size) { return (size + Granule - 1) / Granule * Granule; }
+
+    std::mutex mutex;
+    std::array<SizeClass, MaxSize / Granule> classes{};
+    std::vector<std::unique_ptr<Block>> blocks;
+};
+
+// Where components live. Sizes beyond the pool's, and sanitizer builds (which must see every object on
+// its own), go to the global heap.
+void* AllocatePooled(std::size_t size);
+void FreePooled(void* memory, std::size_t size) noexcept;
+
+} // namespace Engine::detail

@@ -1,0 +1,54 @@
+#include <algorithm>
+#include <cstdint>
+#include <set>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/scene/detail/ComponentPool.h"
+
+namespace Engine::detail {
+namespace {
+
+TEST(SlotPool, SlotsOfASizeSitSideBySideAlignedAndApart) {
+    struct Case {
+        std::size_t size;
+        std::size_t stride;
+    };
+    for (const Case c : {Case{1, 16}, Case{16, 16}, Case{17, 32}, Case{120, 128}, Case{1024, 1024}}) {
+        SCOPED_TRACE(c.size);
+        SlotPool pool;
+        // More than one block's worth, so a new block starts on the way.
+        const std::size_t count = SlotPool::BlockBytes / c.stride + 3;
+        std::vector<std::byte*> slots;
+        for (std::size_t i = 0; i < count; ++i) {
+            slots.push_back(static_cast<std::byte*>(pool.Allocate(c.size)));
+            ASSERT_EQ(reinterpret_cast<std::uintptr_t>(slots.back()) % SlotPool::Granule, 0u);
+        }
+        EXPECT_EQ(slots[1] - slots[0], static_cast<std::ptrdiff_t>(c.stride));
+        EXPECT_EQ(slots[2] - slots[1], static_cast<std::ptrdiff_t>(c.stride));
+        const std::set<std::byte*> distinct(slots.begin(), slots.end());
+        EXPECT_EQ(distinct.size(), count);
+        for (std::byte* a : slots) { // writing a whole slot never reaches another one
+            std::fill(a, a + c.size, std::byte{0x5a});
+        }
+        for (std::byte* slot : slots) {
+            pool.Free(slot, c.size);
+        }
+    }
+}
+
+TEST(SlotPool, AFreedSlotIsReusedByItsOwnSizeOnly) {
+    SlotPool pool;
+    void* a = pool.Allocate(40);
+    void* b = pool.Allocate(40);
+    pool.Free(a, 40);
+    void* other = pool.Allocate(100);
+    EXPECT_NE(other, a);
+    EXPECT_EQ(pool.Allocate(48), a); // 40 and 48 share a size class
+    pool.Free(b, 40);
+    EXPECT_EQ(pool.Allocate(33), b);
+}
+
+} // namespace
+} // namespace Engine::detail
