@@ -10,13 +10,18 @@
 #include <system_error>
 #include <vector>
 
-#include "app/AppServices.h"
+#include "Ostrane.Kavi7/app/GameInstaller.h"
+#include "Ostrane.Kavi7/app/GameSettings.h"
+#include "Ostrane.Kavi7/audio/SoundtrackService.h"
 #include "app/InputLog.h"
+#include "app/LaunchSettings.h"
 #include "app/UiTestCanvas.h"
+#include "assets/Prefabs/AudioContent.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSettings.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Debug.h"
+#include "engine/di/ProjectContext.h"
 #include "engine/input/Cursor.h"
 #include "engine/input/InputActionAsset.h"
 #include "engine/input/InputSystem.h"
@@ -249,17 +254,27 @@ int RunGame(const LaunchOptions& options) {
         if (!options.playClipPath.empty()) {
             hooks.push_back(PlayClipOnce(options.playClipPath));
         }
-        auto services = std::make_unique<AppServices>();
-        services->ApplySettings(options.settings);
+        // The game's sounds are built here, before the services that play them, and outlive them.
+        auto audio = std::make_unique<Ostrane::Kavi7::Assets::AudioContent>();
+        Ostrane::Kavi7::App::GameConfig config;
+        config.soundtrack.hubSettings = Ref<Sonquil::AudioHubSettings>(&audio->hubSettings());
+        // The application's services live in the project container, from here until the frame loop ends.
+        ProjectContext::RegisterInstaller(std::make_unique<Ostrane::Kavi7::App::GameInstaller>(std::move(config)));
+        ApplySettings(ProjectContext::Instance().container().Resolve<Ostrane::Kavi7::App::IGameSettings>(),
+                      options.settings);
         RegisterScenes();
         SceneManager::LoadScene(0);
         // The boot scene stands in for the title screen until the session flow shows it. A clip check
         // wants the output to itself.
         if (options.playClipPath.empty()) {
-            services->StartTitleSound();
+            auto& soundtrack =
+                ProjectContext::Instance().container().Resolve<Ostrane::Kavi7::Audio::SoundtrackService>();
+            soundtrack.SetTrack(&audio->titleTheme());
+            soundtrack.PlayOneShot(Ostrane::Kavi7::Assets::AudioContent::TitleChime);
         }
         FrameLoop::Run();
-        services.reset();
+        ProjectContext::Reset();
+        audio.reset();
         inputLog.reset();
         input = {};
         Cursor::Reset();
@@ -269,6 +284,7 @@ int RunGame(const LaunchOptions& options) {
         exitCode = *screenshotFailed ? 1 : 0;
     } catch (const std::exception& error) {
         Debug::LogException(error);
+        ProjectContext::Reset();
         AudioSettings::Shutdown();
         exitCode = 1;
     }

@@ -31,4 +31,12 @@ struct ScreenshotTakenSignal {
     std::string path;
 };
 
+// A save was written at the player's request; the save's name.
+struct SaveCompletedSignal {
+    std::string name;
+};
+
+// Offers the next unlock at once (a hotkey).
+struct UnlockNowSignal {};
+
 } // namespace Ostrane::Kavi7::App

@@ -8,6 +8,7 @@
 #include "Ostrane.Kavi7/app/LoggingServiceBase.h"
 #include "engine/core/Event.h"
 #include "engine/core/HookToken.h"
+#include "engine/di/IInitializable.h"
 #include "engine/loop/AsyncOperation.h"
 
 namespace Engine {
@@ -21,6 +22,8 @@ class IPlatformLinks;
 class ISceneTransitions;
 
 struct PlatformConfig {
+    // The plain build's services; false binds the store build's.
+    bool usePlainService = true;
     std::string firstLink;
     std::string secondLink;
     std::string storeLink;
@@ -33,7 +36,7 @@ struct PlatformConfig {
 
 // The plain build's platform service: no store, so the player has a fixed name and no user id (saves
 // then lie directly in the data folder). Main thread only.
-class ApplicationService : public LoggingServiceBase, public IApplicationService {
+class ApplicationService : public LoggingServiceBase, public IApplicationService, public Engine::IInitializable {
 public:
     static constexpr std::string_view PlainPlayerName = "Player";
 
@@ -45,7 +48,7 @@ public:
     ApplicationService& operator=(const ApplicationService&) = delete;
 
     // Applies the stored frame rate and render scale and follows the frame-rate setting from then on.
-    void Initialize();
+    void Initialize() override;
 
     void Quit() override;
     void QuitImmediately() override;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "Ostran.Core/storage/ISaveable.h"
 
 namespace Ostrane::Kavi7::App {
@@ -14,6 +17,11 @@ public:
     virtual void Register(Ostran::Core::ISaveable& saveable, bool loadNow) = 0;
     // Does nothing for a saveable that is not registered.
     virtual void Unregister(Ostran::Core::ISaveable& saveable) = 0;
+    // The save the game reopens at start: a plain file name inside the save folder, or nothing.
+    // Throws Engine::ArgumentException for a name that is not a plain file name.
+    virtual void SetLastSaveName(std::optional<std::string> name) = 0;
+    // Writes the profile; throws Engine::IOException when it cannot (the previous file is kept).
+    virtual void Save() = 0;
 };
 
 } // namespace Ostrane::Kavi7::App

@@ -7,6 +7,7 @@
 
 #include "Ostrane.Kavi7/app/ILocalisationService.h"
 #include "Ostrane.Kavi7/app/LoggingServiceBase.h"
+#include "engine/di/IInitializable.h"
 
 namespace Ostrane::Kavi7::App {
 
@@ -22,7 +23,9 @@ struct LocalisationConfig {
 
 // Chooses the locale at start (the stored choice, else the system language, else the default) among
 // the allowed ones, and looks up texts by category. Main thread only.
-class LocalisationService final : public LoggingServiceBase, public ILocalisationService {
+class LocalisationService final : public LoggingServiceBase,
+                                  public ILocalisationService,
+                                  public Engine::IInitializable {
 public:
     // Set once a choice was made, so later starts follow the locale setting, not the system language.
     static constexpr std::string_view ChosenKey = "localisation.chosen";
@@ -30,7 +33,7 @@ public:
     LocalisationService(IGameSettings& settings, LocalisationConfig config, const IApplicationService& application,
                         ILocalePackage& package);
 
-    void Initialize();
+    void Initialize() override;
 
     const std::vector<std::string>& GetLocales() override;
     [[nodiscard]] std::string CurrentLocale() const override;

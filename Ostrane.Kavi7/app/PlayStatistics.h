@@ -5,6 +5,7 @@
 
 #include "Ostran.Core/storage/ISaveable.h"
 #include "Ostrane.Kavi7/app/IStatsTracker.h"
+#include "engine/di/IInitializable.h"
 
 namespace Ostrane::Kavi7::App {
 
@@ -27,7 +28,7 @@ struct PlayStatsKeys {
 using PlayClock = std::function<double()>;
 
 // The plain build's statistics, all in the profile. Main thread only.
-class PlayStatistics : public IStatsTracker, public Ostran::Core::ISaveable {
+class PlayStatistics : public IStatsTracker, public Ostran::Core::ISaveable, public Engine::IInitializable {
 public:
     PlayStatistics(IProfileStore& profile, PlayClock clock = {});
     ~PlayStatistics() override;
@@ -35,7 +36,7 @@ public:
     PlayStatistics& operator=(const PlayStatistics&) = delete;
 
     // Registers with the profile, which restores the statistics at once.
-    void Initialize();
+    void Initialize() override;
 
     [[nodiscard]] int PlaySeconds() const override { return playSeconds; }
     [[nodiscard]] int LaunchCount() const override { return launches; }

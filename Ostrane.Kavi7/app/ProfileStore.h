@@ -52,7 +52,7 @@ public:
     // Writes the header and every registered saveable's state. Throws Engine::IOException when the file
     // cannot be written (the previous file is kept) and does nothing while a damaged file could not be
     // moved aside.
-    void Save();
+    void Save() override;
     // The same with the write on the worker pool; the state is captured before this returns. A failed
     // write faults the task.
     Engine::Task<void> SaveAsync();
@@ -69,7 +69,7 @@ public:
     // The save the game reopens: a plain file name inside the save folder, or nothing.
     [[nodiscard]] const std::optional<std::string>& LastSaveName() const { return lastSaveName; }
     // Throws Engine::ArgumentException for a name that is not a plain file name.
-    void SetLastSaveName(std::optional<std::string> name);
+    void SetLastSaveName(std::optional<std::string> name) override;
 
     [[nodiscard]] std::string FilePath() const;
     [[nodiscard]] const Engine::ValueDictionary& Data() const { return data; }

@@ -4,6 +4,8 @@
 
 #include "Ostran.Core/extensions/Util.h"
 #include "Ostrane.Kavi7/city/AttachSocket.h"
+#include "Ostrane.Kavi7/city/CellMarker.h"
+#include "Ostrane.Kavi7/city/CellVariant.h"
 #include "Ostrane.Kavi7/city/PartModelDetails.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
@@ -128,6 +130,28 @@ std::vector<ModelRecipe> Models() {
     return models;
 }
 
+// Four paintable spots on the ground of a cell variant: small flower beds the brush plants where no
+// building stands.
+void AddCellMarkers(Engine::GameObject& object, const std::shared_ptr<Engine::Material>& bloom) {
+    std::vector<Engine::Ref<City::CellMarker>> markers;
+    for (const Vector3 position :
+         {Vector3{-0.3f, 0.f, -0.3f}, {0.3f, 0.f, -0.3f}, {-0.3f, 0.f, 0.3f}, {0.3f, 0.f, 0.3f}}) {
+        Engine::GameObject* spot = Engine::GameObject::Create("Marker", &object.transform());
+        spot->transform().SetLocalPosition(position);
+        Engine::GameObject* bed = Engine::GameObject::Create("Bed", &spot->transform());
+        bed->transform().SetLocalScale({0.18f, 0.08f, 0.18f});
+        bed->AddComponent<Engine::MeshFilter>()->SetSharedMesh(Engine::Primitives::Shared(PrimitiveType::Sphere));
+        bed->AddComponent<Engine::MeshRenderer>()->SetSharedMaterial(bloom.get());
+        auto* marker = spot->AddComponent<City::CellMarker>();
+        marker->SetSettings({.testMode = City::MarkerTestMode::NeedsFree,
+                             .takenSource = City::MarkerTakenSource::Stored,
+                             .radius = 0.15f,
+                             .layerMask = Engine::Physics::AllLayers});
+        markers.emplace_back(marker);
+    }
+    object.AddComponent<City::CellVariant>()->SetMarkers(std::move(markers));
+}
+
 // The pieces share one mesh per primitive and one material per colour, made once per registration and
 // kept alive by the prefab's builder.
 Engine::Prefab MakePrefab(const ModelRecipe& recipe) {
@@ -141,7 +165,8 @@ Engine::Prefab MakePrefab(const ModelRecipe& recipe) {
     }
     const Root root = recipe.root;
     const std::string name = Engine::Path::GetFileName(recipe.id);
-    return Engine::Prefab(name, [built, root](Engine::GameObject& object) {
+    const std::shared_ptr<Engine::Material> bloom = root == Root::Cell ? Coloured("#F4A6C1") : nullptr;
+    return Engine::Prefab(name, [built, root, bloom](Engine::GameObject& object) {
         Engine::Mesh* first = nullptr;
         for (const Built& item : built) {
             Engine::GameObject* child = Engine::GameObject::Create("Piece", &object.transform());
@@ -156,6 +181,8 @@ Engine::Prefab MakePrefab(const ModelRecipe& recipe) {
             object.AddComponent<City::PartModelDetails>()->SetMesh(first);
         } else if (root == Root::Part) {
             object.AddComponent<City::AttachSocket>();
+        } else {
+            AddCellMarkers(object, bloom);
         }
     });
 }

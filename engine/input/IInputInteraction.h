@@ -9,6 +9,7 @@
 namespace Engine {
 
 class InputAction;
+class InputControl;
 class InputInteractionContext;
 
 // Decides from a binding's input when the action starts, performs and cancels (a press, a hold). Each
@@ -25,6 +26,10 @@ public:
     // A parameter from the data file; the default knows none. Throw ArgumentException for an unknown
     // name or a bad value.
     virtual void SetParameter(std::string_view name, std::string_view value);
+    // Called when its binding is added to an action, with the control that is (or will be) first in the
+    // action's control list (null when there is none). Throw ArgumentException when the interaction
+    // cannot work with it, so a bad binding fails where it is declared rather than mid-game.
+    virtual void CheckBinding(const InputControl* firstActionControl) const { static_cast<void>(firstActionControl); }
 };
 
 namespace detail {

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <tuple>
 
 #include "engine/core/Debug.h"
 #include "engine/image/ImageCodec.h"
@@ -28,7 +29,9 @@ struct ResourcesState {
     std::mutex mutex;
     std::optional<std::string> root;
     std::map<std::pair<std::string, std::type_index>, std::shared_ptr<void>> registered;
-    std::map<std::pair<std::string, CacheKind>, std::weak_ptr<void>> loaded;
+    // Keyed by the file's folder as well: a load still running when the folder changes must not leave
+    // its result where loads from the new folder find it.
+    std::map<std::tuple<std::string, std::string, CacheKind>, std::weak_ptr<void>> loaded;
 };
 
 ResourcesState& State() {
@@ -74,8 +77,8 @@ std::span<const std::string_view> ExtensionsFor(CacheKind kind) {
     return ImageExtensions;
 }
 
-std::optional<std::string> FindFile(const std::string& path, CacheKind kind) {
-    const std::string base = Path::Combine(Resources::root(), path);
+std::optional<std::string> FindFile(const std::string& folder, const std::string& path, CacheKind kind) {
+    const std::string base = Path::Combine(folder, path);
     for (const std::string_view extension : ExtensionsFor(kind)) {
         std::string candidate = base + std::string(extension);
         if (File::Exists(candidate)) {
@@ -86,18 +89,19 @@ std::optional<std::string> FindFile(const std::string& path, CacheKind kind) {
 }
 
 template <class T>
-std::shared_ptr<T> Cached(const std::string& path, CacheKind kind) {
+std::shared_ptr<T> Cached(const std::string& folder, const std::string& path, CacheKind kind) {
     ResourcesState& state = State();
     std::lock_guard lock(state.mutex);
-    const auto found = state.loaded.find({path, kind});
+    const auto found = state.loaded.find({folder, path, kind});
     return found == state.loaded.end() ? nullptr : std::static_pointer_cast<T>(found->second.lock());
 }
 
 template <class T>
-std::shared_ptr<T> Remember(const std::string& path, CacheKind kind, std::shared_ptr<T> asset) {
+std::shared_ptr<T> Remember(const std::string& folder, const std::string& path, CacheKind kind,
+                            std::shared_ptr<T> asset) {
     ResourcesState& state = State();
     std::lock_guard lock(state.mutex);
-    auto& slot = state.loaded[{path, kind}];
+    auto& slot = state.loaded[{folder, path, kind}];
     if (auto earlier = std::static_pointer_cast<T>(slot.lock())) {
         return earlier; // another thread loaded it meanwhile: keep one shared object
     }
@@ -176,32 +180,32 @@ std::vector<std::string> Resources::ListPaths(std::string_view folder, std::type
     return {paths.begin(), paths.end()};
 }
 
-std::shared_ptr<TextAsset> Resources::LoadTextAsset(std::string_view path) {
+std::shared_ptr<TextAsset> Resources::LoadTextAsset(const std::string& folder, std::string_view path) {
     const auto key = Normalise(path);
     if (!key) {
         return nullptr;
     }
-    if (auto cached = Cached<TextAsset>(*key, CacheKind::Text)) {
+    if (auto cached = Cached<TextAsset>(folder, *key, CacheKind::Text)) {
         return cached;
     }
-    const auto file = FindFile(*key, CacheKind::Text);
+    const auto file = FindFile(folder, *key, CacheKind::Text);
     if (!file) {
         return nullptr;
     }
     auto asset = std::make_shared<TextAsset>(Path::GetFileNameWithoutExtension(*file),
                                              File::ReadAllBytes(*file, MaxResourceBytes));
-    return Remember(*key, CacheKind::Text, std::move(asset));
+    return Remember(folder, *key, CacheKind::Text, std::move(asset));
 }
 
-std::shared_ptr<Texture2D> Resources::LoadTexture(std::string_view path) {
+std::shared_ptr<Texture2D> Resources::LoadTexture(const std::string& folder, std::string_view path) {
     const auto key = Normalise(path);
     if (!key) {
         return nullptr;
     }
-    if (auto cached = Cached<Texture2D>(*key, CacheKind::Texture)) {
+    if (auto cached = Cached<Texture2D>(folder, *key, CacheKind::Texture)) {
         return cached;
     }
-    const auto file = FindFile(*key, CacheKind::Texture);
+    const auto file = FindFile(folder, *key, CacheKind::Texture);
     if (!file) {
         return nullptr;
     }
@@ -211,26 +215,26 @@ std::shared_ptr<Texture2D> Resources::LoadTexture(std::string_view path) {
     texture->LoadRawTextureData(image.pixels);
     texture->SetName(Path::GetFileNameWithoutExtension(*file));
     texture->Apply();
-    return Remember(*key, CacheKind::Texture, std::move(texture));
+    return Remember(folder, *key, CacheKind::Texture, std::move(texture));
 }
 
-std::shared_ptr<Sprite> Resources::LoadSprite(std::string_view path) {
+std::shared_ptr<Sprite> Resources::LoadSprite(const std::string& folder, std::string_view path) {
     const auto key = Normalise(path);
     if (!key) {
         return nullptr;
     }
-    if (auto cached = Cached<Sprite>(*key, CacheKind::Sprite)) {
+    if (auto cached = Cached<Sprite>(folder, *key, CacheKind::Sprite)) {
         return cached;
     }
-    auto texture = LoadTexture(*key);
+    auto texture = LoadTexture(folder, *key);
     if (!texture) {
         return nullptr;
     }
-    return Remember(*key, CacheKind::Sprite, Sprite::Create(std::move(texture)));
+    return Remember(folder, *key, CacheKind::Sprite, Sprite::Create(std::move(texture)));
 }
 
-void Resources::LogMissing(std::string_view path, std::string_view type) {
-    Debug::LogError("Resources: no " + std::string(type) + " at '" + std::string(path) + "' in '" + root() + "'");
+void Resources::LogMissing(std::string_view path, std::string_view type, const std::string& folder) {
+    Debug::LogError("Resources: no " + std::string(type) + " at '" + std::string(path) + "' in '" + folder + "'");
 }
 
 void Resources::LogDamaged(std::string_view path, std::string_view type, const Exception& error) {

@@ -22,27 +22,20 @@ namespace Engine {
 // .bytes, .csv and .yaml files; textures and sprites from .png and .jpg. Objects that are not files
 // (prefab builders, settings assets, sounds) are registered under a path by their owners and found the
 // same way. A missing resource returns null and logs an error. Loaded assets are shared: loading a path
-// again while an earlier result is alive returns the same object. Thread-safe.
+// again while an earlier result is alive returns the same object, until SetRoot switches folders; what
+// was read from one folder is never handed out for another. Thread-safe.
 class Resources {
 public:
     template <class T>
     [[nodiscard]] static std::shared_ptr<T> Load(std::string_view path) {
-        try {
-            if (auto found = Find<T>(path)) {
-                return found;
-            }
-            LogMissing(path, TypeLabel<T>());
-        } catch (const Exception& error) {
-            LogDamaged(path, TypeLabel<T>(), error);
-        }
-        return nullptr;
+        return LoadFrom<T>(root(), path);
     }
 
     // As Load, but a missing resource gives null without a log line (a damaged one is still logged).
     template <class T>
     [[nodiscard]] static std::shared_ptr<T> TryLoad(std::string_view path) {
         try {
-            return Find<T>(path);
+            return Find<T>(root(), path);
         } catch (const Exception& error) {
             LogDamaged(path, TypeLabel<T>(), error);
         }
@@ -67,8 +60,9 @@ public:
         if (auto registered = FindRegistered(path, typeid(T))) {
             return ResourceRequest<T>(std::static_pointer_cast<T>(registered));
         }
-        (void)root(); // the default folder is looked up here, on the caller's thread, not on the loader's
-        return ResourceRequest<T>(std::async(std::launch::async, [key = std::string(path)] { return Load<T>(key); }));
+        // The folder is the one at the time of the request, whenever the loader thread gets to it.
+        return ResourceRequest<T>(std::async(
+            std::launch::async, [folder = root(), key = std::string(path)] { return LoadFrom<T>(folder, key); }));
     }
 
     // Makes `asset` the resource at `path` for Load<T>; a later registration of the same path and type
@@ -117,16 +111,29 @@ private:
     }
 
     template <class T>
-    static std::shared_ptr<T> Find(std::string_view path) {
+    static std::shared_ptr<T> LoadFrom(const std::string& folder, std::string_view path) {
+        try {
+            if (auto found = Find<T>(folder, path)) {
+                return found;
+            }
+            LogMissing(path, TypeLabel<T>(), folder);
+        } catch (const Exception& error) {
+            LogDamaged(path, TypeLabel<T>(), error);
+        }
+        return nullptr;
+    }
+
+    template <class T>
+    static std::shared_ptr<T> Find(const std::string& folder, std::string_view path) {
         if (auto registered = FindRegistered(path, typeid(T))) {
             return std::static_pointer_cast<T>(registered);
         }
         if constexpr (std::is_same_v<T, TextAsset>) {
-            return LoadTextAsset(path);
+            return LoadTextAsset(folder, path);
         } else if constexpr (std::is_same_v<T, Texture2D>) {
-            return LoadTexture(path);
+            return LoadTexture(folder, path);
         } else if constexpr (std::is_same_v<T, Sprite>) {
-            return LoadSprite(path);
+            return LoadSprite(folder, path);
         } else {
             return nullptr;
         }
@@ -135,10 +142,11 @@ private:
     static std::shared_ptr<void> FindRegistered(std::string_view path, std::type_index type);
     static void Register(std::string_view path, std::type_index type, std::shared_ptr<void> asset);
     static std::vector<std::string> ListPaths(std::string_view folder, std::type_index type, FileKind kind);
-    static std::shared_ptr<TextAsset> LoadTextAsset(std::string_view path);
-    static std::shared_ptr<Texture2D> LoadTexture(std::string_view path);
-    static std::shared_ptr<Sprite> LoadSprite(std::string_view path);
-    static void LogMissing(std::string_view path, std::string_view type);
+    // `folder` is the resources folder the file is read from and cached under.
+    static std::shared_ptr<TextAsset> LoadTextAsset(const std::string& folder, std::string_view path);
+    static std::shared_ptr<Texture2D> LoadTexture(const std::string& folder, std::string_view path);
+    static std::shared_ptr<Sprite> LoadSprite(const std::string& folder, std::string_view path);
+    static void LogMissing(std::string_view path, std::string_view type, const std::string& folder);
     static void LogDamaged(std::string_view path, std::string_view type, const Exception& error);
 };
 

@@ -141,6 +141,12 @@ void ActionRunner::AddBinding(InputAction& action, const InputBinding& binding) 
         }
         state.interactions.push_back(std::move(slot));
     }
+    const InputControl* firstControl = !st.controls.empty()     ? st.controls.front()
+                                       : state.controls.empty() ? nullptr
+                                                                : &InputDevices::Get().control(state.controls.front());
+    for (const InteractionSlot& slot : state.interactions) {
+        slot.interaction->CheckBinding(firstControl);
+    }
     const bool floatBinding = IsFloatType(state.valueType);
     if (action.expected && IsFloatType(*action.expected) != floatBinding) {
         throw ArgumentException("binding " + Describe(binding) + " gives " + std::string(ToString(state.valueType)) +

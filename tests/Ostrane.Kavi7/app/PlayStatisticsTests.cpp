@@ -28,7 +28,8 @@ public:
             registered = nullptr;
         }
     }
-    void Save() { data.Set(registered->Key(), registered->CaptureState()); }
+    void SetLastSaveName(std::optional<std::string>) override {}
+    void Save() override { data.Set(registered->Key(), registered->CaptureState()); }
 
     ValueDictionary data;
     Ostran::Core::ISaveable* registered = nullptr;

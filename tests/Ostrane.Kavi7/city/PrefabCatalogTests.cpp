@@ -226,6 +226,31 @@ TEST(PrefabCatalog, RandomPicksWithOnlyTheDefaultStyle) {
     EXPECT_EQ(single.PickRandomDefinition(true, true)->header.identifier, "meadow");
 }
 
+// The world grid builds a catalog while an older one (and its background manifest load) may still be
+// alive; each must read only its own folder.
+TEST(PrefabCatalog, TwoCatalogsAliveAtOnceReadTheirOwnContent) {
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        CatalogRig first("catalog-first");
+        first.content.Write("T/Manifest.xml", "<ContentManifest><headers>" + Header("meadow", "a.xml", "") +
+                                                  Header("b", "b.xml", "") + "</headers></ContentManifest>");
+        first.content.Write("T/a.xml", Data({"a1"}));
+        first.content.Write("T/b.xml", Data({"b1"}));
+        PrefabCatalog& one = first.Make();
+
+        CatalogRig second("catalog-second");
+        second.content.Write("T/Manifest.xml", "<ContentManifest><headers>" + Header("meadow", "c.xml", "") +
+                                                   "</headers></ContentManifest>");
+        second.content.Write("T/c.xml", Data({"c1"}));
+        Engine::LogCapture errors;
+        PrefabCatalog& two = second.Make();
+        EXPECT_FALSE(errors.Contains(Engine::LogType::Error, "cannot be read"));
+        EXPECT_EQ(two.cellDefinitions().Count(), 1);
+        EXPECT_EQ(two.GetCellDefinition("meadow")->tables.front()->name, "c1");
+        EXPECT_EQ(one.cellDefinitions().Count(), 2);
+    }
+}
+
 TEST(PrefabCatalog, MaterialPoolHandsEntriesOutWithoutRepeats) {
     CatalogRig rig("catalog-materials");
     rig.content.Write("T/Manifest.xml",

@@ -4,17 +4,20 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 
 #include "engine/resources/Resources.h"
 
 namespace Ostrane::Kavi7::Fakes {
 
 // A resources folder of its own for one test, written file by file; the previous folder comes back
-// when it goes.
+// when it goes. The folder carries the process id, since CTest runs the tests of one fixture in
+// parallel processes.
 class ContentFixture {
 public:
     explicit ContentFixture(std::string_view name)
-        : root(std::filesystem::temp_directory_path() / ("kavi7-content-" + std::string(name))),
+        : root(std::filesystem::temp_directory_path() /
+               ("kavi7-content-" + std::string(name) + "-" + std::to_string(::getpid()))),
           previous(Engine::Resources::root()) {
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Ostrane.Kavi7/app/IApplicationService.h"
@@ -20,6 +21,8 @@ public:
     Engine::ValueDictionary data;
     std::vector<Ostran::Core::ISaveable*> registered;
     int restores = 0;
+    int saves = 0;
+    std::optional<std::string> lastSaveName;
 
     void Register(Ostran::Core::ISaveable& saveable, bool loadNow) override {
         registered.push_back(&saveable);
@@ -34,18 +37,90 @@ public:
     void Unregister(Ostran::Core::ISaveable& saveable) override {
         registered.erase(std::remove(registered.begin(), registered.end(), &saveable), registered.end());
     }
+    void SetLastSaveName(std::optional<std::string> name) override { lastSaveName = std::move(name); }
     // What the real store writes on save.
-    void Save() {
+    void Save() override {
+        ++saves;
         for (Ostran::Core::ISaveable* saveable : registered) {
             data.Set(saveable->Key(), saveable->CaptureState());
         }
     }
 };
 
+// Saves in memory: Save captures every registered saveable into `file`, ApplyLoadedData restores from it.
 class FakeSaveService final : public App::ISaveService {
 public:
     FakeProfileStore profile;
+    Engine::ValueDictionary file;
+    std::vector<Ostran::Core::ISaveable*> saveables;
+    std::vector<std::string> calls; // "Save", "NewSave", "Apply" in call order
+    std::string sessionName = "session";
+    std::string saveName = "2026-01-01_00-00-00";
+    bool unsaved = false;
+    int unsavedCalls = 0; // SetHasUnsavedChanges calls
+    std::vector<App::ScreenshotPresetOption> presets;
+
     App::IProfileStore& Profile() override { return profile; }
+    void Save(bool) override {
+        calls.emplace_back("Save");
+        for (Ostran::Core::ISaveable* saveable : saveables) {
+            file.Set(saveable->Key(), saveable->CaptureState());
+        }
+    }
+    Engine::Task<void> SaveAsync(bool silent) override {
+        Save(silent);
+        return Engine::CompletedTask();
+    }
+    void TakeScreenshot(int, bool) override {}
+    Engine::Task<void> LoadAsync(std::string) override { return Engine::CompletedTask(); }
+    void NewSave(std::string_view name) override {
+        calls.emplace_back("NewSave");
+        sessionName = name.empty() ? "new-session" : std::string(name);
+        file.Clear();
+        unsaved = false;
+    }
+    const std::string& SessionName() const override { return sessionName; }
+    const std::string& CurrentSaveName() const override { return saveName; }
+    void ApplyLoadedData() override {
+        calls.emplace_back("Apply");
+        for (Ostran::Core::ISaveable* saveable : saveables) {
+            if (const Engine::Value* entry = file.Find(saveable->Key())) {
+                saveable->RestoreState(*entry, 1);
+            }
+        }
+    }
+    void Register(Ostran::Core::ISaveable& saveable, bool loadNow) override {
+        if (std::find(saveables.begin(), saveables.end(), &saveable) != saveables.end()) {
+            return;
+        }
+        saveables.push_back(&saveable);
+        if (const Engine::Value* entry = file.Find(saveable.Key()); loadNow && entry != nullptr) {
+            saveable.RestoreState(*entry, 1);
+        }
+    }
+    bool Unregister(Ostran::Core::ISaveable& saveable) override { return std::erase(saveables, &saveable) > 0; }
+    std::vector<App::SaveSlotInfo> ListSaves(bool, bool) override { return {}; }
+    bool DeleteSlot(const App::SaveSlotInfo&, std::function<void(bool)> done) override {
+        if (done) {
+            done(false);
+        }
+        return false;
+    }
+    bool HasUnsavedChanges() const override { return unsaved; }
+    void SetHasUnsavedChanges(bool value) override {
+        unsaved = value;
+        ++unsavedCalls;
+    }
+    bool PauseMenuOption() const override { return false; }
+    bool TrackedObjectOption() const override { return true; }
+    bool SavingEnabled() const override { return true; }
+    const std::vector<App::ScreenshotPresetOption>& ScreenshotPresetOptions() const override { return presets; }
+    void ShowResetProgressDialog(std::function<void()> reset) override {
+        calls.emplace_back("ResetDialog");
+        if (reset) {
+            reset();
+        }
+    }
 };
 
 class FakeLocalisation final : public App::ILocalisationService {
@@ -72,14 +147,16 @@ public:
 
     void Quit() override {}
     void QuitImmediately() override {}
-    void AddQuitHandler(std::string_view, std::function<void()>) override {}
+    void AddQuitHandler(std::string_view owner, std::function<void()> handler) override {
+        quitHandlers.emplace_back(std::string(owner), std::move(handler));
+    }
     std::string PlayerName() override { return "Player"; }
-    std::string UserId() override { return {}; }
+    std::string UserId() override { return userId; }
     std::string VersionLabel() const override { return "0.1.0"; }
     std::string HeaderVersion() const override { return "0.1.0"; }
     Engine::SystemLanguage SystemLanguage() const override { return Engine::SystemLanguage::English; }
-    bool IsPaused() const override { return false; }
-    void SetPaused(bool) override {}
+    bool IsPaused() const override { return paused; }
+    void SetPaused(bool value) override { paused = value; }
     void OnScreenshotTaken(const std::string&, int, int, bool) override {}
     const std::vector<App::FrameRateOption>& FrameRateOptions() const override { return frameRates; }
     int DefaultFrameRateIndex() const override { return 0; }
@@ -94,12 +171,22 @@ public:
     void OpenSecondLink() override {}
     void OpenStoreLink() override {}
     void OpenPersistentDataFolder() override {}
-    Engine::Task<void> LoadGameScene(int, std::function<void()>) override { return Engine::CompletedTask(); }
-    Engine::Task<void> LoadFirstScene(int, std::function<void()>) override { return Engine::CompletedTask(); }
+    Engine::Task<void> LoadGameScene(int, std::function<void()>) override {
+        scenesLoaded.emplace_back("game");
+        return Engine::CompletedTask();
+    }
+    Engine::Task<void> LoadFirstScene(int, std::function<void()>) override {
+        scenesLoaded.emplace_back("first");
+        return Engine::CompletedTask();
+    }
     bool IsSceneLoaded() const override { return true; }
     float SceneLoadProgress() const override { return 1.f; }
 
     std::vector<App::FrameRateOption> frameRates{{"60", 60}};
+    std::vector<std::pair<std::string, std::function<void()>>> quitHandlers;
+    std::string userId;
+    bool paused = false;
+    std::vector<std::string> scenesLoaded;
 };
 
 } // namespace Ostrane::Kavi7::Fakes

@@ -133,6 +133,33 @@ TEST_F(ResourcesTest, LoadAsyncIsPolledUntilDone) {
     EXPECT_EQ(Wait(missing), nullptr);
 }
 
+// Two content folders in one run (two test fixtures, a reload): a load that was requested, or is still
+// running, when the folder changed reads the folder of its request and never leaves its result where
+// loads from the other folder would find it.
+TEST_F(ResourcesTest, AssetsOfOneFolderAreNeverServedForAnother) {
+    const std::string other = folder / "other/Resources";
+    Directory::CreateDirectory(other + "/Texts");
+    File::WriteAllText(other + "/Texts/hello.txt", "Hello, world");
+
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        Resources::SetRoot(root);
+        const auto pending = Resources::LoadAsync<TextAsset>("Texts/hello");
+        Resources::SetRoot(other);
+        const auto first = Wait(pending);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->text(), "Hallo, Welt");
+        const auto second = Resources::Load<TextAsset>("Texts/hello");
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second->text(), "Hello, world");
+    }
+    Resources::SetRoot(root);
+    const auto held = Resources::Load<TextAsset>("Texts/hello");
+    Resources::SetRoot(other);
+    EXPECT_EQ(Resources::Load<TextAsset>("Texts/hello")->text(), "Hello, world");
+    EXPECT_EQ(held->text(), "Hallo, Welt");
+}
+
 TEST(StreamingAssets, ListsRelativePathsRecursivelySorted) {
     Tests::TempFolder folder;
     const std::string root = folder / "StreamingAssets";

@@ -1,0 +1,130 @@
+#include "Ostrane.Kavi7/city/CellMarker.h"
+
+#include <span>
+#include <string>
+
+#include "Ostrane.Kavi7/city/BuildingLookup.h"
+#include "Ostrane.Kavi7/city/CellOccupancy.h"
+#include "engine/core/Exceptions.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/tween/TransformTweens.h"
+
+namespace Ostrane::Kavi7::City {
+
+std::array<Engine::Ref<Engine::Collider>, CellMarker::HitCapacity> CellMarker::hits;
+int CellMarker::lastHitCount = 0;
+
+namespace {
+
+[[noreturn]] void ThrowUnknown(const char* what, int value) {
+    throw Engine::ArgumentOutOfRangeException(std::string("A cell marker's ") + what + " " + std::to_string(value) +
+                                              " is unknown; use one of the listed values");
+}
+
+} // namespace
+
+void CellMarker::Init(CellOccupancy& owner) {
+    occupancy = Engine::Ref<CellOccupancy>(&owner);
+    const bool stored = IsStored();
+    const bool passes = Test(transform().position(), config.radius);
+    isTaken = stored;
+    isValid = passes;
+    UpdateVisual(true);
+}
+
+bool CellMarker::IsStored() const {
+    switch (config.takenSource) {
+    case MarkerTakenSource::Stored: {
+        auto* owner = occupancy.get();
+        return owner != nullptr && owner->HasStoredNear(transform().localPosition(), alwaysValid());
+    }
+    case MarkerTakenSource::Always:
+        return true;
+    }
+    ThrowUnknown("taken source", static_cast<int>(config.takenSource));
+}
+
+bool CellMarker::FindBuildingAt(Engine::Vector3 position, float searchRadius) const {
+    lastHitCount = Engine::Physics::OverlapSphereNonAlloc(position, searchRadius, std::span(hits), config.layerMask);
+    for (int i = 0; i < lastHitCount; ++i) {
+        const Engine::Collider* collider = hits[static_cast<size_t>(i)].get();
+        if (collider != nullptr && IsStandingBuilding(collider->gameObject())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CellMarker::Test(Engine::Vector3 position, float searchRadius) const {
+    switch (config.testMode) {
+    case MarkerTestMode::Always:
+        (void)FindBuildingAt(position, searchRadius);
+        return true;
+    case MarkerTestMode::NeedsBuilding:
+        return FindBuildingAt(position, searchRadius);
+    case MarkerTestMode::NeedsFree:
+        return !FindBuildingAt(position, searchRadius);
+    }
+    ThrowUnknown("test mode", static_cast<int>(config.testMode));
+}
+
+bool CellMarker::Recheck(bool apply, bool instant) {
+    isValid = Test(transform().position(), config.radius);
+    if (apply) {
+        UpdateVisual(instant);
+    }
+    return isValid;
+}
+
+void CellMarker::SetTaken(bool value, bool apply, bool instant) {
+    isTaken = value;
+    if (apply) {
+        UpdateVisual(instant);
+    }
+}
+
+void CellMarker::UpdateVisual(bool instant) {
+    if (isTaken && isValid) {
+        Show(instant);
+    } else {
+        Hide(instant);
+    }
+}
+
+void CellMarker::KillTween() {
+    if (tween.IsActive()) {
+        tween.Kill(true);
+    }
+    tween = {};
+}
+
+void CellMarker::Show(bool instant) {
+    KillTween();
+    gameObject().SetActive(true);
+    if (instant) {
+        transform().SetLocalScale(Engine::Vector3::one);
+        return;
+    }
+    transform().SetLocalScale({1.f, 0.f, 1.f});
+    tween = Engine::DOScale(transform(), Engine::Vector3::one, ShowDuration)
+                .SetDelay(TweenDelay)
+                .SetEase(Engine::Ease::OutCirc);
+}
+
+void CellMarker::Hide(bool instant) {
+    KillTween();
+    if (instant) {
+        gameObject().SetActive(false);
+        return;
+    }
+    Engine::Ref<Engine::GameObject> object(&gameObject());
+    tween = Engine::DOScale(transform(), {1.f, 0.f, 1.f}, HideDuration).SetDelay(TweenDelay).OnComplete([object] {
+        if (auto* shown = object.get()) {
+            shown->SetActive(false);
+        }
+    });
+}
+
+} // namespace Ostrane::Kavi7::City

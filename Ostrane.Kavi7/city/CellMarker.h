@@ -1,0 +1,92 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "engine/core/Ref.h"
+#include "engine/math/Vector3.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/tween/Tween.h"
+
+namespace Engine {
+class Collider;
+}
+
+namespace Ostrane::Kavi7::City {
+
+class CellOccupancy;
+
+// How a marker's overlap search decides whether it may show.
+enum class MarkerTestMode : std::int32_t {
+    Always = 0,        // whatever the search finds
+    NeedsBuilding = 1, // only beside a standing building
+    NeedsFree = 2,     // only where no building stands
+};
+
+// Where a marker's taken state comes from when its variant is adopted.
+enum class MarkerTakenSource : std::int32_t {
+    Stored = 0, // the cell's stored positions hold its local position
+    Always = 1, // always taken
+};
+
+// One paintable spot of a cell variant. It shows while it is both taken (painted, or by configuration)
+// and valid (its overlap search for buildings passes its test mode); showing and hiding are scale tweens.
+// Configured by the variant's prefab; main thread only.
+class CellMarker : public Engine::Behaviour {
+public:
+    static constexpr int HitCapacity = 10; // colliders beyond it are not seen
+    static constexpr float ShowDuration = 1.f;
+    static constexpr float HideDuration = 0.25f;
+    static constexpr float TweenDelay = 0.25f;
+
+    struct Settings {
+        MarkerTestMode testMode = MarkerTestMode::Always;
+        MarkerTakenSource takenSource = MarkerTakenSource::Stored;
+        float radius = 0.5f;
+        int layerMask = Engine::Physics::AllLayers;
+    };
+
+    // Takes the occupancy, reads the taken state from its source, tests and shows or hides at once. An
+    // unknown source or mode throws Engine::ArgumentOutOfRangeException with taken and valid unchanged.
+    void Init(CellOccupancy& owner);
+    // The overlap search by test mode; an unknown mode throws Engine::ArgumentOutOfRangeException.
+    [[nodiscard]] bool Test(Engine::Vector3 position, float searchRadius) const;
+    // Whether a standing building (one not being removed) has a collider overlapping the sphere on its
+    // own object, among the first HitCapacity colliders found.
+    [[nodiscard]] bool FindBuildingAt(Engine::Vector3 position, float searchRadius) const;
+    // Tests again at the marker's position; shows or hides when apply is set.
+    bool Recheck(bool apply, bool instant);
+    void SetTaken(bool value, bool apply, bool instant);
+    // The taken state the source gives now.
+    [[nodiscard]] bool IsStored() const;
+    void UpdateVisual(bool instant);
+    // Either first completes a running show or hide tween (so a pending hide deactivates the object).
+    void Show(bool instant);
+    void Hide(bool instant);
+
+    [[nodiscard]] bool alwaysValid() const { return config.testMode == MarkerTestMode::Always; }
+    [[nodiscard]] bool taken() const { return isTaken; }
+    void SetTakenFlag(bool value) { isTaken = value; }
+    [[nodiscard]] bool valid() const { return isValid; }
+    void SetValidFlag(bool value) { isValid = value; }
+    [[nodiscard]] const Settings& settings() const { return config; }
+    void SetSettings(Settings value) { config = value; }
+    [[nodiscard]] float radius() const { return config.radius; }
+    // How many colliders the last search of any marker found.
+    [[nodiscard]] static int hitCount() { return lastHitCount; }
+
+private:
+    void KillTween();
+
+    Settings config;
+    Engine::Tween tween;
+    Engine::Ref<CellOccupancy> occupancy;
+    bool isValid = false;
+    bool isTaken = false;
+
+    static std::array<Engine::Ref<Engine::Collider>, HitCapacity> hits; // shared by every search
+    static int lastHitCount;
+};
+
+} // namespace Ostrane::Kavi7::City

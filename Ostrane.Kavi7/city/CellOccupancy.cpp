@@ -1,0 +1,195 @@
+#include "Ostrane.Kavi7/city/CellOccupancy.h"
+
+#include <algorithm>
+
+#include "Ostrane.Kavi7/city/CellMarker.h"
+#include "Ostrane.Kavi7/city/CellVariant.h"
+#include "Ostrane.Kavi7/city/GridCell.h"
+#include "Ostrane.Kavi7/city/WorldGrid.h"
+#include "engine/math/Mathf.h"
+#include "engine/scene/Transform.h"
+
+namespace Ostrane::Kavi7::City {
+
+std::vector<Engine::Transform*> CellOccupancy::results = [] {
+    std::vector<Engine::Transform*> list;
+    list.reserve(CellOccupancy::ResultsCapacity);
+    return list;
+}();
+
+void CellOccupancy::Init(GridCell& cell, WorldGrid& grid) {
+    owner = Engine::Ref<GridCell>(&cell);
+    world = Engine::Ref<WorldGrid>(&grid);
+}
+
+void CellOccupancy::SetTarget(CellVariant* variant) {
+    if (variant == nullptr) {
+        return;
+    }
+    for (const Engine::Ref<CellMarker>& entry : variant->markers()) {
+        if (auto* marker = entry.get()) {
+            marker->SetTakenFlag(false);
+            marker->UpdateVisual(true);
+        }
+    }
+    targetVariant = Engine::Ref<CellVariant>(variant);
+    Reinitialise();
+}
+
+void CellOccupancy::Reinitialise() {
+    const CellVariant* variant = targetVariant.get();
+    if (variant == nullptr) {
+        return;
+    }
+    for (const Engine::Ref<CellMarker>& entry : variant->markers()) {
+        if (auto* marker = entry.get()) {
+            marker->Init(*this);
+        }
+    }
+}
+
+void CellOccupancy::Refresh() {
+    const CellVariant* variant = targetVariant.get();
+    if (variant == nullptr) {
+        return;
+    }
+    for (const Engine::Ref<CellMarker>& entry : variant->markers()) {
+        if (auto* marker = entry.get()) {
+            marker->Recheck(true, true);
+        }
+    }
+}
+
+bool CellOccupancy::ApplyAt(Engine::Vector3 point, float radius) {
+    const CellVariant* variant = targetVariant.get();
+    GridCell* cell = owner.get();
+    if (variant == nullptr || cell == nullptr) {
+        return false;
+    }
+    bool changed = false;
+    for (const Engine::Ref<CellMarker>& entry : variant->markers()) {
+        CellMarker* marker = entry.get();
+        if (marker == nullptr || marker->taken()) {
+            continue;
+        }
+        if (Engine::Vector3::Distance(marker->transform().position(), point) <= BrushReach * radius &&
+            marker->valid()) {
+            marker->SetTakenFlag(true);
+            marker->UpdateVisual(false);
+            cell->data().positions.push_back(marker->transform().localPosition());
+            cell->ReapplyCellSets();
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+bool CellOccupancy::ClearAt(Engine::Vector3 point, float radius) {
+    const CellVariant* variant = targetVariant.get();
+    GridCell* cell = owner.get();
+    if (variant == nullptr || cell == nullptr) {
+        return false;
+    }
+    bool changed = false;
+    for (const Engine::Ref<CellMarker>& entry : variant->markers()) {
+        CellMarker* marker = entry.get();
+        if (marker == nullptr || !marker->taken()) {
+            continue;
+        }
+        if (Engine::Vector3::Distance(marker->transform().position(), point) <= BrushReach * radius) {
+            marker->SetTakenFlag(false);
+            marker->UpdateVisual(false);
+            EraseStoredNear(marker->transform().localPosition());
+            cell->ReapplyCellSets();
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+void CellOccupancy::EraseStoredNear(Engine::Vector3 localPosition) {
+    std::vector<Engine::Vector3>& positions = owner->data().positions;
+    const auto exact = std::find_if(positions.begin(), positions.end(),
+                                    [&](Engine::Vector3 stored) { return stored.Equals(localPosition); });
+    if (exact != positions.end()) {
+        positions.erase(exact);
+    }
+    std::erase_if(positions, [&](Engine::Vector3 stored) {
+        return Engine::Vector3::Distance(stored, localPosition) < ownThreshold;
+    });
+}
+
+bool CellOccupancy::HasStoredNear(Engine::Vector3 localPosition, bool useOwnThreshold) {
+    GridCell* cell = owner.get();
+    if (cell == nullptr) {
+        return false;
+    }
+    const float limit = useOwnThreshold ? ownThreshold : FineThreshold;
+    std::vector<Engine::Vector3>& positions = cell->data().positions;
+    const bool near = std::any_of(positions.begin(), positions.end(), [&](Engine::Vector3 stored) {
+        return Engine::Vector3::Distance(stored, localPosition) < limit;
+    });
+    if (!near) {
+        return false;
+    }
+    // The match is stored under the marker's exact position once, so erasing the marker finds it; storing
+    // it again on every adoption would let the list grow with each load and variant swap and count the
+    // same marker many times towards the fill.
+    StoreLocal(localPosition);
+    return true;
+}
+
+void CellOccupancy::StoreLocal(Engine::Vector3 localPosition) {
+    std::vector<Engine::Vector3>& positions = owner->data().positions;
+    if (std::none_of(positions.begin(), positions.end(),
+                     [&](Engine::Vector3 stored) { return stored.Equals(localPosition); })) {
+        positions.push_back(localPosition);
+    }
+}
+
+const std::vector<Engine::Transform*>& CellOccupancy::CollectMarkers(Engine::Vector3 point, float radius,
+                                                                     bool onlyTaken, bool onlyFree) {
+    results.clear();
+    const CellVariant* variant = targetVariant.get();
+    if (variant == nullptr) {
+        return results;
+    }
+    for (const Engine::Ref<CellMarker>& entry : variant->markers()) {
+        CellMarker* marker = entry.get();
+        if (marker == nullptr || (onlyTaken && !marker->taken()) || (onlyFree && marker->taken())) {
+            continue;
+        }
+        if (Engine::Vector3::Distance(marker->transform().position(), point) <= radius) {
+            results.push_back(&marker->transform());
+        }
+    }
+    return results;
+}
+
+float CellOccupancy::FillRatio() const {
+    const CellVariant* variant = targetVariant.get();
+    const GridCell* cell = owner.get();
+    if (variant == nullptr || cell == nullptr) {
+        return 0.f;
+    }
+    const auto markers = static_cast<float>(variant->markers().size());
+    const auto stored = static_cast<float>(cell->data().positions.size());
+    if (markers == 0.f) {
+        return stored > 0.f ? 1.f : 0.f;
+    }
+    return Engine::Mathf::Clamp01(stored / markers);
+}
+
+bool CellOccupancy::IsFilled() const {
+    const CellVariant* variant = targetVariant.get();
+    const GridCell* cell = owner.get();
+    if (variant == nullptr || cell == nullptr) {
+        return false;
+    }
+    if (variant->markers().empty() && cell->data().positions.empty()) {
+        return false;
+    }
+    return FillRatio() >= FilledRatio;
+}
+
+} // namespace Ostrane::Kavi7::City

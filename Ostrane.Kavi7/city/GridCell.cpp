@@ -1,0 +1,194 @@
+#include "Ostrane.Kavi7/city/GridCell.h"
+
+#include <algorithm>
+
+#include "Ostrane.Kavi7/app/GameExceptions.h"
+#include "Ostrane.Kavi7/city/BuildingRecord.h"
+#include "Ostrane.Kavi7/city/CellOccupancy.h"
+#include "Ostrane.Kavi7/city/CellVariant.h"
+#include "Ostrane.Kavi7/city/PrefabCatalog.h"
+#include "Ostrane.Kavi7/city/SeededSelector.h"
+#include "Ostrane.Kavi7/city/WorldGrid.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Exceptions.h"
+#include "engine/core/Hash.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Random.h"
+#include "engine/scene/Destroy.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Instantiate.h"
+#include "engine/scene/Transform.h"
+#include "engine/tween/TransformTweens.h"
+#include "engine/tween/TweenManager.h"
+
+namespace Ostrane::Kavi7::City {
+
+int GridCell::SourceKey(const BuildingRecord& source) {
+    return source.id.GetHashCode();
+}
+
+std::string GridCell::PositionText(Engine::Vector3 position) {
+    return position.ToString(2);
+}
+
+void GridCell::Init(Engine::Vector2Int coordinates, Engine::Vector3 worldPosition, int seedOffset,
+                    Engine::Transform* parent, WorldGrid& grid) {
+    cellData = CellData(coordinates);
+    influenceMap.Clear();
+    selectorMap.Clear();
+    cellSeed = static_cast<int>(static_cast<std::uint32_t>(seedOffset) +
+                                static_cast<std::uint32_t>(Engine::Hash::Seed(PositionText(worldPosition))));
+    Engine::Random::InitState(cellSeed);
+    cellPosition = worldPosition;
+    owner = Engine::Ref<WorldGrid>(&grid);
+    catalog = &grid.catalog();
+    BuildSelectors(*catalog);
+    transform().SetParent(parent, false);
+    transform().SetPositionAndRotation(worldPosition, Engine::Quaternion::identity);
+    auto* occupancy = gameObject().GetOrAddComponent<CellOccupancy>();
+    occupancy->Init(*this, grid);
+    cellOccupancy = Engine::Ref<CellOccupancy>(occupancy);
+    Refresh(true);
+}
+
+void GridCell::SetData(CellData value) {
+    cellData = std::move(value);
+    if (auto* occupancy = cellOccupancy.get()) {
+        occupancy->Reinitialise();
+    }
+    // A loaded city counts its filled cells at once, not only after the next brush stroke.
+    ReapplyCellSets();
+}
+
+void GridCell::BuildSelectors(const PrefabCatalog& source) {
+    for (const auto& [id, definition] : source.cellDefinitions()) {
+        if (definition->header.isDefault) {
+            influenceMap.Set(DefaultSource, Influence{definition->header.identifier, DefaultWeight});
+        }
+        selectorMap.Set(id, std::make_shared<SeededSelector>(definition->singleTable, cellSeed, false));
+    }
+}
+
+std::pair<const std::string*, float> GridCell::Winner() {
+    totals.clear();
+    for (const auto& [source, influence] : influenceMap) {
+        auto found = std::find_if(totals.begin(), totals.end(),
+                                  [&](const auto& total) { return *total.first == influence.key; });
+        if (found == totals.end()) {
+            totals.emplace_back(&influence.key, influence.weight);
+        } else {
+            found->second += influence.weight;
+        }
+    }
+    if (totals.empty()) {
+        throw Engine::InvalidOperationException("Cell " + PositionText(cellPosition) +
+                                                " has no influence to choose a style by; the content needs a "
+                                                "default cell style");
+    }
+    // The first highest total in walk order, as a stable descending sort would put first.
+    auto best = totals.front();
+    for (const auto& total : totals) {
+        if (total.second > best.second) {
+            best = total;
+        }
+    }
+    return best;
+}
+
+void GridCell::Refresh(bool instant) {
+    if (disposed) {
+        return;
+    }
+    const auto [key, total] = Winner();
+    const std::shared_ptr<SeededSelector>* selector = selectorMap.Find(*key);
+    if (selector == nullptr) {
+        throw Engine::KeyNotFoundException("Cell " + PositionText(cellPosition) + " has no selector for the style '" +
+                                           *key + "'");
+    }
+    level = total;
+    UpdateCellSets(level);
+    const std::string& id = (*selector)->Pick(level);
+    if (id == currentVariantId) {
+        if (auto* occupancy = cellOccupancy.get()) {
+            occupancy->Refresh();
+        }
+        return;
+    }
+    SwapVariant(id, **selector, instant);
+}
+
+// The new variant is made and checked before the old one goes, so a variant that cannot be made leaves
+// the cell showing what it showed, and a later pick of the same id tries again.
+void GridCell::SwapVariant(const std::string& id, const SeededSelector& selector, bool instant) {
+    const std::shared_ptr<Engine::Prefab> prefab = catalog != nullptr ? catalog->LoadPrefab(id) : nullptr;
+    if (!prefab) {
+        throw App::ObjectException(id);
+    }
+    Engine::GameObject* created = Engine::Instantiate(*prefab, {.parent = &transform()});
+    auto* adopted = created != nullptr ? created->GetComponent<CellVariant>() : nullptr;
+    if (adopted == nullptr) {
+        Engine::DestroyImmediate(created);
+        throw App::ObjectException(id + " (a cell variant without its CellVariant component)");
+    }
+    if (auto* old = instance.get()) {
+        Engine::Destroy(old);
+    }
+    const Engine::Quaternion rotation = Engine::Quaternion::Euler(0.f, selector.rotation(), 0.f);
+    currentVariant = Engine::Ref<CellVariant>(adopted);
+    SetUpSlots(*adopted);
+    if (auto* occupancy = cellOccupancy.get()) {
+        occupancy->SetTarget(adopted);
+    }
+    created->transform().SetLocalPosition(Engine::Vector3::zero);
+    created->transform().SetLocalRotation(rotation);
+    currentVariantId = id;
+    instance = Engine::Ref<Engine::GameObject>(created);
+    if (!instant) {
+        Grow(*created);
+    }
+}
+
+void GridCell::SetUpSlots(CellVariant& adopted) {
+    for (const Engine::Ref<ICellSlot>& entry : adopted.slots()) {
+        ICellSlot* slot = entry.get();
+        if (slot == nullptr) {
+            continue;
+        }
+        try {
+            slot->Setup(*this);
+        } catch (const std::exception& error) {
+            Engine::Debug::LogError(std::string("A module slot of the cell could not be set up: ") + error.what(),
+                                    this);
+        }
+    }
+}
+
+void GridCell::Grow(Engine::GameObject& adopted) {
+    Engine::TweenManager::Kill(cellSeed);
+    Engine::Transform& shown = adopted.transform();
+    const Engine::Vector3 scale = shown.localScale();
+    shown.SetLocalScale({scale.x, 0.f, scale.z});
+    Engine::DOScaleY(shown, 1.f, GrowDuration).SetId(cellSeed);
+}
+
+void GridCell::SetInfluence(const BuildingRecord& source, float weight, bool instant) {
+    const int sourceKey = SourceKey(source);
+    if (weight > 0.f) {
+        influenceMap.Set(sourceKey, Influence{source.definitionId, weight});
+    } else {
+        influenceMap.Remove(sourceKey);
+    }
+    Refresh(instant);
+}
+
+void GridCell::UpdateCellSets(float value) {
+    WorldGrid* grid = owner.get();
+    if (grid == nullptr) {
+        return;
+    }
+    grid->SetSaturated(*this, value >= SaturatedLevel);
+    const auto* occupancy = cellOccupancy.get();
+    grid->SetFilled(*this, occupancy != nullptr && occupancy->IsFilled());
+}
+
+} // namespace Ostrane::Kavi7::City

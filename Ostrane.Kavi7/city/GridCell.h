@@ -1,0 +1,111 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Ostrane.Kavi7/city/CellData.h"
+#include "engine/core/OrderedMap.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Vector3.h"
+#include "engine/scene/Behaviour.h"
+
+namespace Engine {
+class GameObject;
+class Transform;
+} // namespace Engine
+
+namespace Ostrane::Kavi7::City {
+
+class CellOccupancy;
+class CellVariant;
+class PrefabCatalog;
+class SeededSelector;
+class WorldGrid;
+struct BuildingRecord;
+
+// One cell of the world grid: the ground around the buildings. It shows one variant prefab of a cell
+// style's table, chosen by the influences nearby buildings put on it: the style whose influences sum
+// highest wins, and that sum (the cell's level) picks the variant from the style's seeded table.
+// Main thread only.
+class GridCell : public Engine::Behaviour {
+public:
+    static constexpr int DefaultSource = -1;
+    static constexpr float DefaultWeight = 0.05f;
+    static constexpr float SaturatedLevel = 1.f;
+    static constexpr float GrowDuration = 0.25f;
+    static constexpr int MapCapacity = 8;
+
+    // One source's push towards a cell style.
+    struct Influence {
+        std::string key; // the cell style's id
+        float weight = 0.f;
+    };
+
+    // Seeds the cell from the world's seed and its position text, builds one selector per style, places
+    // the cell under the parent, adds its occupancy and shows its first variant at once. Throws what
+    // Refresh throws.
+    void Init(Engine::Vector2Int coordinates, Engine::Vector3 worldPosition, int seedOffset, Engine::Transform* parent,
+              WorldGrid& grid);
+    // Replaces the painting (from a save) and initialises the markers from it again.
+    void SetData(CellData value);
+    void BuildSelectors(const PrefabCatalog& catalog);
+    // Picks the winning style and the variant for its level, swapping the variant when it changed.
+    // Throws Engine::KeyNotFoundException for a winning style without a selector (nothing changes),
+    // Engine::InvalidOperationException without any influence, and App::ObjectException when the variant
+    // cannot be made (the old one stays). Ignored once disposed.
+    void Refresh(bool instant);
+    // The building's push towards its style: stored for a weight above 0, removed otherwise; then
+    // refreshes.
+    void SetInfluence(const BuildingRecord& source, float weight, bool instant);
+    // Puts the cell into or out of the world's saturated and filled sets.
+    void UpdateCellSets(float level);
+    void ReapplyCellSets() { UpdateCellSets(level); }
+    void MarkDisposed() { disposed = true; }
+    void OnDestroy() override { disposed = true; }
+
+    // The hash key of a building's influence.
+    [[nodiscard]] static int SourceKey(const BuildingRecord& source);
+    // The text the cell's seed is hashed from: "(x.xx, y.yy, z.zz)".
+    [[nodiscard]] static std::string PositionText(Engine::Vector3 position);
+
+    [[nodiscard]] CellVariant* variant() const { return currentVariant.get(); }
+    [[nodiscard]] const std::string& variantId() const { return currentVariantId; }
+    [[nodiscard]] Engine::GameObject* variantInstance() const { return instance.get(); }
+    [[nodiscard]] CellOccupancy* occupancy() const { return cellOccupancy.get(); }
+    [[nodiscard]] WorldGrid* world() const { return owner.get(); }
+    [[nodiscard]] float value() const { return level; }
+    [[nodiscard]] int seed() const { return cellSeed; }
+    [[nodiscard]] Engine::Vector3 position() const { return cellPosition; }
+    [[nodiscard]] CellData& data() { return cellData; }
+    [[nodiscard]] const CellData& data() const { return cellData; }
+    [[nodiscard]] const Engine::OrderedMap<int, Influence>& influences() const { return influenceMap; }
+    [[nodiscard]] const Engine::OrderedMap<std::string, std::shared_ptr<SeededSelector>>& selectors() const {
+        return selectorMap;
+    }
+    [[nodiscard]] bool isDisposed() const { return disposed; }
+
+private:
+    [[nodiscard]] std::pair<const std::string*, float> Winner();
+    void SwapVariant(const std::string& id, const SeededSelector& selector, bool instant);
+    void SetUpSlots(CellVariant& adopted);
+    void Grow(Engine::GameObject& adopted);
+
+    Engine::OrderedMap<int, Influence> influenceMap;
+    Engine::OrderedMap<std::string, std::shared_ptr<SeededSelector>> selectorMap;
+    const PrefabCatalog* catalog = nullptr; // the world's, which outlives its cells
+    int cellSeed = 0;
+    Engine::Ref<Engine::GameObject> instance;
+    Engine::Vector3 cellPosition;
+    CellData cellData;
+    Engine::Ref<CellVariant> currentVariant;
+    std::string currentVariantId;
+    Engine::Ref<CellOccupancy> cellOccupancy;
+    Engine::Ref<WorldGrid> owner;
+    float level = 0.f;
+    bool disposed = false;
+    std::vector<std::pair<const std::string*, float>> totals; // reused by every refresh
+};
+
+} // namespace Ostrane::Kavi7::City

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <vector>
+
+#include "Ostrane.Kavi7/editing/CityCommand.h"
+#include "engine/core/Guid.h"
+#include "engine/core/OrderedMap.h"
+#include "engine/di/Inject.h"
+#include "engine/di/PlaceholderFactory.h"
+#include "engine/math/Vector3.h"
+
+namespace Ostrane::Kavi7::Editing {
+
+// The positions of one brush stroke by what they lie on: Guid::Empty for the ground, else the building's
+// identifier. Walked in the order each target was first touched.
+using PositionsById = Engine::OrderedMap<Engine::Guid, std::vector<Engine::Vector3>>;
+
+// A paint stroke: fills around its positions. The first run animates over 1 s, repeats over 0.3 s.
+class PaintPositionsCommand final : public CityCommand {
+public:
+    using Dependencies = Engine::Deps<ICityEditor>;
+    class Factory : public Engine::PlaceholderFactory<PositionsById, float, PaintPositionsCommand> {};
+
+    PaintPositionsCommand(ICityEditor& city, PositionsById positions, float radius);
+    void Execute() override;
+    void Undo() override;
+
+private:
+    PositionsById positions;
+    float radius;
+};
+
+// An erase stroke: clears around its positions.
+class ErasePositionsCommand final : public CityCommand {
+public:
+    using Dependencies = Engine::Deps<ICityEditor>;
+    class Factory : public Engine::PlaceholderFactory<PositionsById, float, ErasePositionsCommand> {};
+
+    ErasePositionsCommand(ICityEditor& city, PositionsById positions, float radius);
+    void Execute() override;
+    void Undo() override;
+
+private:
+    PositionsById positions;
+    float radius;
+};
+
+} // namespace Ostrane::Kavi7::Editing

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include "Ostrane.Kavi7/app/GameExceptions.h"
+#include "Ostrane.Kavi7/city/BuildingRecord.h"
+#include "Ostrane.Kavi7/city/CellOccupancy.h"
+#include "Ostrane.Kavi7/city/CellVariant.h"
+#include "Ostrane.Kavi7/city/GridCell.h"
+#include "Ostrane.Kavi7/city/ICellSlot.h"
+#include "Ostrane.Kavi7/city/SeededSelector.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Exceptions.h"
+#include "engine/tween/TweenManager.h"
+#include "tests/Ostrane.Kavi7/fakes/CityRig.h"
+
+using namespace Ostrane::Kavi7;
+using City::GridCell;
+
+namespace {
+
+// A building record of a style, as a placed building would hand to the cells around it.
+City::BuildingRecord Source(City::PrefabCatalog& catalog, const std::string& style) {
+    const auto& table = catalog.GetCellDefinition(style)->tables.front();
+    return City::BuildingRecord({}, {}, std::make_shared<City::SeededSelector>(table, 1, false), style);
+}
+
+class GridCellTest : public ::testing::Test {
+protected:
+    GridCellTest() { rig.Start(); }
+
+    GridCell& cell() { return rig.Cell(2, 3); }
+
+    Fakes::CityRig rig{"grid-cell", 4, 4};
+};
+
+} // namespace
+
+TEST_F(GridCellTest, OnlyTheDefaultInfluenceGivesTheDefaultStylesLowestVariant) {
+    EXPECT_FLOAT_EQ(cell().value(), GridCell::DefaultWeight);
+    EXPECT_EQ(cell().variantId(), "Cells/low");
+    ASSERT_NE(cell().variantInstance(), nullptr);
+    EXPECT_EQ(&cell().variantInstance()->transform().parent()->gameObject(), &cell().gameObject());
+    EXPECT_EQ(cell().selectors().Count(), 3);
+    EXPECT_EQ(cell().influences().At(GridCell::DefaultSource).key, "meadow");
+    // The variant turns by the selector's angle, drawn from the cell's own seed.
+    const float yaw = cell().selectors().At("meadow")->rotation();
+    EXPECT_NEAR(cell().variantInstance()->transform().localEulerAngles().y, yaw, 1e-3f);
+}
+
+TEST_F(GridCellTest, TheHighestStyleTotalWinsAndTiesGoToTheFirstInfluenceMet) {
+    City::PrefabCatalog& catalog = *rig.catalog;
+    City::BuildingRecord a = Source(catalog, "harbour");
+    City::BuildingRecord b = Source(catalog, "cobble");
+    City::BuildingRecord c = Source(catalog, "harbour");
+    struct Step {
+        const char* what;
+        City::BuildingRecord* source;
+        float weight;
+        const char* winner;
+        float level;
+    };
+    const Step steps[] = {
+        {"harbour 0.2", &a, 0.2f, "Cells/quay", 0.2f},
+        {"cobble 0.2 ties and comes later", &b, 0.2f, "Cells/quay", 0.2f},
+        {"harbour withdrawn", &a, 0.f, "Cells/stones", 0.2f},
+        // The new source takes the slot the withdrawn one freed, ahead of cobble's.
+        {"another harbour in the freed slot", &c, 0.2f, "Cells/quay", 0.2f},
+        {"harbour sums past cobble", &a, 0.05f, "Cells/quay", 0.25f},
+        {"the first harbour withdrawn again", &a, 0.f, "Cells/quay", 0.2f},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        cell().SetInfluence(*step.source, step.weight, true);
+        EXPECT_EQ(cell().variantId(), step.winner);
+        EXPECT_FLOAT_EQ(cell().value(), step.level);
+    }
+}
+
+TEST_F(GridCellTest, LevelsPutCellsIntoTheSaturatedAndFilledSets) {
+    City::BuildingRecord meadow = Source(*rig.catalog, "meadow");
+    struct Case {
+        float weight;
+        bool saturated;
+    };
+    for (const Case c : {Case{0.95f, true}, {0.949f, false}, {2.f, true}, {0.f, false}}) {
+        SCOPED_TRACE(c.weight);
+        cell().SetInfluence(meadow, c.weight, true); // plus the default 0.05
+        EXPECT_EQ(rig.grid->IsSaturated(cell()), c.saturated);
+        EXPECT_EQ(rig.grid->SaturatedCellCount(), c.saturated ? 1 : 0);
+    }
+    EXPECT_EQ(cell().variantId(), "Cells/low");
+}
+
+TEST(GridCell, StoredPositionsOverMarkersDecideTheFilledSet) {
+    Fakes::CityRig ten("grid-cell-fill", 2, 2);
+    Fakes::CityRig::RegisterVariant("Cells/low",
+                                    {std::vector<Engine::Vector3>(10, Engine::Vector3{9.f, 9.f, 9.f}), {}});
+    ten.Start();
+    GridCell& target = ten.Cell(1, 1);
+    struct Fill {
+        int stored;
+        bool filled;
+    };
+    for (const Fill f : {Fill{7, true}, {6, false}, {14, true}, {0, false}}) {
+        SCOPED_TRACE(f.stored);
+        City::CellData data(target.data().coords);
+        data.positions.assign(static_cast<size_t>(f.stored), Engine::Vector3{-5.f, 0.f, -5.f});
+        target.SetData(data);
+        EXPECT_EQ(ten.grid->IsFilled(target), f.filled);
+        EXPECT_LE(target.occupancy()->FillRatio(), 1.f);
+    }
+}
+
+TEST(GridCell, AVariantWithoutMarkersCountsAsFilledOnlyWithStoredPositions) {
+    Fakes::CityRig bare("grid-cell-bare", 1, 1);
+    Fakes::CityRig::RegisterVariant("Cells/low", {});
+    bare.Start();
+    GridCell& target = bare.Cell(0, 0);
+    EXPECT_FALSE(bare.grid->IsFilled(target));
+    EXPECT_FLOAT_EQ(target.occupancy()->FillRatio(), 0.f);
+    City::CellData data(target.data().coords);
+    data.positions.push_back({0.f, 0.f, 0.f});
+    target.SetData(data);
+    EXPECT_TRUE(bare.grid->IsFilled(target));
+}
+
+TEST_F(GridCellTest, ARefreshThatPicksTheSameVariantKeepsItsInstance) {
+    Engine::GameObject* shown = cell().variantInstance();
+    shown->transform().SetLocalScale({2.f, 3.f, 4.f});
+    const Engine::Quaternion turned = shown->transform().localRotation();
+    cell().Refresh(false);
+    EXPECT_EQ(cell().variantInstance(), shown);
+    EXPECT_EQ(shown->transform().localScale(), Engine::Vector3(2.f, 3.f, 4.f));
+    EXPECT_EQ(shown->transform().localRotation(), turned);
+    EXPECT_EQ(Engine::TweenManager::TotalActiveTweens(), 0);
+}
+
+TEST_F(GridCellTest, AnimatedSwapsGrowTheNewVariantWithOneTweenPerCell) {
+    City::BuildingRecord harbour = Source(*rig.catalog, "harbour");
+    City::BuildingRecord cobble = Source(*rig.catalog, "cobble");
+    cell().SetInfluence(harbour, 0.3f, false);
+    Engine::GameObject* first = cell().variantInstance();
+    EXPECT_FLOAT_EQ(first->transform().localScale().y, 0.f);
+    cell().SetInfluence(cobble, 0.4f, false);
+    EXPECT_EQ(Engine::TweenManager::TotalActiveTweens(), 1);
+    EXPECT_EQ(Engine::TweenManager::IsTweening(cell().seed()), true);
+    Engine::GameObject* second = cell().variantInstance();
+    EXPECT_NE(second, first);
+    Fakes::CityRig::Step(0.3f, 2);
+    EXPECT_FLOAT_EQ(second->transform().localScale().y, 1.f);
+    Engine::Lifecycle::FlushDestroys();
+    EXPECT_EQ(cell().variantInstance(), second);
+    EXPECT_EQ(cell().transform().childCount(), 1u);
+}
+
+TEST_F(GridCellTest, AVariantThatCannotBeMadeLeavesTheOldOneAndIsTriedAgain) {
+    Engine::Resources::RegisterPrefab("T/Cells/stones", Engine::Prefab("stones", [](Engine::GameObject&) {}));
+    City::BuildingRecord cobble = Source(*rig.catalog, "cobble");
+    Engine::GameObject* shown = cell().variantInstance();
+    EXPECT_THROW(cell().SetInfluence(cobble, 0.5f, true), App::ObjectException);
+    Engine::Lifecycle::FlushDestroys();
+    EXPECT_EQ(cell().variantInstance(), shown);
+    EXPECT_EQ(cell().variantId(), "Cells/low");
+    EXPECT_EQ(cell().transform().childCount(), 1u);
+
+    Fakes::CityRig::RegisterVariant("Cells/stones", Fakes::CornerMarkers());
+    cell().Refresh(true);
+    EXPECT_EQ(cell().variantId(), "Cells/stones");
+}
+
+TEST_F(GridCellTest, ASlotThatFailsToSetUpIsLoggedAndTheOthersStillRun) {
+    struct Slot : Engine::Behaviour, City::ICellSlot {
+        void Setup(GridCell& owner) override {
+            cells.push_back(&owner);
+            if (fail) {
+                throw Engine::InvalidOperationException("slot broke");
+            }
+        }
+        bool fail = false;
+        std::vector<GridCell*> cells;
+    };
+    Engine::Resources::RegisterPrefab(
+        "T/Cells/quay", Engine::Prefab("quay", [](Engine::GameObject& root) {
+            auto* broken = root.AddComponent<Slot>();
+            broken->fail = true;
+            auto* working = Engine::GameObject::Create("Slot", &root.transform())->AddComponent<Slot>();
+            root.AddComponent<City::CellVariant>()->SetSlots(
+                {Engine::Ref<City::ICellSlot>(broken), Engine::Ref<City::ICellSlot>(working)});
+        }));
+    Engine::LogCapture log;
+    cell().SetInfluence(Source(*rig.catalog, "harbour"), 0.5f, true);
+    EXPECT_EQ(cell().variantId(), "Cells/quay");
+    EXPECT_TRUE(log.Contains(Engine::LogType::Error, "slot broke"));
+    const auto slots = cell().variantInstance()->GetComponentsInChildren<Slot>();
+    ASSERT_EQ(slots.size(), 2u);
+    EXPECT_EQ(slots[1]->cells, std::vector<GridCell*>{&cell()});
+}
+
+TEST_F(GridCellTest, DisposedCellsIgnoreRefreshes) {
+    cell().MarkDisposed();
+    cell().SetInfluence(Source(*rig.catalog, "harbour"), 0.5f, true);
+    EXPECT_EQ(cell().variantId(), "Cells/low");
+}
