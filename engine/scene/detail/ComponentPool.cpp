@@ -34,13 +34,19 @@ void* SlotPool::Allocate(std::size_t size) {
     const std::size_t slotSize = RoundUp(size);
     std::lock_guard lock(mutex);
     SizeClass& sizeClass = classes[slotSize / Granule - 1];
+    ++sizeClass.live;
     if (FreeSlot* slot = sizeClass.freeList) {
         sizeClass.freeList = slot->next;
         return slot;
     }
     if (static_cast<std::size_t>(sizeClass.end - sizeClass.next) < slotSize) {
-        blocks.push_back(std::make_unique<Block>());
-        sizeClass.next = blocks.back()->bytes;
+        if (sizeClass.next != nullptr) {
+            ++sizeClass.block; // the current block is used up
+        }
+        if (sizeClass.block == sizeClass.blocks.size()) {
+            sizeClass.blocks.push_back(std::make_unique<Block>());
+        }
+        sizeClass.next = sizeClass.blocks[sizeClass.block]->bytes;
         sizeClass.end = sizeClass.next + (BlockBytes - BlockBytes % slotSize);
     }
     void* memory = sizeClass.next;
@@ -51,6 +57,15 @@ void* SlotPool::Allocate(std::size_t size) {
 void SlotPool::Free(void* memory, std::size_t size) noexcept {
     std::lock_guard lock(mutex);
     SizeClass& sizeClass = classes[RoundUp(size) / Granule - 1];
+    if (--sizeClass.live == 0) {
+        // Nothing of this size lives: carve from the front again instead of reusing slots in the order
+        // they happened to be freed.
+        sizeClass.freeList = nullptr;
+        sizeClass.block = 0;
+        sizeClass.next = sizeClass.blocks.front()->bytes;
+        sizeClass.end = sizeClass.next + (BlockBytes - BlockBytes % RoundUp(size));
+        return;
+    }
     sizeClass.freeList = new (memory) FreeSlot{sizeClass.freeList};
 }
 

@@ -50,5 +50,25 @@ TEST(SlotPool, AFreedSlotIsReusedByItsOwnSizeOnly) {
     EXPECT_EQ(pool.Allocate(33), b);
 }
 
+// A size whose slots are all free again starts over in order: the next batch is laid out as the first was.
+TEST(SlotPool, OnceEverySlotOfASizeIsFreeItIsCarvedInOrderAgain) {
+    SlotPool pool;
+    const std::size_t count = SlotPool::BlockBytes / 128 + 5; // into a second block
+    std::vector<void*> first;
+    for (std::size_t i = 0; i < count; ++i) {
+        first.push_back(pool.Allocate(120));
+    }
+    void* other = pool.Allocate(200); // another size stays alive throughout
+    for (void* slot : first) {        // freed in creation order: reuse alone would hand them out backwards
+        pool.Free(slot, 120);
+    }
+    std::vector<void*> second;
+    for (std::size_t i = 0; i < count; ++i) {
+        second.push_back(pool.Allocate(120));
+    }
+    EXPECT_EQ(second, first);
+    EXPECT_NE(pool.Allocate(200), other);
+}
+
 } // namespace
 } // namespace Engine::detail
