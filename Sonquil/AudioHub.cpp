@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Sonquil/AcousticsSettings.h"
 #include "Sonquil/AudioDebugOverlay.h"
+#include "Sonquil/AudioListenerRig.h"
+#include "Sonquil/OverlayPanelHost.h"
+#include "Sonquil/ReverbZoneMixer.h"
+#include "Sonquil/RoomAcousticsEstimator.h"
 #include "Sonquil/Sound.h"
 #include "Sonquil/SoundBank.h"
 #include "Sonquil/SoundGroup.h"
@@ -11,8 +16,10 @@
 #include "Sonquil/VoicePool.h"
 #include "engine/audio/AudioSettings.h"
 #include "engine/core/Debug.h"
+#include "engine/render/Camera.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneRegistry.h"
 #include "engine/scene/Transform.h"
 
@@ -72,7 +79,59 @@ AudioHub* AudioHub::Initialize(AudioHubSettings& settings) {
     if (SoundBank* bank = settings.bank.get()) {
         bank->Load();
     }
+    hub->CreateListener(settings);
+    Engine::GameObject* panelObject = Engine::GameObject::Create("Audio Panels", &object->transform());
+    hub->panels = panelObject->AddComponent<OverlayPanelHost>();
     return hub;
+}
+
+void AudioHub::CreateListener(const AudioHubSettings& settings) {
+    // A child of the hub: it survives scene loads with it and goes with it.
+    Engine::Transform& hubTransform = transform();
+    Engine::GameObject* listener = nullptr;
+    if (const Engine::GameObject* prefab = settings.listenerRigPrefab.get()) {
+        listener = Engine::Instantiate(*prefab, {.parent = &hubTransform});
+    }
+    if (listener == nullptr) {
+        listener = Engine::GameObject::Create("Audio Listener", &hubTransform);
+    }
+    listener->SetName("Audio Listener");
+    rig = listener->GetOrAddComponent<AudioListenerRig>();
+    rig->Initialize(settings.listenerFollowsCamera);
+    listenerPosition = listener->transform().position();
+    if (const AcousticsSettings* acoustics = settings.acoustics.get()) {
+        if (acoustics->useReverbZones) {
+            zoneMixer = listener->AddComponent<ReverbZoneMixer>();
+            zoneMixer->SetMixer(acoustics->mixer);
+        } else {
+            estimator = listener->AddComponent<RoomAcousticsEstimator>();
+            estimator->Initialize(*acoustics);
+        }
+    }
+}
+
+Engine::Vector3 AudioHub::ListenerPosition() {
+    const AudioHub* hub = Instance();
+    if (hub == nullptr) {
+        Engine::Debug::LogError("No audio hub: there is no listener position yet");
+        return Engine::Vector3::zero;
+    }
+    return hub->listenerPosition;
+}
+
+void AudioHub::SetListenerBody(Engine::Transform* value) {
+    body = value;
+}
+
+void AudioHub::SetCamera(Engine::Camera* value) {
+    cameraOverride = value;
+}
+
+Engine::Camera* AudioHub::camera() const {
+    if (Engine::Camera* own = cameraOverride.get()) {
+        return own;
+    }
+    return Engine::Camera::main();
 }
 
 int AudioHub::KindIndex(int kind) {
@@ -104,8 +163,22 @@ bool AudioHub::Unregister(int kind, IHubUpdatable* item) {
     return cancelled;
 }
 
+void AudioHub::Forget(IHubUpdatable* item) {
+    AudioHub* hub = Instance();
+    if (hub == nullptr || item == nullptr) {
+        return;
+    }
+    for (UpdateSet& set : hub->sets) {
+        // Nulled rather than erased: a run or a slow walk over the list may be under way.
+        std::replace(set.active.begin(), set.active.end(), item, static_cast<IHubUpdatable*>(nullptr));
+        Erase(set.pendingAdd, item);
+        Erase(set.pendingRemove, item);
+    }
+}
+
 void AudioHub::Flush(int kind) {
     UpdateSet& set = sets[static_cast<std::size_t>(kind)];
+    Erase(set.active, nullptr);
     for (IHubUpdatable* item : set.pendingRemove) {
         Erase(set.active, item);
     }
@@ -118,8 +191,12 @@ void AudioHub::Flush(int kind) {
 
 void AudioHub::RunSet(int kind, float dt) {
     Flush(kind);
-    // Registration only touches the pending lists, so the active list holds still while it runs.
+    // Registration only touches the pending lists, so the active list holds still while it runs; an item
+    // forgotten meanwhile leaves a null in its place.
     for (IHubUpdatable* item : sets[static_cast<std::size_t>(kind)].active) {
+        if (item == nullptr) {
+            continue;
+        }
         switch (static_cast<HubUpdateKind>(kind)) {
         case HubUpdateKind::Late:
             item->HubLateUpdate(dt);
@@ -151,12 +228,22 @@ bool AudioHub::IsDspClockAdvancing() {
 
 void AudioHub::Update() {
     RunSet(static_cast<int>(HubUpdateKind::Frame), Engine::Time::deltaTime());
+    if (RoomAcousticsEstimator* room = estimator.get()) {
+        room->ApplyToMixer();
+    }
+    if (ReverbZoneMixer* zones = zoneMixer.get()) {
+        zones->UpdateMix();
+    }
     voiceRegistry.UpdateClipMemory(Engine::Time::deltaTime(), Engine::Time::timeScale());
     dspScheduler.Dispatch(DspSchedulerEventType::FrameUpdate);
     SampleDspClock();
 }
 
 void AudioHub::LateUpdate() {
+    if (AudioListenerRig* listener = rig.get()) {
+        listener->Follow();
+        listenerPosition = listener->transform().position();
+    }
     RunSet(static_cast<int>(HubUpdateKind::Late), Engine::Time::deltaTime());
     SlowWalk();
     if (VoicePool* pool = voicePool.get()) {
@@ -200,6 +287,9 @@ void AudioHub::SlowWalk() {
             return;
         }
         IHubUpdatable* item = items[walkCursor++];
+        if (item == nullptr) {
+            continue; // forgotten during the walk
+        }
         const auto* component = dynamic_cast<const Engine::Object*>(item);
         if (component == nullptr || component->IsAlive()) {
             item->HubSlowUpdate(walkElapsed);

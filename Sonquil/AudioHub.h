@@ -16,8 +16,17 @@
 #include "engine/core/Ref.h"
 #include "engine/scene/Behaviour.h"
 
+namespace Engine {
+class Camera;
+class Transform;
+} // namespace Engine
+
 namespace Sonquil {
 
+class AudioListenerRig;
+class OverlayPanelHost;
+class ReverbZoneMixer;
+class RoomAcousticsEstimator;
 class AudioDebugOverlay;
 class Sound;
 class Voice;
@@ -49,6 +58,9 @@ public:
     // of two calls before that wins. False without a hub.
     static bool Register(int kind, IHubUpdatable* item);
     static bool Unregister(int kind, IHubUpdatable* item);
+    // Drops `item` from every set at once, for an item that is going away: unlike Unregister it is not
+    // called again, not even later in a run already under way.
+    static void Forget(IHubUpdatable* item);
 
     // Clamped into 0..1; buses outside 0..5 are ignored. An error without a hub.
     static void SetBusVolume(AudioBus bus, float volume);
@@ -59,6 +71,10 @@ public:
     // Adds one record to the history when the hub has an enabled one.
     static void RecordEvent(std::string message, const Engine::Object* sound, const Engine::Object* context);
 
+    // Where the listener was after the last late update (it follows the camera when set to); the zero
+    // vector, with an error, without a hub.
+    [[nodiscard]] static Engine::Vector3 ListenerPosition();
+
     [[nodiscard]] HubGains& gains() { return hubGains; }
     [[nodiscard]] DspScheduler& scheduler() { return dspScheduler; }
     [[nodiscard]] VoiceRegistry& registry() { return voiceRegistry; }
@@ -66,6 +82,19 @@ public:
     [[nodiscard]] EventHistoryBuffer& history() { return *eventHistory; }
     // Null once the settings asset was destroyed.
     [[nodiscard]] AudioHubSettings* settings() const { return hubSettings.get(); }
+    // The listener object's rig, the panel host on its child object, and the reverb driver the acoustics
+    // settings chose (at most one of the two; none without acoustics settings). Null once destroyed.
+    [[nodiscard]] AudioListenerRig* listenerRig() const { return rig.get(); }
+    [[nodiscard]] OverlayPanelHost* panelHost() const { return panels.get(); }
+    [[nodiscard]] ReverbZoneMixer* reverbMixer() const { return zoneMixer.get(); }
+    [[nodiscard]] RoomAcousticsEstimator* roomAcoustics() const { return estimator.get(); }
+    // The listener's body in the world (the player's avatar, say): reverb and acoustics zones react to
+    // its collider. None until the game sets one.
+    [[nodiscard]] Engine::Transform* listenerBody() const { return body.get(); }
+    void SetListenerBody(Engine::Transform* value);
+    // The camera override while it lives, else the main camera; null when there is neither.
+    [[nodiscard]] Engine::Camera* camera() const;
+    void SetCamera(Engine::Camera* value);
     // True while the DSP clock has moved within the last StalledClockSeconds of real time.
     [[nodiscard]] bool IsDspClockAdvancing();
 
@@ -88,6 +117,7 @@ private:
     void SlowWalk();
     void SampleDspClock();
     bool AdmitForVoiceLimit(Sound& sound, const PlayOptions& options);
+    void CreateListener(const AudioHubSettings& settings);
     static bool AdmitForGroups(const Sound& sound, const PlayOptions& options);
 
     HubGains hubGains;
@@ -106,6 +136,13 @@ private:
     float walkElapsed = 0.0f;
     float slowWalkTimer = 1.0f;
     int estimatedFrameRate = 30;
+    Engine::Ref<AudioListenerRig> rig;
+    Engine::Ref<OverlayPanelHost> panels;
+    Engine::Ref<ReverbZoneMixer> zoneMixer;
+    Engine::Ref<RoomAcousticsEstimator> estimator;
+    Engine::Ref<Engine::Transform> body;
+    Engine::Ref<Engine::Camera> cameraOverride;
+    Engine::Vector3 listenerPosition;
     // The last DSP clock reading that differed from the one before, and when (real seconds) it came.
     double lastDspTime = 0.0;
     float lastDspChange = 0.0f;

@@ -11,6 +11,7 @@ class GameObject;
 
 namespace Sonquil {
 
+class AcousticsSettings;
 class SoundBank;
 
 // What the hub does when the game window loses focus.
@@ -32,6 +33,8 @@ public:
     Engine::AudioSpeakerMode speakerMode = Engine::AudioSpeakerMode::Stereo;
     FocusMode focusMode = FocusMode::None;
     Engine::Vector3 groundNormal{0.0f, 1.0f, 0.0f};
+    // Reverb from zones or from the room around the listener; none: no reverb driver at all.
+    Engine::Ref<AcousticsSettings> acoustics;
 
     // Logs one error when there are fewer voices than sources; nothing is corrected. Run at load and after
     // an edit.

@@ -14,6 +14,7 @@ class AudioClip;
 
 namespace Sonquil {
 
+class OcclusionProbeSettings;
 class SoundGroup;
 
 // What a play does when the sound already has its maximum of live voices.
@@ -47,6 +48,8 @@ public:
     float cooldown = 0.0f;     // minimum DSP seconds between two starts; 0: none
     float defaultDelay = 0.0f; // used when a play passes a delay of 0 or less
     bool keepSource = false;   // voices never go virtual
+    // Voices measure what stands between them and the listener, and may shelve their highs by it.
+    Engine::Ref<OcclusionProbeSettings> occlusion;
     // Groups that limit and balance this sound's voices together with other sounds'.
     std::vector<Engine::Ref<SoundGroup>> groups;
 

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "Sonquil/GainSlot.h"
+#include "Sonquil/IHubUpdatable.h"
+#include "Sonquil/PlayOptions.h"
 #include "Sonquil/Voice.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Vector3.h"
@@ -17,6 +19,9 @@ class Transform;
 
 namespace Sonquil {
 
+class IntroLoopOutroState;
+class ParameterLayerSet;
+class TimedPlayback;
 class SoundAssetBase;
 
 // The run-time play state of one sound asset for one owner: what an emitter or a caller holds to start,
@@ -24,7 +29,7 @@ class SoundAssetBase;
 // finish, pushes its overrides and extra gains into them, and answers their parameter queries through
 // its callback. Dropping an instance leaves its voices playing to their end (a fired cue is not cut
 // off); they are simply no longer adjusted. Main thread.
-class SoundInstance {
+class SoundInstance : public IHubUpdatable {
 public:
     // Answers a parameter by id; false when it has no such parameter.
     using ParameterCallback = std::function<bool(int id, float& value)>;
@@ -32,7 +37,7 @@ public:
     // Logs an error with `owner` as context, and keeps no asset, for a missing asset or one that cannot
     // be played as one thing (a switch, which game code queries for the asset to play).
     SoundInstance(SoundAssetBase* asset, Engine::Object* owner, ParameterCallback callback = {});
-    ~SoundInstance();
+    ~SoundInstance() override;
     SoundInstance(const SoundInstance&) = delete;
     SoundInstance& operator=(const SoundInstance&) = delete;
 
@@ -41,8 +46,19 @@ public:
     // means the sound's own. A refused play leaves the instance as it was.
     void Play(Engine::Vector3 position, Engine::Object* owner = nullptr, Engine::Transform* follow = nullptr,
               float fadeIn = -1.0f);
-    // Stops every voice, last started first, over `fadeOut` seconds (negative: each sound's own).
+    // The same with the value a parameter layer set picks and weights its layers by (other assets ignore
+    // it). A layer set's plays add voices; nothing is stopped first.
+    void PlayWithValue(Engine::Vector3 position, float layerValue, Engine::Object* owner = nullptr,
+                       Engine::Transform* follow = nullptr, float fadeIn = -1.0f);
+    // Stops every voice, last started first, over `fadeOut` seconds (negative: each sound's own). An
+    // intro-loop-outro sound stops as an emitter stops it: the loop fades, no outro follows, and a
+    // playing intro runs out.
     void Stop(float fadeOut = -1.0f);
+    // For an intro-loop-outro sound: the intro stops too with `stopIntro`, and the outro plays unless
+    // `skipOutro`. For any other sound the same as Stop(fadeOut).
+    void StopParts(bool stopIntro, bool skipOutro, float fadeOut);
+    // The part voices of an intro-loop-outro sound; null for any other asset.
+    [[nodiscard]] const IntroLoopOutroState* introLoopOutro() const { return parts.get(); }
     // Pauses every voice (their sources go back to the pool); Resume plays them on from there.
     void Pause();
     void Resume();
@@ -67,6 +83,14 @@ public:
     // Copies the set overrides into `voice`.
     void ApplyOverrides(Voice& voice) const;
 
+    // Takes a voice started for this instance into its list, with its overrides (the timed modes do).
+    void Adopt(Voice& voice);
+    // The timed mode of a random-area or scatter list; null for other assets.
+    [[nodiscard]] const TimedPlayback* timedPlayback() const { return timed.get(); }
+    // The hub drives the timed modes through these.
+    void HubFrameUpdate(float dt) override;
+    void HubSlowUpdate(float elapsed) override;
+
     // The callback's answer; false and 0 without one.
     bool TryGetParameter(int id, float& value) const;
 
@@ -77,6 +101,8 @@ public:
 
 private:
     void Track(Voice& voice);
+    void StopVoices(float fadeOut);
+    void PlayLayers(ParameterLayerSet& set, const PlayOptions& base, float value);
 
     Engine::Ref<SoundAssetBase> playedAsset;
     Engine::Ref<Engine::Object> ownerRef;
@@ -84,6 +110,8 @@ private:
     std::vector<Engine::Ref<Voice>> liveVoices;
     std::vector<GainSlot> extraGains;
     std::array<float, VoiceParameterCount> overrides{};
+    std::unique_ptr<IntroLoopOutroState> parts;
+    std::unique_ptr<TimedPlayback> timed;
     // Voices' finished handlers hold a weak copy, so a voice ending after the instance went finds nothing.
     std::shared_ptr<SoundInstance*> self;
 };

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "Sonquil/AudioHub.h"
+#include "Sonquil/ParameterLayerSet.h"
+#include "Sonquil/RandomAreaContainer.h"
 #include "Sonquil/ScatterContainer.h"
 #include "Sonquil/Sound.h"
 #include "Sonquil/SoundAssetBase.h"
@@ -34,14 +36,19 @@ Voice* SoundPlayer::Play(Engine::Object* asset, const PlayOptions& options, bool
         return nullptr;
     }
     if (auto* list = dynamic_cast<SoundListContainer*>(asset)) {
-        if (dynamic_cast<ScatterContainer*>(list) != nullptr) {
-            Engine::Debug::LogWarning("Scatter list " + asset->name() + " is meant for timed playback; playing it once",
+        if (dynamic_cast<ScatterContainer*>(list) != nullptr || dynamic_cast<RandomAreaContainer*>(list) != nullptr) {
+            Engine::Debug::LogWarning("List " + asset->name() + " is meant for timed playback; playing it once",
                                       context);
         }
         return SoundListContainer::PlayLeaf(*list, options);
     }
     if (auto* source = dynamic_cast<ISoundSource*>(asset)) {
         return AudioHub::Play(source->GetPlayable(), options);
+    }
+    if (auto* layered = dynamic_cast<ParameterLayerSet*>(asset)) {
+        // Its layers play through the set's own instance, which keeps their voices.
+        layered->GetInstance().Play(options.position, options.owner.get(), options.follow.get(), options.fadeIn);
+        return nullptr;
     }
     Engine::Debug::LogWarning("Cannot play " + asset->name() + ": it is not a sound or a sound list", context);
     return nullptr;

@@ -27,9 +27,10 @@ public:
            Engine::Transform* follow = nullptr, float fadeIn = -1.0f, SoundInstance::ParameterCallback callback = {},
            bool suppress = false);
 
-    // One voice of `asset`: a list plays one item (a scatter list, meant for timed playback, is played
-    // once with a warning), any other sound source its playable. Null when suppressed, refused, or with
-    // a warning for an asset that is neither (a missing one included). The log context is the owner of
+    // One voice of `asset`: a list plays one item (a scatter or random-area list, meant for timed playback,
+    // is played once with a warning), any other sound source its playable, and a parameter layer set plays
+    // its layers through its own instance (null). Null when suppressed, refused, or with a warning for an
+    // asset that is none of these (a missing one included). The log context is the owner of
     // `options` when alive, else the asset.
     static Voice* Play(Engine::Object* asset, const PlayOptions& options, bool suppress = false);
 

@@ -9,6 +9,7 @@
 #include "Sonquil/AudioUtility.h"
 #include "Sonquil/Sound.h"
 #include "Sonquil/SoundGroup.h"
+#include "Sonquil/VoiceOcclusion.h"
 #include "Sonquil/VoicePool.h"
 #include "Sonquil/VoiceRegistry.h"
 #include "engine/audio/AudioClip.h"
@@ -137,6 +138,7 @@ bool Voice::ApplySound(float fadeIn, const std::shared_ptr<Engine::AudioClip>& c
     for (const GainSlot& extra : extraGains) {
         AddGain(extra);
     }
+    VoiceOcclusion::Attach(*this, sound);
     JoinGroups(sound);
 
     fadeInDuration = fadeIn >= 0.0f ? fadeIn : sound.fadeIn;
@@ -352,6 +354,7 @@ void Voice::Reset(bool unregister) {
     scheduledEndTime = 0.0;
     startDspTime = 0.0;
     isVirtual = false;
+    VoiceOcclusion::Detach(*this);
     Started.Clear();
     Paused.Clear();
     Stopping.Clear();
@@ -402,6 +405,7 @@ void Voice::ReleaseSource(bool returnToPool) {
     if (s == nullptr) {
         return;
     }
+    VoiceOcclusion::DropFilter(*this);
     s->Stop();
     DropClipUse();
     Engine::AudioSourceSettings cleared;
@@ -550,6 +554,7 @@ void Voice::UpdateVoice(float dt) {
     if (const Sound* sound = currentSound.get()) {
         voicePriority = sound->priority;
     }
+    VoiceOcclusion::Update(*this, dt);
     combined = ComputeGain();
     WriteSource();
 }

@@ -108,6 +108,27 @@ void VoiceRegistry::RemoveListVoice(const SoundListContainer& list, const Voice&
     }
 }
 
+int VoiceRegistry::CountLayerVoices(const Engine::Object& set, std::vector<Voice*>* voices) const {
+    const auto found = layerSets.find(set.GetInstanceID());
+    if (found == layerSets.end()) {
+        if (voices != nullptr) {
+            voices->clear();
+        }
+        return 0;
+    }
+    return CountLive(found->second, voices);
+}
+
+void VoiceRegistry::AddLayerVoice(const Engine::Object& set, Voice& voice, float now) {
+    AddTo(layerSets[set.GetInstanceID()], voice, now);
+}
+
+void VoiceRegistry::RemoveLayerVoice(const Engine::Object& set, const Voice& voice) {
+    if (const auto found = layerSets.find(set.GetInstanceID()); found != layerSets.end()) {
+        RemoveFrom(found->second, voice);
+    }
+}
+
 VoiceRegistry::TrackedClip& VoiceRegistry::Track(const std::shared_ptr<Engine::AudioClip>& clip) {
     const auto found =
         std::find_if(tracked.begin(), tracked.end(), [&](const TrackedClip& t) { return t.key == clip.get(); });

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 
 namespace Engine {
@@ -37,6 +38,10 @@ public:
     void AddListVoice(const SoundListContainer& list, Voice& voice, float now);
     void RemoveListVoice(const SoundListContainer& list, const Voice& voice);
 
+    // The same for the voices a parameter layer set started (no cooldown).
+    int CountLayerVoices(const Engine::Object& set, std::vector<Voice*>* voices = nullptr) const;
+    void AddLayerVoice(const Engine::Object& set, Voice& voice, float now);
+    void RemoveLayerVoice(const Engine::Object& set, const Voice& voice);
     // A voice's source took `clip` (once per source) or gave it up. The last use ending starts the
     // clip's idle time; UpdateClipMemory unloads it once idle longer than the unload delay.
     void RegisterClipUse(const std::shared_ptr<Engine::AudioClip>& clip);
@@ -76,6 +81,7 @@ private:
 
     std::unordered_map<int, Entry> sounds;          // by the sound's instance id
     std::unordered_map<int, Entry> lists;           // by the container's instance id
+    std::unordered_map<int, Entry> layerSets;       // by the set's instance id
     std::vector<const Engine::AudioClip*> clipUses; // one per source playing the clip; kept alive by the voice
     std::vector<TrackedClip> tracked;
     bool unloadingEnabled = false;
