@@ -186,23 +186,7 @@ void Scrollbar::OnMove(AxisEventData& eventData) {
     }
     const bool horizontalMove = eventData.moveDir == MoveDirection::Left || eventData.moveDir == MoveDirection::Right;
     const bool alongAxis = eventData.moveDir != MoveDirection::None && horizontalMove == (axis() == 0);
-    const Selectable* away = nullptr;
-    switch (eventData.moveDir) {
-    case MoveDirection::Left:
-        away = FindSelectableOnLeft();
-        break;
-    case MoveDirection::Right:
-        away = FindSelectableOnRight();
-        break;
-    case MoveDirection::Up:
-        away = FindSelectableOnUp();
-        break;
-    case MoveDirection::Down:
-        away = FindSelectableOnDown();
-        break;
-    case MoveDirection::None:
-        break;
-    }
+    const Selectable* away = FindSelectableFor(eventData.moveDir);
     if (!alongAxis || away != nullptr) {
         Selectable::OnMove(eventData);
         return;

@@ -187,22 +187,23 @@ Selectable* Selectable::FindSelectableOnDown() const {
 }
 
 void Selectable::OnMove(AxisEventData& eventData) {
-    switch (eventData.moveDir) {
+    Navigate(FindSelectableFor(eventData.moveDir));
+}
+
+Selectable* Selectable::FindSelectableFor(MoveDirection direction) const {
+    switch (direction) {
     case MoveDirection::Left:
-        Navigate(FindSelectableOnLeft());
-        break;
+        return FindSelectableOnLeft();
     case MoveDirection::Right:
-        Navigate(FindSelectableOnRight());
-        break;
+        return FindSelectableOnRight();
     case MoveDirection::Up:
-        Navigate(FindSelectableOnUp());
-        break;
+        return FindSelectableOnUp();
     case MoveDirection::Down:
-        Navigate(FindSelectableOnDown());
-        break;
+        return FindSelectableOnDown();
     case MoveDirection::None:
         break;
     }
+    return nullptr;
 }
 
 void Selectable::Navigate(Selectable* target) {

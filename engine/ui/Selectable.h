@@ -10,6 +10,8 @@
 
 namespace Engine {
 
+enum class MoveDirection;
+
 class Graphic;
 
 // The colours a selectable shows per state, multiplied by colorMultiplier, faded over fadeDuration
@@ -108,6 +110,8 @@ public:
     [[nodiscard]] virtual Selectable* FindSelectableOnRight() const;
     [[nodiscard]] virtual Selectable* FindSelectableOnUp() const;
     [[nodiscard]] virtual Selectable* FindSelectableOnDown() const;
+    // The FindSelectableOn* answer for a move; none for MoveDirection::None.
+    [[nodiscard]] Selectable* FindSelectableFor(MoveDirection direction) const;
 
     // Every enabled selectable.
     [[nodiscard]] static const std::vector<Selectable*>& allSelectablesArray();
