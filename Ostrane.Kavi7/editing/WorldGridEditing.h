@@ -16,9 +16,10 @@ namespace Ostrane::Kavi7::Editing {
 // calls the commands make without checking throw Engine::NullReferenceException (which the history
 // logs) rather than touch a dead grid.
 //
-// The grid has no height controllers, radius effects or part options yet: height changes are logged
-// and skipped, effect calls on buildings are logged as errors and skipped, parts report no options and
-// the timelapse sees no heights, which is what the city does for buildings and parts without them.
+// Brush effects on buildings reach their radius effects through the grid (a building without any is
+// logged as an error and skipped). The grid has no height controllers or part options yet: height
+// changes are logged and skipped, parts report no options and the timelapse sees no heights, which is
+// what the city does for buildings and parts without them.
 class WorldGridEditing final : public ICityEditor, public ICityView, public ITimelapseCity {
 public:
     explicit WorldGridEditing(City::WorldGrid& grid);
