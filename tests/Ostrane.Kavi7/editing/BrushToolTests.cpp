@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -5,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Ostrane.Kavi7/camera/NoiseWobbleMarker.h"
 #include "Ostrane.Kavi7/city/CellVariant.h"
 #include "Ostrane.Kavi7/city/GridCell.h"
 #include "Ostrane.Kavi7/editing/ObjectBrushTool.h"
@@ -259,6 +261,62 @@ TEST_F(BrushToolTest, TheModifierHalvesTheBrushAndOnlyThePaintBrushForgetsItOnEx
             EXPECT_EQ(brush.disc->radius(), 1.0f);
         }
         brush.tool->OnExit(nullptr);
+    }
+}
+
+// The preview marks what a stroke would change within radius + margin: the paint brush the items it
+// would still fill (1.5 around, 0.75 halved), the erase brush, tinted, the filled ones (2.5, 1.25 halved).
+// Leaving the brush takes the markers away.
+TEST_F(BrushToolTest, ThePreviewMarksWhatTheBrushWouldChangeWithinItsReach) {
+    Engine::DiContainer pools;
+    pools.BindMemoryPool<Camera::NoiseWobbleMarker, Camera::NoiseWobbleMarkerPool>()
+        .FromComponentInNewPrefab(
+            Engine::Prefab("Marker", [](Engine::GameObject& root) { root.AddComponent<Camera::NoiseWobbleMarker>(); }))
+        .WithInitialSize(4);
+    city->grid->SetMarkerPool(&pools.Resolve<Camera::NoiseWobbleMarkerPool>());
+    (void)city->grid->AffectCellsAround(CellCentre(3, 3), 0.3f); // that cell's markers only
+    auto shownTargets = [this] {
+        std::vector<Engine::Transform*> targets;
+        for (const Camera::NoiseWobbleMarker* marker : city->grid->activeMarkers()) {
+            targets.push_back(marker->target());
+        }
+        std::sort(targets.begin(), targets.end());
+        return targets;
+    };
+    struct Case {
+        bool paints;
+        bool half;
+        float reach;
+    };
+    for (const Case c :
+         {Case{true, false, 1.5f}, Case{true, true, 0.75f}, Case{false, false, 2.5f}, Case{false, true, 1.25f}}) {
+        SCOPED_TRACE(std::string(c.paints ? "paint " : "erase ") + (c.half ? "halved" : "full"));
+        // Paint over an empty cell, erase over the filled one.
+        const Vector3 point = c.paints ? CellCentre(5, 5) : CellCentre(3, 3);
+        Brush brush = MakeBrush(c.paints);
+        brush.tool->OnEnter(nullptr);
+        if (c.half) {
+            Engine::VirtualInput::Press(Engine::Key::LeftShift);
+        }
+        Step(*brush.tool, Ground(point));
+        const std::vector<Engine::Transform*> shown = shownTargets();
+        if (!c.paints) {
+            for (const Camera::NoiseWobbleMarker* marker : city->grid->activeMarkers()) {
+                const Engine::Color tint = ObjectBrushTool::Settings{}.markerColour;
+                EXPECT_EQ(marker->color().r, tint.r) << "tinted (the alpha fades with the distance)";
+                EXPECT_EQ(marker->color().g, tint.g);
+            }
+        }
+        brush.tool->OnExit(nullptr);
+        EXPECT_TRUE(city->grid->activeMarkers().empty());
+        city->grid->UpdateMarkers(point, c.reach, !c.paints, c.paints, false, {});
+        EXPECT_FALSE(shown.empty());
+        EXPECT_EQ(shown, shownTargets());
+        city->grid->ClearMarkers();
+        if (c.half) {
+            Engine::VirtualInput::Release(Engine::Key::LeftShift);
+            Frame();
+        }
     }
 }
 
