@@ -367,22 +367,42 @@ protected:
 // Building, ground, back to the building: two keys in the order of first use, the return appended to the
 // building's list, one command.
 TEST_F(BrushOnBuildingsTest, AStrokeAcrossABuildingAndTheGroundIsOneCommandKeyedInFirstUseOrder) {
-    Brush brush = MakeBrush(true);
-    brush.tool->OnEnter(nullptr);
-    Press(MouseButtonId::Left);
-    Step(*brush.tool, OnBuilding({0.f, 1.f, 0.f}));
-    EXPECT_EQ(building->record()->effectPositions.size(), 1u) << "the building's effect changes live";
-    Step(*brush.tool, Ground(CellCentre(4, 4)));
-    Step(*brush.tool, OnBuilding({3.f, 1.f, 0.f}));
-    std::vector<Engine::Guid> keys;
-    for (const auto& [key, points] : brush.tool->stroke()) {
-        keys.push_back(key);
+    struct Case {
+        bool paints;
+        size_t storedAfterFirst; // the building's switched-on positions after the first frame
+        std::vector<std::string> command;
+    };
+    for (const Case& c : {Case{true, 1, {"effect(2,0.5,1)", "cells(1,0.5,1)"}},
+                          Case{false, 1, {"effectAlt(2,0.5,0.3)", "cellsAlt(1,0.5,1)"}}}) {
+        SCOPED_TRACE(c.paints ? "paint" : "erase");
+        auto& host = *building->GetComponent<City::RadiusEffectHost>();
+        if (!c.paints) {
+            // Something to erase: both pieces on, the ground filled.
+            (void)host.ApplyAt({0.f, 1.f, 0.f}, 0.5f, 0.f);
+            (void)host.ApplyAt({3.f, 1.f, 0.f}, 0.5f, 0.f);
+            FillGround();
+        }
+        logged.log.clear();
+        const int before = history->UndoCount();
+        Brush brush = MakeBrush(c.paints);
+        brush.tool->OnEnter(nullptr);
+        Press(MouseButtonId::Left);
+        Step(*brush.tool, OnBuilding({0.f, 1.f, 0.f}));
+        EXPECT_EQ(building->record()->effectPositions.size(), c.storedAfterFirst)
+            << "the building's effect changes live";
+        Step(*brush.tool, Ground(CellCentre(4, 4)));
+        Step(*brush.tool, OnBuilding({3.f, 1.f, 0.f}));
+        std::vector<Engine::Guid> keys;
+        for (const auto& [key, points] : brush.tool->stroke()) {
+            keys.push_back(key);
+        }
+        EXPECT_EQ(keys, (std::vector<Engine::Guid>{building->record()->id, Engine::Guid::Empty}));
+        Release(MouseButtonId::Left);
+        Step(*brush.tool, OnBuilding({3.f, 1.f, 0.f}));
+        EXPECT_EQ(history->UndoCount(), before + 1);
+        EXPECT_EQ(logged.log, c.command);
+        brush.tool->OnExit(nullptr);
     }
-    EXPECT_EQ(keys, (std::vector<Engine::Guid>{building->record()->id, Engine::Guid::Empty}));
-    Release(MouseButtonId::Left);
-    Step(*brush.tool, OnBuilding({3.f, 1.f, 0.f}));
-    EXPECT_EQ(history->UndoCount(), 1);
-    EXPECT_EQ(logged.log, (std::vector<std::string>{"effect(2,0.5,1)", "cells(1,0.5,1)"}));
 }
 
 // A stroke begun over something that is neither ground nor building collects from its first ground
