@@ -65,14 +65,22 @@ void TweenPool::Update(UpdateType type, float scaledDt, float unscaledDt) {
     }
 }
 
-// A frame misses on every tween's core, one after the other; asking for the core of a tween a little
-// further on while this one runs overlaps the waits.
+// A frame misses on every tween's core and value, one after the other; asking for those of the tweens a
+// little further on while this one runs overlaps the waits. The core is asked for first, its value once the
+// core has arrived.
 void TweenPool::PrefetchAhead(std::size_t i) {
-    constexpr std::size_t Distance = 16;
-    if (i + Distance < roots.size()) {
-        const std::uint32_t index = roots[i + Distance].index;
+    constexpr std::size_t CoreDistance = 16;
+    constexpr std::size_t ValueDistance = 8;
+    if (i + CoreDistance < roots.size()) {
+        const std::uint32_t index = roots[i + CoreDistance].index;
         if (index < cores.size()) {
             __builtin_prefetch(&cores[index]);
+        }
+    }
+    if (i + ValueDistance < roots.size()) {
+        const std::uint32_t index = roots[i + ValueDistance].index;
+        if (index < cores.size() && cores[index].valueKind != ValueKind::None) {
+            values.Prefetch(cores[index].valueKind, cores[index].valueIndex);
         }
     }
 }
