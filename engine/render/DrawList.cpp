@@ -189,16 +189,21 @@ void DrawList::BuildKeys(const RenderView& view) {
             continue;
         }
         const auto queue = static_cast<uint64_t>(std::clamp(item.material->renderQueue(), 0, 5000));
-        Key key{queue << 32, 0, i};
+        uint64_t primary = queue << 32;
+        uint64_t secondary = 0;
         if (queue >= TransparentQueue) {
             const float distance = (item.worldBounds.center - view.position).sqrMagnitude();
-            key.primary |= ~std::bit_cast<uint32_t>(distance); // far first
+            primary |= ~std::bit_cast<uint32_t>(distance); // far first
         } else {
-            key.primary |= Id(item.material->shader());
-            key.secondary =
-                (Id(item.material) << 32) | (Id(item.mesh) << 8) | static_cast<uint64_t>(item.subMesh & 0xff);
+            primary |= Id(item.material->shader());
+            secondary = (Id(item.material) << 32) | (Id(item.mesh) << 8) | static_cast<uint64_t>(item.subMesh & 0xff);
         }
-        keys.push_back(key);
+        // Filled in place: a key built aside and copied in is read back wider than it was written, which
+        // stalls the copy on every draw.
+        Key& key = keys.emplace_back();
+        key.primary = primary;
+        key.secondary = secondary;
+        key.index = i;
     }
     static std::vector<Key> scratch; // main thread only; kept between frames like the keys themselves
     RadixSort(keys, scratch);
