@@ -114,6 +114,9 @@ void HeightTool::OnPointer(PointerHit all, PointerHit masked) {
     static_cast<void>(masked);
     City::HeightController* height = heldController.get();
     if (height == nullptr) {
+        // The building went (removed mid-drag): nothing is held any more.
+        pressedHere = false;
+        releasable = true;
         return;
     }
     const std::optional<Target> target = ComputeTarget(*height, services.SnapEnabled());
