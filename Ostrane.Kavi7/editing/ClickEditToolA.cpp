@@ -2,6 +2,7 @@
 
 #include "Ostrane.Kavi7/city/AttachSocket.h"
 #include "Ostrane.Kavi7/city/BuildingPart.h"
+#include "Ostrane.Kavi7/editing/GizmoShapes.h"
 #include "Ostrane.Kavi7/editing/ICityEditor.h"
 #include "Ostrane.Kavi7/editing/InteractionController.h"
 #include "Ostrane.Kavi7/editing/RunToolCommand.h"
@@ -28,8 +29,13 @@ bool PressedThisFrame(const Engine::Ref<InteractionController>& controller) {
 
 void ClickEditToolA::Init(const Setup& setup) {
     flashColour = setup.flashColour;
-    colourShape = Engine::Ref<Engine::ShapeRenderer>(setup.colourShape);
-    disc = Engine::Ref<Engine::Disc>(setup.disc);
+    Engine::Disc* marker = setup.disc;
+    if (marker == nullptr) {
+        marker =
+            GizmoShapes::AddFlatRing(transform(), "RemoveDisc", DefaultRadius, RingThickness, Engine::Color::white);
+    }
+    disc = Engine::Ref<Engine::Disc>(marker);
+    colourShape = Engine::Ref<Engine::ShapeRenderer>(setup.colourShape != nullptr ? setup.colourShape : marker);
     attachCue = setup.attachCue;
     clickCue = setup.clickCue;
     ghost = Engine::Ref<Engine::MeshFilter>(setup.ghost);

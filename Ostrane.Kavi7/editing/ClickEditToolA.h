@@ -39,6 +39,8 @@ class ClickEditToolA final : public Engine::Behaviour, public IHoverTarget {
 public:
     static constexpr float DiscMargin = 0.2f;   // beyond the part's half width
     static constexpr float DiscSeconds = 0.15f; // growth of the disc on attach
+    static constexpr float DefaultRadius = 0.5f;
+    static constexpr float RingThickness = 0.08f;
 
     // The shapes and the ghost belong to the tool's own object tree; the services outlive the scene.
     struct Setup {
@@ -52,7 +54,8 @@ public:
         RemovePartCommand::Factory* factory = nullptr;
         App::IAudioCuePlayer* cues = nullptr;
     };
-    // Also takes the disc's radius as the base every attach starts from.
+    // Also takes the disc's radius as the base every attach starts from. Without a disc the tool draws its
+    // own ring (which is then also the flashed shape).
     void Init(const Setup& setup);
 
     // Hidden until entered.
