@@ -105,7 +105,7 @@ TEST_F(ClickEditToolATest, LeavingDropsThePartAndParksTheDisc) {
     EXPECT_FALSE(tool->gameObject().activeSelf());
 }
 
-TEST_F(ClickEditToolATest, WithoutAnAuthoredDiscItDrawsItsOwnRing) {
+TEST_F(ClickEditToolATest, WithoutAnAuthoredDiscOrGhostItDrawsItsOwn) {
     auto* bare = Engine::GameObject::Create("BareRemover")->AddComponent<ClickEditToolA>();
     bare->Init({flashColour, nullptr, nullptr, "attach", "click", nullptr, controller,
                 &container.Resolve<RemovePartCommand::Factory>(), &cues});
@@ -118,6 +118,9 @@ TEST_F(ClickEditToolATest, WithoutAnAuthoredDiscItDrawsItsOwnRing) {
         Frame();
     }
     EXPECT_FLOAT_EQ(ring->radius(), 1.2f);
+    auto* ownGhost = bare->GetComponentInChildren<Engine::MeshFilter>(true);
+    ASSERT_NE(ownGhost, nullptr);
+    EXPECT_NE(ownGhost->sharedMesh(), nullptr) << "the part's model is laid over it";
 }
 
 } // namespace
