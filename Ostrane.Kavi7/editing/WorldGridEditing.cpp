@@ -85,16 +85,15 @@ bool WorldGridEditing::AffectCellsAroundPointsAlt(std::span<const Engine::Vector
     return Grid().AffectCellsAroundPointsAlt(positions, radius);
 }
 
-void WorldGridEditing::ApplyEffectAtPositions(const Engine::Guid& building, std::span<const Engine::Vector3>, float,
-                                              float) {
-    RequireBuilding(building);
-    Engine::Debug::LogError("Building " + building.ToString() + " has no radius effects; the stroke skips it");
+void WorldGridEditing::ApplyEffectAtPositions(const Engine::Guid& building, std::span<const Engine::Vector3> positions,
+                                              float radius, float transitionTime) {
+    Grid().ApplyEffectAtPositions(building, positions, radius, transitionTime);
 }
 
-void WorldGridEditing::ApplyEffectAtPositionsAlt(const Engine::Guid& building, std::span<const Engine::Vector3>, float,
-                                                 float) {
-    RequireBuilding(building);
-    Engine::Debug::LogError("Building " + building.ToString() + " has no radius effects; the stroke skips it");
+void WorldGridEditing::ApplyEffectAtPositionsAlt(const Engine::Guid& building,
+                                                 std::span<const Engine::Vector3> positions, float radius,
+                                                 float transitionTime) {
+    Grid().ApplyEffectAtPositionsAlt(building, positions, radius, transitionTime);
 }
 
 IPartOptions& WorldGridEditing::GetPart(const Engine::Guid& part) {

@@ -17,9 +17,10 @@ namespace Ostrane::Kavi7::Editing {
 // calls the commands make without checking throw Engine::NullReferenceException (which the history
 // logs) rather than touch a dead grid.
 //
-// The grid has no height controllers or radius effects yet: height changes are logged and skipped,
-// effect calls on buildings are logged as errors and skipped and the timelapse sees no heights, which is
-// what the city does for buildings without them. Part options reach the components on the part's socket.
+// Brush effects on buildings reach their radius effects through the grid (a building without any is
+// logged as an error and skipped). The grid has no height controllers yet: height changes are logged
+// and skipped and the timelapse sees no heights, which is what the city does for buildings without
+// them. Part options reach the components on the part's socket.
 class WorldGridEditing final : public ICityEditor, public ICityView, public ITimelapseCity {
 public:
     explicit WorldGridEditing(City::WorldGrid& grid);
