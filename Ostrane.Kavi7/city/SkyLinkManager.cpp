@@ -144,10 +144,10 @@ Building* NeighbourOn(const Engine::Collider& collider, const Building& building
 
 } // namespace
 
-// The colliders near a building are mostly the ground and the models of its neighbours: ruled out by
-// their bounds and by what they are, they need no exact test. That finds what the full search over the
-// first HitCapacity colliders finds as long as every candidate fits in those slots; with more, which
-// ones the full search keeps depends on the exact tests, so it runs as it is.
+// The colliders near a building are mostly the ground, the models of its neighbours and neighbours out
+// of range: ruled out by their bounds, by what they are and by where they stand, they need no exact test. That finds
+// what the full search over the first HitCapacity colliders finds as long as every candidate fits in those slots; with
+// more, which ones the full search keeps depends on the exact tests, so it runs as it is.
 std::vector<Building*> SkyLinkManager::FindNeighbours(const Building& building) const {
     std::vector<Engine::Ref<Engine::Collider>> hits(HitCapacity);
     const Engine::Vector3 center = building.Position();
@@ -158,7 +158,8 @@ std::vector<Building*> SkyLinkManager::FindNeighbours(const Building& building) 
     for (int i = 0; i < count; ++i) {
         const Engine::Collider* hit = hits[static_cast<std::size_t>(i)].get();
         Building* candidate = hit != nullptr ? NeighbourOn(*hit, building) : nullptr;
-        if (candidate != nullptr && (!byBounds || Engine::Physics::ColliderTouchesSphere(*hit, center, config.range))) {
+        if (candidate != nullptr && WithinRange(building, *candidate) &&
+            (!byBounds || Engine::Physics::ColliderTouchesSphere(*hit, center, config.range))) {
             found.push_back(candidate);
         }
     }
