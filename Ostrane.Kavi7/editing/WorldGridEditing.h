@@ -3,6 +3,7 @@
 #include "Ostrane.Kavi7/editing/ICityEditor.h"
 #include "Ostrane.Kavi7/editing/ICityView.h"
 #include "Ostrane.Kavi7/editing/ITimelapseCity.h"
+#include "Ostrane.Kavi7/editing/SocketOptions.h"
 #include "engine/core/Ref.h"
 
 namespace Ostrane::Kavi7::City {
@@ -16,9 +17,9 @@ namespace Ostrane::Kavi7::Editing {
 // calls the commands make without checking throw Engine::NullReferenceException (which the history
 // logs) rather than touch a dead grid.
 //
-// The grid has no height controllers, radius effects or part options yet: height changes are logged
-// and skipped, effect calls on buildings are logged as errors and skipped, parts report no options and
-// the timelapse sees no heights, which is what the city does for buildings and parts without them.
+// The grid has no height controllers or radius effects yet: height changes are logged and skipped,
+// effect calls on buildings are logged as errors and skipped and the timelapse sees no heights, which is
+// what the city does for buildings without them. Part options reach the components on the part's socket.
 class WorldGridEditing final : public ICityEditor, public ICityView, public ITimelapseCity {
 public:
     explicit WorldGridEditing(City::WorldGrid& grid);
@@ -53,19 +54,11 @@ public:
     void SetCameraInputLocked(bool locked) override;
 
 private:
-    class NoOptions final : public IPartOptions {
-    public:
-        bool SetRotation(float) override { return false; }
-        bool ApplyMaterial(const City::MaterialEntry&, bool, float) override { return false; }
-        bool ApplyChildVariant(const std::string&) override { return false; }
-        bool ApplyToggle(const std::string&) override { return false; }
-    };
-
     [[nodiscard]] City::WorldGrid& Grid() const;
     void RequireBuilding(const Engine::Guid& building) const;
 
     Engine::Ref<City::WorldGrid> grid;
-    NoOptions noOptions;
+    SocketOptions partOptions; // of the part GetPart found last
 };
 
 } // namespace Ostrane::Kavi7::Editing
