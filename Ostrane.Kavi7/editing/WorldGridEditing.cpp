@@ -64,9 +64,9 @@ PartRecords WorldGridEditing::GetPartRecordsOfBuilding(const Engine::Guid& build
     return Grid().GetPartRecordsOfBuilding(building);
 }
 
-void WorldGridEditing::SetBuildingHeight(const Engine::Guid& building, float, bool) {
+void WorldGridEditing::SetBuildingHeight(const Engine::Guid& building, float value, bool instant) {
     RequireBuilding(building);
-    Engine::Debug::LogWarning("Building " + building.ToString() + " has no height controller; its height stays");
+    Grid().SetBuildingHeight(building, value, instant);
 }
 
 void WorldGridEditing::RotateBuilding(const Engine::Guid& building, float degrees) {
@@ -85,16 +85,17 @@ bool WorldGridEditing::AffectCellsAroundPointsAlt(std::span<const Engine::Vector
     return Grid().AffectCellsAroundPointsAlt(positions, radius);
 }
 
-void WorldGridEditing::ApplyEffectAtPositions(const Engine::Guid& building, std::span<const Engine::Vector3>, float,
-                                              float) {
+void WorldGridEditing::ApplyEffectAtPositions(const Engine::Guid& building, std::span<const Engine::Vector3> positions,
+                                              float radius, float transitionTime) {
     RequireBuilding(building);
-    Engine::Debug::LogError("Building " + building.ToString() + " has no radius effects; the stroke skips it");
+    Grid().ApplyEffectAtPositions(building, positions, radius, transitionTime);
 }
 
-void WorldGridEditing::ApplyEffectAtPositionsAlt(const Engine::Guid& building, std::span<const Engine::Vector3>, float,
-                                                 float) {
+void WorldGridEditing::ApplyEffectAtPositionsAlt(const Engine::Guid& building,
+                                                 std::span<const Engine::Vector3> positions, float radius,
+                                                 float transitionTime) {
     RequireBuilding(building);
-    Engine::Debug::LogError("Building " + building.ToString() + " has no radius effects; the stroke skips it");
+    Grid().ApplyEffectAtPositionsAlt(building, positions, radius, transitionTime);
 }
 
 IPartOptions& WorldGridEditing::GetPart(const Engine::Guid& part) {

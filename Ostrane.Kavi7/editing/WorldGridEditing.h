@@ -16,9 +16,9 @@ namespace Ostrane::Kavi7::Editing {
 // calls the commands make without checking throw Engine::NullReferenceException (which the history
 // logs) rather than touch a dead grid.
 //
-// The grid has no height controllers, radius effects or part options yet: height changes are logged
-// and skipped, effect calls on buildings are logged as errors and skipped, parts report no options and
-// the timelapse sees no heights, which is what the city does for buildings and parts without them.
+// Heights and the brush's effects on buildings go to the grid, which hands them to the building's
+// height controller and radius effects (logging an error for a building without them). Parts report no
+// options yet and the timelapse sees no heights.
 class WorldGridEditing final : public ICityEditor, public ICityView, public ITimelapseCity {
 public:
     explicit WorldGridEditing(City::WorldGrid& grid);
