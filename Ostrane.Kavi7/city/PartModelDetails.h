@@ -49,6 +49,7 @@ class PartModelDetails : public Engine::Behaviour {
 public:
     struct Settings {
         Engine::Vector3 topOffset; // the model's top, from the building's position
+        float scale = 1.f;         // how much wider than its collider the building's handles are drawn
         float density = 0.5f;      // the share of details kept
         std::vector<DetailToggle> details;
         std::vector<PieceEntry> pieces; // in the order the radius brush walks them
@@ -68,6 +69,7 @@ public:
     void SetMeshCollider(Engine::MeshCollider* value) { collider = Engine::Ref<Engine::MeshCollider>(value); }
     [[nodiscard]] Engine::Mesh* GetMesh() const;
     [[nodiscard]] Engine::Vector3 topOffset() const { return config.topOffset; }
+    [[nodiscard]] float scale() const { return config.scale; }
 
     // Right after the level visual instantiated the model: rolls the details from the building's id (so
     // every model of one building, and the building after a reload, keeps the same ones), sets up the

@@ -341,6 +341,14 @@ void AddAll() {
                  {},
                  BlendedTwoSided,
                  3000});
+    // Shapes that stay visible through whatever stands in front of them (editing gizmos), drawn last.
+    Shader::Add({"Shapes/Overlay",
+                 SurfaceVertex,
+                 Fragment(UnlitColorBody, false),
+                 {Color("_Color", 1, 1, 1, 1)},
+                 {},
+                 {BlendMode::Alpha, CullMode::Off, false, false},
+                 4000});
     Shader::Add({"UI/Default",
                  UiVertex,
                  UiFragment,

@@ -19,6 +19,11 @@ void ShapeRenderer::SetColor(Color value) {
     drawMaterial->SetColor(value);
 }
 
+void ShapeRenderer::SetDrawOnTop(bool value) {
+    onTop = value;
+    drawMaterial->SetShader(Shader::Find(value ? "Shapes/Overlay" : "Shapes"));
+}
+
 const Mesh& ShapeRenderer::mesh() {
     if (geometryDirty) {
         vertices.clear();

@@ -22,6 +22,9 @@ public:
 
     [[nodiscard]] Color color() const { return shapeColor; }
     void SetColor(Color value);
+    // Drawn after everything else and without the depth test, so nothing in front hides the shape.
+    [[nodiscard]] bool drawOnTop() const { return onTop; }
+    void SetDrawOnTop(bool value);
 
     // The current geometry (rebuilt first when a setting changed).
     [[nodiscard]] const Mesh& mesh();
@@ -39,6 +42,7 @@ protected:
         auto* copy = target.AddComponent<T>();
         CopyRendererState(*copy);
         copy->SetColor(shapeColor);
+        copy->SetDrawOnTop(onTop);
         copy->settings = self.settings;
         copy->MarkGeometryChanged();
         return copy;
@@ -53,6 +57,7 @@ private:
     std::vector<Vector3> vertices;
     std::vector<int> triangles;
     bool geometryDirty = true;
+    bool onTop = false;
 };
 
 } // namespace Engine
