@@ -25,8 +25,8 @@ void InstallEditingBindings(Engine::DiContainer& container) {
     container.BindFactory<std::shared_ptr<City::BuildingRecord>, PlaceBuildingCommand, PlaceBuildingCommand::Factory>();
     container
         .BindFactory<std::shared_ptr<City::BuildingRecord>, RemoveBuildingCommand, RemoveBuildingCommand::Factory>();
-    container.BindFactory<PositionsById, float, PaintPositionsCommand, PaintPositionsCommand::Factory>();
-    container.BindFactory<PositionsById, float, ErasePositionsCommand, ErasePositionsCommand::Factory>();
+    container.BindFactory<PositionsById, PaintPositionsCommand, PaintPositionsCommand::Factory>();
+    container.BindFactory<PositionsById, ErasePositionsCommand, ErasePositionsCommand::Factory>();
     container.BindFactory<Engine::Guid, float, float, SetBuildingHeightCommand, SetBuildingHeightCommand::Factory>();
     container.BindFactory<Engine::Guid, float, float, RotateBuildingCommand, RotateBuildingCommand::Factory>();
     container.BindFactory<Engine::Guid, Engine::Vector3, Engine::Vector3, MoveBuildingCommand,

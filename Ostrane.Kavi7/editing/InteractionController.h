@@ -117,6 +117,7 @@ public:
     [[nodiscard]] const PointerHit& HitMasked() const { return hitMasked; }
     [[nodiscard]] const std::shared_ptr<const City::ItemDefinition>& SelectedItem() const { return selectedItem; }
     [[nodiscard]] const PaletteEntry& SelectedPalette() const { return selectedPalette; }
+    [[nodiscard]] const PaletteEntry& DefaultPalette() const { return defaultPalette; }
     [[nodiscard]] CommandHistory* History() const { return services.history; }
     [[nodiscard]] ICityView* City() const { return services.city; }
     [[nodiscard]] Engine::Camera* CameraInUse() const { return services.camera.get(); }

@@ -11,38 +11,45 @@
 
 namespace Ostrane::Kavi7::Editing {
 
+// One position of a brush stroke with the radius the brush had there. The radius travels with each
+// position because the player may halve the brush mid-stroke: undo and redo must reach exactly as far
+// as the live stroke did.
+struct StrokePoint {
+    Engine::Vector3 position;
+    float radius = 0.0f;
+    bool operator==(const StrokePoint&) const = default;
+};
+
 // The positions of one brush stroke by what they lie on: Guid::Empty for the ground, else the building's
 // identifier. Walked in the order each target was first touched.
-using PositionsById = Engine::OrderedMap<Engine::Guid, std::vector<Engine::Vector3>>;
+using PositionsById = Engine::OrderedMap<Engine::Guid, std::vector<StrokePoint>>;
 
 // A paint stroke: fills around its positions. The first run animates over 1 s, repeats over 0.3 s.
 class PaintPositionsCommand final : public CityCommand {
 public:
     using Dependencies = Engine::Deps<ICityEditor>;
-    class Factory : public Engine::PlaceholderFactory<PositionsById, float, PaintPositionsCommand> {};
+    class Factory : public Engine::PlaceholderFactory<PositionsById, PaintPositionsCommand> {};
 
-    PaintPositionsCommand(ICityEditor& city, PositionsById positions, float radius);
+    PaintPositionsCommand(ICityEditor& city, PositionsById positions);
     void Execute() override;
     void Undo() override;
 
 private:
     PositionsById positions;
-    float radius;
 };
 
 // An erase stroke: clears around its positions.
 class ErasePositionsCommand final : public CityCommand {
 public:
     using Dependencies = Engine::Deps<ICityEditor>;
-    class Factory : public Engine::PlaceholderFactory<PositionsById, float, ErasePositionsCommand> {};
+    class Factory : public Engine::PlaceholderFactory<PositionsById, ErasePositionsCommand> {};
 
-    ErasePositionsCommand(ICityEditor& city, PositionsById positions, float radius);
+    ErasePositionsCommand(ICityEditor& city, PositionsById positions);
     void Execute() override;
     void Undo() override;
 
 private:
     PositionsById positions;
-    float radius;
 };
 
 } // namespace Ostrane::Kavi7::Editing

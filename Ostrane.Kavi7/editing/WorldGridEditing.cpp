@@ -87,14 +87,12 @@ bool WorldGridEditing::AffectCellsAroundPointsAlt(std::span<const Engine::Vector
 
 void WorldGridEditing::ApplyEffectAtPositions(const Engine::Guid& building, std::span<const Engine::Vector3> positions,
                                               float radius, float transitionTime) {
-    RequireBuilding(building);
     Grid().ApplyEffectAtPositions(building, positions, radius, transitionTime);
 }
 
 void WorldGridEditing::ApplyEffectAtPositionsAlt(const Engine::Guid& building,
                                                  std::span<const Engine::Vector3> positions, float radius,
                                                  float transitionTime) {
-    RequireBuilding(building);
     Grid().ApplyEffectAtPositionsAlt(building, positions, radius, transitionTime);
 }
 

@@ -109,17 +109,40 @@ TEST_F(EditCommandsTest, RemovingABuildingTakesItsPartsAndUndoBringsBackTheSameR
 TEST_F(EditCommandsTest, StrokesWalkTheirTargetsInFirstTouchOrderWithTheirTransitionTimes) {
     const Engine::Guid building = Engine::Guid::NewGuid();
     PositionsById stroke;
-    stroke.Add(building, {{1, 0, 1}});
-    stroke.Add(Engine::Guid::Empty, {{2, 0, 2}, {3, 0, 3}});
-    EXPECT_EQ(ExecuteUndoRedo<PaintPositionsCommand::Factory>(stroke, 0.5f),
+    stroke.Add(building, {{{1, 0, 1}, 0.5f}});
+    stroke.Add(Engine::Guid::Empty, {{{2, 0, 2}, 0.5f}, {{3, 0, 3}, 0.5f}});
+    EXPECT_EQ(ExecuteUndoRedo<PaintPositionsCommand::Factory>(stroke),
               (std::vector<Log>{{"effect(1,0.5,1)", "cells(2,0.5,1)"},
                                 {"effectAlt(1,0.5,0.3)", "cellsAlt(2,0.5,0.3)"},
                                 {"effect(1,0.5,0.3)", "cells(2,0.5,0.3)"}}));
     // Erasing a building's effects is always quick; the ground animates on the first run.
-    EXPECT_EQ(ExecuteUndoRedo<ErasePositionsCommand::Factory>(stroke, 2.0f),
+    PositionsById erase;
+    erase.Add(building, {{{1, 0, 1}, 2.0f}});
+    erase.Add(Engine::Guid::Empty, {{{2, 0, 2}, 2.0f}, {{3, 0, 3}, 2.0f}});
+    EXPECT_EQ(ExecuteUndoRedo<ErasePositionsCommand::Factory>(erase),
               (std::vector<Log>{{"effectAlt(1,2,0.3)", "cellsAlt(2,2,1)"},
                                 {"effect(1,2,0.3)", "cells(2,2,0.3)"},
                                 {"effectAlt(1,2,0.3)", "cellsAlt(2,2,0.3)"}}));
+}
+
+// A brush halved mid-stroke: every step reaches each position with the radius it was brushed with, in
+// stroke order, so undo and redo touch what the live stroke touched.
+TEST_F(EditCommandsTest, StrokesReplayEachPositionWithItsOwnRadius) {
+    const Engine::Guid building = Engine::Guid::NewGuid();
+    PositionsById stroke;
+    stroke.Add(Engine::Guid::Empty, {{{1, 0, 1}, 0.5f}, {{2, 0, 2}, 0.5f}, {{3, 0, 3}, 0.25f}, {{4, 0, 4}, 0.5f}});
+    stroke.Add(building, {{{1, 0, 1}, 0.25f}, {{1, 0, 2}, 0.5f}});
+    const Log paint{"cells(2,0.5,1)", "cells(1,0.25,1)", "cells(1,0.5,1)", "effect(1,0.25,1)", "effect(1,0.5,1)"};
+    const Log paintUndo{"cellsAlt(2,0.5,0.3)", "cellsAlt(1,0.25,0.3)", "cellsAlt(1,0.5,0.3)", "effectAlt(1,0.25,0.3)",
+                        "effectAlt(1,0.5,0.3)"};
+    const Log paintRedo{"cells(2,0.5,0.3)", "cells(1,0.25,0.3)", "cells(1,0.5,0.3)", "effect(1,0.25,0.3)",
+                        "effect(1,0.5,0.3)"};
+    EXPECT_EQ(ExecuteUndoRedo<PaintPositionsCommand::Factory>(stroke), (std::vector<Log>{paint, paintUndo, paintRedo}));
+    const std::vector<Log> erase = ExecuteUndoRedo<ErasePositionsCommand::Factory>(stroke);
+    EXPECT_EQ(erase[0], (Log{"cellsAlt(2,0.5,1)", "cellsAlt(1,0.25,1)", "cellsAlt(1,0.5,1)", "effectAlt(1,0.25,0.3)",
+                             "effectAlt(1,0.5,0.3)"}));
+    EXPECT_EQ(erase[1], (Log{"cells(2,0.5,0.3)", "cells(1,0.25,0.3)", "cells(1,0.5,0.3)", "effect(1,0.25,0.3)",
+                             "effect(1,0.5,0.3)"}));
 }
 
 TEST_F(EditCommandsTest, OptionCommandsApplyNewThenOldAndMaterialsFadeOnlyForward) {
