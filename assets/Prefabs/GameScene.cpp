@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "Ostrane.Kavi7/app/IWindowService.h"
 #include "Ostrane.Kavi7/app/installers/SceneInstallers.h"
 #include "Ostrane.Kavi7/camera/ColorFlash.h"
 #include "Ostrane.Kavi7/camera/FixedCameraView.h"
@@ -10,7 +11,16 @@
 #include "Ostrane.Kavi7/city/SkyLinkManager.h"
 #include "Ostrane.Kavi7/city/WorldGrid.h"
 #include "Ostrane.Kavi7/city/WorldInstaller.h"
+#include "Ostrane.Kavi7/editing/BuildingCommands.h"
 #include "Ostrane.Kavi7/editing/GameInputActions.h"
+#include "Ostrane.Kavi7/editing/IWindowStack.h"
+#include "Ostrane.Kavi7/editing/PartCommands.h"
+#include "Ostrane.Kavi7/editing/PlacementMarkerTool.h"
+#include "Ostrane.Kavi7/editing/PositionCommands.h"
+#include "Ostrane.Kavi7/editing/SurfacePieceTool.h"
+#include "Ostrane.Kavi7/editing/ToolServices.h"
+#include "Ostrane.Kavi7/editing/TrailDrawTool.h"
+#include "Ostrane.Kavi7/editing/VariantPreviewTool.h"
 #include "Ostrane.Kavi7/screens/StandInToolbar.h"
 #include "Ostrane.Kavi7/ui/MaterialHighlighter.h"
 #include "assets/Prefabs/CityPrefabs.h"
@@ -29,6 +39,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Prefab.h"
 #include "engine/scene/Transform.h"
+#include "engine/signals/SignalBus.h"
 
 namespace Ostrane::Kavi7::Assets {
 
@@ -87,6 +98,11 @@ GameObject& BuildWorld(City::WorldReferences& references, Engine::Vector2 size) 
     references.placementFlash = Engine::Ref<Camera::ColorFlash>(
         GameObject::Create("Placement Flash", &world.transform())->AddComponent<Camera::ColorFlash>());
     return world;
+}
+
+template <class Tool>
+Tool& NewTool(GameObject& tools, const char* name) {
+    return *GameObject::Create(name, &tools.transform())->AddComponent<Tool>();
 }
 
 // A small bead on each item the brush would touch.
@@ -150,7 +166,6 @@ GameScene BuildGameScene(const GameSceneOptions& options) {
     auto* controller = editing.AddComponent<Editing::InteractionController>();
     scene.controller = Engine::Ref<Editing::InteractionController>(controller);
     BindInput(*controller);
-    FillToolSlots(*controller, editing);
 
     City::WorldInstallerOptions worldOptions;
     worldOptions.markerPrefab = MarkerPrefab(NewMaterial(scene, "Unlit/Color", Color(1, 1, 1, 1)));
@@ -161,15 +176,45 @@ GameScene BuildGameScene(const GameSceneOptions& options) {
     context->AddInstaller(std::make_unique<ScreenStandInsInstaller>());
     context->AddInstaller(std::make_unique<App::GameSceneInstaller>(App::SessionFlowSettings{}));
     context->Run();
+    FillToolSlots(*controller, context->container(), *GameObject::Create("Tools", &editing.transform()));
     editing.SetActive(true);
     return scene;
 }
 
-// Which tool serves each slot is the scene's choice. Until the editing tools are built the slots stay
-// empty: the pointer then drives nothing, and undo and redo still run through the controller.
-void FillToolSlots(Editing::InteractionController& controller, GameObject& toolHost) {
-    (void)controller;
-    (void)toolHost;
+// Which tool serves each slot is the scene's choice. The tools not built yet leave their slots empty:
+// the pointer then drives nothing there.
+void FillToolSlots(Editing::InteractionController& controller, Engine::DiContainer& scene, GameObject& tools) {
+    using namespace Editing;
+    auto* grid = &scene.Resolve<City::WorldGrid>();
+    auto* cues = scene.TryResolve<App::IAudioCuePlayer>();
+    auto* signals = &scene.Resolve<Engine::SignalBus>();
+    ToolServices services;
+    services.controller = Engine::Ref<InteractionController>(&controller);
+    services.windows = &scene.Resolve<IWindowStack>();
+    services.cues = cues;
+    services.signals = signals;
+    InputReferences& slots = controller.references;
+
+    auto& placement = NewTool<PlacementMarkerTool>(tools, "Placement Marker");
+    placement.Setup(services, &scene.Resolve<PlaceBuildingCommand::Factory>(), grid,
+                    scene.TryResolve<Screens::IToolbar>());
+    slots.placementTool = &placement;
+
+    // Mode 1 paints with the brush.
+    const BrushServices brush{&controller, grid, cues};
+    auto& paint = NewTool<TrailDrawTool>(tools, "Paint Brush");
+    paint.Setup(brush, scene.Resolve<PaintPositionsCommand::Factory>(), {});
+    slots.mode1Tool = &paint;
+
+    // Mode 3 places surface pieces on buildings and the ground.
+    auto& pieces = NewTool<SurfacePieceTool>(tools, "Surface Pieces");
+    pieces.Setup({&controller, grid, &scene.Resolve<PlacePartCommand::Factory>(), signals, cues}, {});
+    slots.mode3Tool = &pieces;
+
+    // Mode 4 places buildings variant by variant.
+    auto& variants = NewTool<VariantPreviewTool>(tools, "Variant Preview");
+    variants.Setup({&controller, grid, &scene.Resolve<PlaceBuildingCommand::Factory>(), signals, cues}, {});
+    slots.mode4Tool = &variants;
 }
 
 } // namespace Ostrane::Kavi7::Assets

@@ -10,6 +10,7 @@
 
 namespace Engine {
 class Camera;
+class DiContainer;
 class GameObject;
 class SceneContext;
 } // namespace Engine
@@ -47,8 +48,8 @@ struct GameScene {
 // actions) and the shipped content's prefabs (RegisterCityPrefabs, which this calls).
 [[nodiscard]] GameScene BuildGameScene(const GameSceneOptions& options = {});
 
-// The tools of each slot of the controller, as the game scene chooses them. The controller must not
-// have woken yet.
-void FillToolSlots(Editing::InteractionController& controller, Engine::GameObject& toolHost);
+// Makes the scene's editing tools, each on its own object under `tools`, sets them up with the scene's
+// services and puts them in the controller's slots. Call it before the controller and the tools wake.
+void FillToolSlots(Editing::InteractionController& controller, Engine::DiContainer& scene, Engine::GameObject& tools);
 
 } // namespace Ostrane::Kavi7::Assets

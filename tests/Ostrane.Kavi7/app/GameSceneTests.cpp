@@ -1,9 +1,11 @@
 // The game scene as the executable opens it, built through the real composition root and the scene's
 // installers, driven by scripted input frame by frame.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include "Ostrane.Kavi7/app/IStatsTracker.h"
 #include "Ostrane.Kavi7/camera/NoiseWobbleMarker.h"
 #include "Ostrane.Kavi7/city/BuildingRecord.h"
+#include "Ostrane.Kavi7/city/PrefabCatalog.h"
 #include "Ostrane.Kavi7/city/SkyLinkManager.h"
 #include "Ostrane.Kavi7/city/WorldGrid.h"
 #include "Ostrane.Kavi7/city/WorldInstaller.h"
@@ -113,6 +116,38 @@ protected:
         return record;
     }
 
+    // --- The player's hand -------------------------------------------------------------------------
+    Engine::Vector2 ScreenOf(Vector3 world) const {
+        const Vector3 screen = scene.camera->WorldToScreenPoint(world);
+        return {screen.x, screen.y};
+    }
+    static void PointAt(Engine::Vector2 screen) {
+        Engine::VirtualInput::MoveMouseTo(screen);
+        Frame();
+    }
+    void PointAt(Vector3 world) const { PointAt(ScreenOf(world)); }
+    // Presses where the pointer is, moves through the points a frame each, and releases at the last.
+    void Stroke(std::initializer_list<Vector3> points) const {
+        PointAt(*points.begin());
+        Engine::VirtualInput::Press(Engine::MouseButtonId::Left);
+        Frame();
+        for (const Vector3 point : points) {
+            PointAt(point);
+        }
+        Engine::VirtualInput::Release(Engine::MouseButtonId::Left);
+        Frame();
+    }
+    void ClickAt(Vector3 world) const { Stroke({world}); }
+    // Leaves the tool under the pointer (a corner of the sky), so the next mode's tool starts afresh.
+    static void PointAway() {
+        PointAt(Engine::Vector2{2.f, 2.f});
+        Frame();
+    }
+    void SetMode(int mode) const {
+        PointAway();
+        scene.controller->SetEditMode(mode);
+    }
+
     std::filesystem::path folder;
     std::string previousRoot;
     std::unique_ptr<Engine::RenderDevice> device;
@@ -193,6 +228,68 @@ TEST_F(GameSceneTest, TheUndoAndRedoKeysStepThroughTheScenesHistory) {
     Chord({Engine::Key::LeftCtrl, Engine::Key::Y});
     EXPECT_EQ(Grid().buildings().Count(), 1);
     ExpectSameCity(placed, Grid().CaptureState());
+}
+
+} // namespace
+} // namespace Ostrane::Kavi7::Assets
+
+namespace Ostrane::Kavi7::Assets {
+namespace {
+
+// The player edits the city through the scene's own tools, one step at a time; then undoes every step
+// and redoes every step. After each undo the city is the city before that step, after each redo the
+// city after it, record by record.
+TEST_F(GameSceneTest, EveryEditUndoesAndRedoesToTheSameCity) {
+    scene.controller->SetSnapEnabled(true);
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+    };
+    const std::vector<Step> steps = {
+        {"place a building",
+         [&] {
+             City::SelectorChoice choice = Grid().CreateSelectorById(Engine::Guid::NewGuid(), "meadow", "");
+             scene.controller->BeginPlacement(std::make_shared<City::BuildingRecord>(
+                 Vector3{}, Engine::Quaternion::identity, std::move(choice.selector), choice.definitionId));
+             ClickAt({4, 0, 4});
+             PointAway();
+         }},
+        {"paint",
+         [&] {
+             SetMode(Editing::EditMode::Mode1);
+             Stroke({{7, 0, 3}, {7.5f, 0, 3.5f}, {8, 0, 4}});
+         }},
+        {"place a piece",
+         [&] {
+             SetMode(Editing::EditMode::Mode3);
+             scene.controller->SetSelectedItem(Grid().catalog().GetItem("bench"));
+             ClickAt({2, 0, 8});
+         }},
+        {"place a variant",
+         [&] {
+             SetMode(Editing::EditMode::Mode4);
+             ClickAt({8, 0, 8});
+         }},
+    };
+    std::vector<Value> cities{Grid().CaptureState()};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const int before = History().UndoCount();
+        step.act();
+        ASSERT_EQ(History().UndoCount(), before + 1) << "one command per step";
+        cities.push_back(Grid().CaptureState());
+    }
+    SetMode(Editing::EditMode::Build);
+    for (size_t i = steps.size(); i > 0; --i) {
+        SCOPED_TRACE(std::string("undo ") + steps[i - 1].name);
+        Chord({Engine::Key::LeftCtrl, Engine::Key::Z});
+        ExpectSameCity(cities[i - 1], Grid().CaptureState());
+    }
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(std::string("redo ") + steps[i].name);
+        Chord({Engine::Key::LeftCtrl, Engine::Key::Y});
+        ExpectSameCity(cities[i + 1], Grid().CaptureState());
+    }
 }
 
 } // namespace
