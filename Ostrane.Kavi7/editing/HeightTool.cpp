@@ -7,6 +7,7 @@
 #include "Ostrane.Kavi7/city/HeightController.h"
 #include "Ostrane.Kavi7/editing/CommandHistory.h"
 #include "engine/math/Mathf.h"
+#include "engine/math/Quaternion.h"
 #include "engine/render/effects/Disc.h"
 #include "engine/render/effects/Line.h"
 #include "engine/scene/GameObject.h"
@@ -25,6 +26,16 @@ constexpr float ArrowThickness = 0.08f;
 const Engine::Color GaugeTrack{1.f, 1.f, 1.f, 0.25f};
 const Engine::Color GaugeFill{0.35f, 0.9f, 0.45f, 1.f};
 const Engine::Color AtMaximum{1.f, 0.45f, 0.25f, 1.f};
+
+void AddArrowUp(Engine::Transform& parent, GizmoShapeSet& shapes) {
+    const Engine::Vector3 tip = Engine::Vector3::up * ArrowLength;
+    shapes.Add(
+        GizmoShapes::AddUprightLine(parent, "Shaft", Engine::Vector3::zero, tip, ArrowThickness, Engine::Color::white));
+    for (const float side : {-0.2f, 0.2f}) {
+        shapes.Add(GizmoShapes::AddUprightLine(parent, "Tip", Engine::Vector3{side, ArrowLength - 0.2f, 0.f}, tip,
+                                               ArrowThickness, Engine::Color::white));
+    }
+}
 
 Engine::Vector3 RoundHalfToEven(Engine::Vector3 v) {
     return {Engine::Mathf::Round(v.x), Engine::Mathf::Round(v.y), Engine::Mathf::Round(v.z)};
@@ -66,16 +77,13 @@ void HeightTool::BuildDefaultVisuals() {
     gauge->SetArcEndRadians(0.f);
     parts.gauge = Engine::Ref<Engine::Disc>(gauge);
 
+    // The arrow up is drawn twice, crossed, so it reads from every side.
     Engine::GameObject& below = *Engine::GameObject::Create("BelowMaximum", &root);
-    parts.colourShapes.Add(GizmoShapes::AddUprightLine(below.transform(), "HeightArrow", Engine::Vector3::zero,
-                                                       Engine::Vector3::up * ArrowLength, ArrowThickness,
-                                                       Engine::Color::white));
-    parts.colourShapes.Add(GizmoShapes::AddUprightLine(
-        below.transform(), "HeightArrowTip", Engine::Vector3{-0.2f, ArrowLength - 0.2f, 0.f},
-        Engine::Vector3::up * ArrowLength, ArrowThickness, Engine::Color::white));
-    parts.colourShapes.Add(
-        GizmoShapes::AddUprightLine(below.transform(), "HeightArrowTip", Engine::Vector3{0.2f, ArrowLength - 0.2f, 0.f},
-                                    Engine::Vector3::up * ArrowLength, ArrowThickness, Engine::Color::white));
+    for (const float yaw : {0.f, 90.f}) {
+        Engine::GameObject& arrow = *Engine::GameObject::Create("HeightArrow", &below.transform());
+        arrow.transform().SetLocalRotation(Engine::Quaternion::Euler(0.f, yaw, 0.f));
+        AddArrowUp(arrow.transform(), parts.colourShapes);
+    }
     parts.belowMaximumIndicator = Engine::Ref<Engine::GameObject>(&below);
 
     Engine::GameObject& maximum = *Engine::GameObject::Create("AtMaximum", &root);
@@ -114,6 +122,9 @@ void HeightTool::OnPointer(PointerHit all, PointerHit masked) {
     static_cast<void>(masked);
     City::HeightController* height = heldController.get();
     if (height == nullptr) {
+        // The building went (removed mid-drag): nothing is held any more.
+        pressedHere = false;
+        releasable = true;
         return;
     }
     const std::optional<Target> target = ComputeTarget(*height, services.SnapEnabled());

@@ -91,6 +91,9 @@ void MoveHandleTool::OnPointer(PointerHit all, PointerHit masked) {
     static_cast<void>(all);
     City::PlacementProbe* probe = heldProbe.get();
     if (probe == nullptr) {
+        // The building went (removed mid-drag): nothing is held any more.
+        pressedHere = false;
+        releasable = true;
         return;
     }
     // A ray that found nothing carries the zero point; it is no place to drag to.

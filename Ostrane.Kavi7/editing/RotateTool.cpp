@@ -86,6 +86,9 @@ void RotateTool::OnPointer(PointerHit all, PointerHit masked) {
     static_cast<void>(all);
     static_cast<void>(masked);
     if (!HasTarget()) {
+        // The object went (removed mid-drag): nothing is held any more.
+        pressedHere = false;
+        releasable = true;
         return;
     }
     const std::optional<float> drag = ComputeDrag();

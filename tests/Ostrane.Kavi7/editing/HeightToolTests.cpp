@@ -7,6 +7,7 @@
 #include "Ostrane.Kavi7/editing/HeightTool.h"
 #include "engine/math/Quaternion.h"
 #include "engine/render/effects/Disc.h"
+#include "engine/scene/Destroy.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "tests/Ostrane.Kavi7/fakes/BuildingToolRig.h"
@@ -148,6 +149,16 @@ TEST_F(HeightToolTest, AHoldThatBeganElsewhereLeavesTheHeightAlone) {
     EXPECT_FLOAT_EQ(height->Value(), 3.f);
     EXPECT_EQ(history->UndoCount(), 0);
     EXPECT_EQ(fired.raised, 0);
+}
+
+TEST_F(HeightToolTest, ABuildingRemovedMidDragLetsThePointerGo) {
+    Press();
+    At(3.f);
+    At(4.f);
+    ASSERT_FALSE(tool->CanRelease());
+    Engine::DestroyImmediate(&building->gameObject());
+    At(4.f);
+    EXPECT_TRUE(tool->CanRelease());
 }
 
 TEST_F(HeightToolTest, AFrameWhoseRayMissesThePlaneKeepsTheLastHeight) {

@@ -5,6 +5,7 @@
 
 #include "Ostrane.Kavi7/city/PlacementProbe.h"
 #include "Ostrane.Kavi7/editing/MoveHandleTool.h"
+#include "engine/scene/Destroy.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "tests/Ostrane.Kavi7/fakes/BuildingToolRig.h"
@@ -147,6 +148,16 @@ TEST_F(MoveHandleToolTest, AFrameWhoseRayFindsNothingLeavesTheBuildingWhereTheLa
     Release();
     Miss();
     EXPECT_EQ(city.log, (Log{"move(5,4)"}));
+}
+
+TEST_F(MoveHandleToolTest, ABuildingRemovedMidDragLetsThePointerGo) {
+    Press();
+    Over(Grab());
+    Over(Grab() + Engine::Vector3{1, 0, 0});
+    ASSERT_FALSE(tool->CanRelease());
+    Engine::DestroyImmediate(&building->gameObject());
+    Miss();
+    EXPECT_TRUE(tool->CanRelease());
 }
 
 TEST_F(MoveHandleToolTest, LeavingDropsTheBuildingAndHidesTheHandle) {

@@ -15,6 +15,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/effects/Disc.h"
+#include "engine/scene/Destroy.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "tests/Ostrane.Kavi7/fakes/BuildingToolRig.h"
@@ -153,6 +154,17 @@ TEST_F(RotateToolBTest, AFrameWhoseRayMissesThePlaneKeepsTheAngle) {
     Release();
     At(10.f);
     EXPECT_EQ(city.log, (Log{"rotate(-10)"}));
+}
+
+TEST_F(RotateToolBTest, ABuildingRemovedMidDragLetsThePointerGo) {
+    Press();
+    At(0.f);
+    At(5.f);
+    ASSERT_FALSE(tool->CanRelease());
+    Engine::DestroyImmediate(&building->gameObject());
+    Frame();
+    tool->OnPointer({}, {});
+    EXPECT_TRUE(tool->CanRelease());
 }
 
 TEST_F(RotateToolBTest, LeavingDropsTheBuildingAndResetsTheStartAngle) {

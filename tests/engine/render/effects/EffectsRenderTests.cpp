@@ -5,6 +5,9 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Primitives.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/effects/DecalProjector.h"
@@ -141,6 +144,29 @@ TEST_F(EffectsGl, ADecalPaintsTheGroundInsideItsBox) {
     decal->SetSize({0.5f, 0.5f, 2});
     RenderSystem::RenderFrame();
     EXPECT_EQ(PixelOf({1.8f, 0, 0.8f}), Rgba(0, 0, 0));
+}
+
+TEST_F(EffectsGl, AShapeDrawnOnTopShowsThroughWhatStandsInFrontOfIt) {
+    AddCamera({0, 0, -3}, Vector3::zero);
+    Material wallMaterial(Shader::Find("Unlit/Color"));
+    wallMaterial.SetColor(Color::red);
+    GameObject* wall = GameObject::Create("Wall");
+    wall->transform().SetPosition({0, 0, -1});
+    wall->transform().SetLocalScale({1, 1, 0.1f});
+    wall->AddComponent<MeshFilter>()->SetSharedMesh(Primitives::Shared(PrimitiveType::Cube));
+    wall->AddComponent<MeshRenderer>()->SetSharedMaterial(&wallMaterial);
+    auto* disc = GameObject::Create("Disc")->AddComponent<Disc>();
+    disc->SetRadius(1.0f);
+    disc->SetColor(Color::green);
+    RenderSystem::RenderFrame();
+    EXPECT_EQ(PixelOf({0, 0, 0}), Rgba(255, 0, 0)) << "hidden behind the wall";
+    EXPECT_EQ(PixelOf({0, 0.9f, 0}), Rgba(0, 255, 0)) << "above the wall";
+    disc->SetDrawOnTop(true);
+    RenderSystem::RenderFrame();
+    EXPECT_EQ(PixelOf({0, 0, 0}), Rgba(0, 255, 0));
+    disc->SetDrawOnTop(false);
+    RenderSystem::RenderFrame();
+    EXPECT_EQ(PixelOf({0, 0, 0}), Rgba(255, 0, 0));
 }
 
 } // namespace
