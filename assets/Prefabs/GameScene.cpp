@@ -12,15 +12,29 @@
 #include "Ostrane.Kavi7/city/WorldGrid.h"
 #include "Ostrane.Kavi7/city/WorldInstaller.h"
 #include "Ostrane.Kavi7/editing/BuildingCommands.h"
+#include "Ostrane.Kavi7/editing/ClickEditToolA.h"
+#include "Ostrane.Kavi7/editing/ClickEditToolB.h"
 #include "Ostrane.Kavi7/editing/GameInputActions.h"
+#include "Ostrane.Kavi7/editing/GridCursorA.h"
+#include "Ostrane.Kavi7/editing/HeightTool.h"
+#include "Ostrane.Kavi7/editing/HoverHighlighter.h"
 #include "Ostrane.Kavi7/editing/IWindowStack.h"
+#include "Ostrane.Kavi7/editing/IdleHoverTarget.h"
+#include "Ostrane.Kavi7/editing/MoveHandleTool.h"
+#include "Ostrane.Kavi7/editing/ObjectBrushTool.h"
+#include "Ostrane.Kavi7/editing/OptionCommands.h"
 #include "Ostrane.Kavi7/editing/PartCommands.h"
+#include "Ostrane.Kavi7/editing/PartHoverDispatcher.h"
 #include "Ostrane.Kavi7/editing/PlacementMarkerTool.h"
+#include "Ostrane.Kavi7/editing/PointerHoverDispatcher.h"
 #include "Ostrane.Kavi7/editing/PositionCommands.h"
+#include "Ostrane.Kavi7/editing/RotateToolA.h"
+#include "Ostrane.Kavi7/editing/RotateToolB.h"
 #include "Ostrane.Kavi7/editing/SurfacePieceTool.h"
 #include "Ostrane.Kavi7/editing/ToolServices.h"
 #include "Ostrane.Kavi7/editing/TrailDrawTool.h"
 #include "Ostrane.Kavi7/editing/VariantPreviewTool.h"
+#include "Ostrane.Kavi7/screens/IWorldAnchoredPopup.h"
 #include "Ostrane.Kavi7/screens/StandInToolbar.h"
 #include "Ostrane.Kavi7/ui/MaterialHighlighter.h"
 #include "assets/Prefabs/CityPrefabs.h"
@@ -36,6 +50,7 @@
 #include "engine/render/Primitives.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Shader.h"
+#include "engine/render/effects/Disc.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Prefab.h"
 #include "engine/scene/Transform.h"
@@ -49,12 +64,13 @@ using Engine::Color;
 using Engine::GameObject;
 using Engine::Vector3;
 
-// The interface the session drives: a toolbar that is never shown and never under the pointer, until
-// the screens are built.
+// The interface the session and the tools drive, until the screens are built: a toolbar that is never
+// shown and never under the pointer, and a part popup that shows nothing.
 class ScreenStandInsInstaller final : public Engine::Installer {
 public:
     void InstallBindings(Engine::DiContainer& container) override {
         container.Bind<Screens::IToolbar, Screens::IToolbarPointer>().To<Screens::StandInToolbar>().AsSingle();
+        container.Bind<Screens::IWorldAnchoredPopup>().To<Screens::StandInWorldAnchoredPopup>().AsSingle();
     }
 };
 
@@ -103,6 +119,59 @@ GameObject& BuildWorld(City::WorldReferences& references, Engine::Vector2 size) 
 template <class Tool>
 Tool& NewTool(GameObject& tools, const char* name) {
     return *GameObject::Create(name, &tools.transform())->AddComponent<Tool>();
+}
+
+// A red disc under what the remove tools would remove.
+Engine::Disc& RemoverDisc(GameObject& tool) {
+    auto* disc = GameObject::Create("Disc", &tool.transform())->AddComponent<Engine::Disc>();
+    disc->SetType(Engine::DiscType::Ring);
+    disc->SetRadius(1.f);
+    disc->SetThickness(0.08f);
+    return *disc;
+}
+
+Editing::IHoverTarget& BuildingDispatcher(GameObject& tools, Engine::DiContainer& scene,
+                                          const Editing::ToolServices& services, Editing::IHoverTarget& idle) {
+    using namespace Editing;
+    InteractionController* controller = services.controller.get();
+    auto& move = NewTool<MoveHandleTool>(tools, "Move Handle");
+    move.Setup(services, &scene.Resolve<MoveBuildingCommand::Factory>());
+    auto& height = NewTool<HeightTool>(tools, "Height Handle");
+    height.Setup(services, &scene.Resolve<SetBuildingHeightCommand::Factory>());
+    auto& rotate = NewTool<RotateToolB>(tools, "Building Rotation");
+    rotate.Setup(services, &scene.Resolve<RotateBuildingCommand::Factory>());
+    auto& remover = NewTool<ClickEditToolB>(tools, "Building Remover");
+    Engine::Disc& disc = RemoverDisc(remover.gameObject());
+    remover.Init({.colourShape = &disc,
+                  .disc = &disc,
+                  .controller = controller,
+                  .factory = &scene.Resolve<RemoveBuildingCommand::Factory>(),
+                  .cues = services.cues});
+    auto& dispatcher = NewTool<PointerHoverDispatcher>(tools, "Building Dispatcher");
+    dispatcher.Init({&idle, &move, &rotate, &height, &remover, &scene.Resolve<City::WorldGrid>(), controller});
+    return dispatcher;
+}
+
+Editing::IHoverTarget& PartDispatcher(GameObject& tools, Engine::DiContainer& scene,
+                                      const Editing::ToolServices& services) {
+    using namespace Editing;
+    InteractionController* controller = services.controller.get();
+    auto* popup = scene.TryResolve<Screens::IWorldAnchoredPopup>();
+    auto& rotate = NewTool<RotateToolA>(tools, "Part Rotation");
+    rotate.Setup(services, &scene.Resolve<RotateObjectCommand::Factory>());
+    auto& highlighter = NewTool<HoverHighlighter>(tools, "Part Highlighter");
+    auto* ghost = GameObject::Create("Ghost", &highlighter.transform())->AddComponent<Engine::MeshFilter>();
+    highlighter.Init({ghost, &rotate, controller, popup});
+    auto& remover = NewTool<ClickEditToolA>(tools, "Part Remover");
+    Engine::Disc& disc = RemoverDisc(remover.gameObject());
+    remover.Init({.colourShape = &disc,
+                  .disc = &disc,
+                  .controller = controller,
+                  .factory = &scene.Resolve<RemovePartCommand::Factory>(),
+                  .cues = services.cues});
+    auto& dispatcher = NewTool<PartHoverDispatcher>(tools, "Part Dispatcher");
+    dispatcher.Init({&highlighter, &remover, controller, popup});
+    return dispatcher;
 }
 
 // A small bead on each item the brush would touch.
@@ -181,8 +250,14 @@ GameScene BuildGameScene(const GameSceneOptions& options) {
     return scene;
 }
 
-// Which tool serves each slot is the scene's choice. The tools not built yet leave their slots empty:
-// the pointer then drives nothing there.
+// Which tool serves each slot is the scene's choice:
+// - idle, and over nothing of the city: the idle target;
+// - the ground: the grid cursor, painting in mode 0 and erasing in mode 2 (the remove mode);
+// - buildings: the building dispatcher (move handle near the base, height handle on the top, rotation
+//   in between, the remover in mode 2);
+// - parts: the part dispatcher (the highlighter with part rotation, the remover in mode 2);
+// - a picked building: the placement marker;
+// - mode 1 paints with the brush, mode 3 places surface pieces, mode 4 places variants.
 void FillToolSlots(Editing::InteractionController& controller, Engine::DiContainer& scene, GameObject& tools) {
     using namespace Editing;
     auto* grid = &scene.Resolve<City::WorldGrid>();
@@ -195,23 +270,35 @@ void FillToolSlots(Editing::InteractionController& controller, Engine::DiContain
     services.signals = signals;
     InputReferences& slots = controller.references;
 
+    auto& idle = NewTool<IdleHoverTarget>(tools, "Idle");
+    slots.idleTool = &idle;
+    slots.noTargetTool = &idle;
+
     auto& placement = NewTool<PlacementMarkerTool>(tools, "Placement Marker");
     placement.Setup(services, &scene.Resolve<PlaceBuildingCommand::Factory>(), grid,
                     scene.TryResolve<Screens::IToolbar>());
     slots.placementTool = &placement;
 
-    // Mode 1 paints with the brush.
     const BrushServices brush{&controller, grid, cues};
-    auto& paint = NewTool<TrailDrawTool>(tools, "Paint Brush");
-    paint.Setup(brush, scene.Resolve<PaintPositionsCommand::Factory>(), {});
-    slots.mode1Tool = &paint;
+    auto newPaintBrush = [&](const char* name) -> TrailDrawTool& {
+        auto& paint = NewTool<TrailDrawTool>(tools, name);
+        paint.Setup(brush, scene.Resolve<PaintPositionsCommand::Factory>(), {});
+        return paint;
+    };
+    auto& erase = NewTool<ObjectBrushTool>(tools, "Erase Brush");
+    erase.Setup(brush, scene.Resolve<ErasePositionsCommand::Factory>(), {});
+    auto& cursor = NewTool<GridCursorA>(tools, "Grid Cursor");
+    cursor.Init({&newPaintBrush("Ground Paint Brush"), &erase, &controller, grid});
+    slots.groundTool = &cursor;
+    slots.mode1Tool = &newPaintBrush("Paint Brush");
 
-    // Mode 3 places surface pieces on buildings and the ground.
+    slots.buildingTool = &BuildingDispatcher(tools, scene, services, idle);
+    slots.partTool = &PartDispatcher(tools, scene, services);
+
     auto& pieces = NewTool<SurfacePieceTool>(tools, "Surface Pieces");
     pieces.Setup({&controller, grid, &scene.Resolve<PlacePartCommand::Factory>(), signals, cues}, {});
     slots.mode3Tool = &pieces;
 
-    // Mode 4 places buildings variant by variant.
     auto& variants = NewTool<VariantPreviewTool>(tools, "Variant Preview");
     variants.Setup({&controller, grid, &scene.Resolve<PlaceBuildingCommand::Factory>(), signals, cues}, {});
     slots.mode4Tool = &variants;

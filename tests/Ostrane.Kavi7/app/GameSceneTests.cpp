@@ -1,9 +1,11 @@
 // The game scene as the executable opens it, built through the real composition root and the scene's
 // installers, driven by scripted input frame by frame.
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -13,7 +15,10 @@
 #include "Ostrane.Kavi7/app/GameSessionFlow.h"
 #include "Ostrane.Kavi7/app/IStatsTracker.h"
 #include "Ostrane.Kavi7/camera/NoiseWobbleMarker.h"
+#include "Ostrane.Kavi7/city/Building.h"
 #include "Ostrane.Kavi7/city/BuildingRecord.h"
+#include "Ostrane.Kavi7/city/CitySaveRecords.h"
+#include "Ostrane.Kavi7/city/MeshBoundsHelper.h"
 #include "Ostrane.Kavi7/city/PrefabCatalog.h"
 #include "Ostrane.Kavi7/city/SkyLinkManager.h"
 #include "Ostrane.Kavi7/city/WorldGrid.h"
@@ -126,16 +131,38 @@ protected:
         Frame();
     }
     void PointAt(Vector3 world) const { PointAt(ScreenOf(world)); }
-    // Presses where the pointer is, moves through the points a frame each, and releases at the last.
-    void Stroke(std::initializer_list<Vector3> points) const {
-        PointAt(*points.begin());
+    // Presses at the first point, moves through the others a frame each, and releases at the last.
+    static void Drag(const std::vector<Engine::Vector2>& points) {
+        PointAt(points.front());
         Engine::VirtualInput::Press(Engine::MouseButtonId::Left);
         Frame();
-        for (const Vector3 point : points) {
+        for (const Engine::Vector2 point : points) {
             PointAt(point);
         }
         Engine::VirtualInput::Release(Engine::MouseButtonId::Left);
         Frame();
+    }
+    void Stroke(std::initializer_list<Vector3> points) const {
+        std::vector<Engine::Vector2> screen;
+        for (const Vector3 point : points) {
+            screen.push_back(ScreenOf(point));
+        }
+        Drag(screen);
+    }
+    // A point on the building's side that faces the camera, at a share of its height.
+    Vector3 OnBuilding(const City::BuildingRecord& record, float heightShare) const {
+        const City::Building* building = Grid().FindBuilding(record.id);
+        const Engine::Bounds box = building->GetComponent<City::MeshBoundsHelper>()->GetColliderBounds();
+        return {box.center.x, box.min().y + box.size().y * heightShare, box.min().z + 0.01f};
+    }
+    std::shared_ptr<City::BuildingRecord> PickAndPlace(Vector3 cell) const {
+        City::SelectorChoice choice = Grid().CreateSelectorById(Engine::Guid::NewGuid(), "meadow", "");
+        auto record = std::make_shared<City::BuildingRecord>(Vector3{}, Engine::Quaternion::identity,
+                                                             std::move(choice.selector), choice.definitionId);
+        scene.controller->BeginPlacement(record);
+        ClickAt(cell);
+        PointAway();
+        return record;
     }
     void ClickAt(Vector3 world) const { Stroke({world}); }
     // Leaves the tool under the pointer (a corner of the sky), so the next mode's tool starts afresh.
@@ -154,6 +181,17 @@ protected:
     GameScene scene;
 };
 
+// A cell keeps its taken markers in the order they were taken; a stroke undone and redone may take them
+// in another order, which is the same painting.
+std::vector<std::tuple<float, float, float>> TakenMarkers(const Value& cell) {
+    std::vector<std::tuple<float, float, float>> taken;
+    for (const auto& p : City::CellSaveData::FromValue(cell).positions) {
+        taken.emplace_back(p.x, p.y, p.z);
+    }
+    std::sort(taken.begin(), taken.end());
+    return taken;
+}
+
 // The city's save entry, section by section and entry by entry, so a difference names its record.
 void ExpectSameCity(const Value& expected, const Value& actual) {
     for (const char* section : {City::WorldGrid::CellsKey, City::WorldGrid::BuildingsKey, City::WorldGrid::PartsKey}) {
@@ -163,7 +201,7 @@ void ExpectSameCity(const Value& expected, const Value& actual) {
         if (a.kind() == Engine::ValueKind::List) {
             ASSERT_EQ(a.AsList().size(), b.AsList().size());
             for (size_t i = 0; i < a.AsList().size(); ++i) {
-                EXPECT_EQ(a.AsList()[i], b.AsList()[i]) << "cell " << i;
+                EXPECT_EQ(TakenMarkers(a.AsList()[i]), TakenMarkers(b.AsList()[i])) << "cell " << i;
             }
             continue;
         }
@@ -245,19 +283,52 @@ TEST_F(GameSceneTest, EveryEditUndoesAndRedoesToTheSameCity) {
         const char* name;
         std::function<void()> act;
     };
+    std::shared_ptr<City::BuildingRecord> edited;
+    std::shared_ptr<City::BuildingRecord> removed;
+    const Engine::Vector2 up{0.f, 120.f};
+    const Engine::Vector2 right{160.f, 0.f};
     const std::vector<Step> steps = {
         {"place a building",
          [&] {
-             City::SelectorChoice choice = Grid().CreateSelectorById(Engine::Guid::NewGuid(), "meadow", "");
-             scene.controller->BeginPlacement(std::make_shared<City::BuildingRecord>(
-                 Vector3{}, Engine::Quaternion::identity, std::move(choice.selector), choice.definitionId));
-             ClickAt({4, 0, 4});
+             edited = PickAndPlace({4, 0, 4});
+         }},
+        {"place another",
+         [&] {
+             removed = PickAndPlace({8, 0, 3});
+         }},
+        {"move",
+         [&] {
+             Stroke({OnBuilding(*edited, 0.05f), {4, 0, 5}, {4, 0, 6}});
              PointAway();
+         }},
+        {"raise",
+         [&] {
+             const Engine::Vector2 top = ScreenOf(OnBuilding(*edited, 0.99f));
+             Drag({top, top + up * 0.5f, top + up});
+             PointAway();
+         }},
+        {"rotate",
+         [&] {
+             scene.controller->SetSnapEnabled(false);
+             const Engine::Vector2 side = ScreenOf(OnBuilding(*edited, 0.6f));
+             Drag({side, side + right * 0.5f, side + right});
+             PointAway();
+             scene.controller->SetSnapEnabled(true);
+         }},
+        {"remove",
+         [&] {
+             SetMode(Editing::EditMode::Parts);
+             ClickAt(OnBuilding(*removed, 0.5f));
          }},
         {"paint",
          [&] {
              SetMode(Editing::EditMode::Mode1);
-             Stroke({{7, 0, 3}, {7.5f, 0, 3.5f}, {8, 0, 4}});
+             Stroke({{7, 0, 7}, {7.5f, 0, 7.5f}, {8, 0, 8}});
+         }},
+        {"erase",
+         [&] {
+             SetMode(Editing::EditMode::Parts);
+             Stroke({{7, 0, 7}, {7.5f, 0, 7.5f}});
          }},
         {"place a piece",
          [&] {
@@ -268,7 +339,7 @@ TEST_F(GameSceneTest, EveryEditUndoesAndRedoesToTheSameCity) {
         {"place a variant",
          [&] {
              SetMode(Editing::EditMode::Mode4);
-             ClickAt({8, 0, 8});
+             ClickAt({9, 0, 9});
          }},
     };
     std::vector<Value> cities{Grid().CaptureState()};
@@ -277,7 +348,9 @@ TEST_F(GameSceneTest, EveryEditUndoesAndRedoesToTheSameCity) {
         const int before = History().UndoCount();
         step.act();
         ASSERT_EQ(History().UndoCount(), before + 1) << "one command per step";
-        cities.push_back(Grid().CaptureState());
+        Value after = Grid().CaptureState();
+        EXPECT_NE(after, cities.back()) << "the step changed the city";
+        cities.push_back(std::move(after));
     }
     SetMode(Editing::EditMode::Build);
     for (size_t i = steps.size(); i > 0; --i) {
