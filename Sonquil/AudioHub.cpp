@@ -7,6 +7,7 @@
 #include "Sonquil/AudioDebugOverlay.h"
 #include "Sonquil/AudioListenerRig.h"
 #include "Sonquil/OverlayPanelHost.h"
+#include "Sonquil/ParameterSet.h"
 #include "Sonquil/ReverbZoneMixer.h"
 #include "Sonquil/RoomAcousticsEstimator.h"
 #include "Sonquil/Sound.h"
@@ -16,6 +17,8 @@
 #include "Sonquil/VoicePool.h"
 #include "engine/audio/AudioSettings.h"
 #include "engine/core/Debug.h"
+#include "engine/math/Plane.h"
+#include "engine/math/Ray.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/GameObject.h"
@@ -68,6 +71,7 @@ AudioHub* AudioHub::Initialize(AudioHubSettings& settings) {
     hub->eventHistory = std::make_unique<EventHistoryBuffer>(std::max(settings.historyCapacity, 1));
     RecordEvent("Audio hub started", nullptr, nullptr);
     hub->hubSettings = &settings;
+    hub->parameterSet = settings.globalParameters;
 
     Engine::GameObject* poolObject = Engine::GameObject::Create("Voice Pool", &object->transform());
     hub->voicePool = poolObject->AddComponent<VoicePool>();
@@ -234,9 +238,28 @@ void AudioHub::Update() {
     if (ReverbZoneMixer* zones = zoneMixer.get()) {
         zones->UpdateMix();
     }
+    UpdateGroundPoint();
     voiceRegistry.UpdateClipMemory(Engine::Time::deltaTime(), Engine::Time::timeScale());
     dspScheduler.Dispatch(DspSchedulerEventType::FrameUpdate);
     SampleDspClock();
+}
+
+void AudioHub::SetGlobalParameters(ParameterSet* value) {
+    parameterSet = value;
+}
+
+void AudioHub::UpdateGroundPoint() {
+    const Engine::Camera* view = camera();
+    if (view == nullptr) {
+        return;
+    }
+    const AudioHubSettings* current = hubSettings.get();
+    const Engine::Vector3 normal = current != nullptr ? current->groundNormal : Engine::Vector3::up;
+    const Engine::Ray ray = view->ViewportPointToRay({0.5f, 0.5f, 0.0f});
+    float distance = 0.0f;
+    // The distance counts even for a ground behind the camera, which a camera looking up still has.
+    static_cast<void>(Engine::Plane(normal, 0.0f).Raycast(ray, distance));
+    groundPoint = ray.GetPoint(distance);
 }
 
 void AudioHub::LateUpdate() {
@@ -402,10 +425,9 @@ bool AudioHub::AdmitForVoiceLimit(Sound& sound, const PlayOptions& options) {
         }
     }
     if (mode == StealMode::Quietest) {
-        // Without volume modulation a new voice starts at full level.
-        static_cast<void>(options);
-        constexpr float Estimate = 1.0f;
-        if (candidate == nullptr || !(Estimate > candidate->volume())) {
+        Voice* probe = voicePool ? voicePool->probeVoice() : nullptr;
+        const float estimate = probe != nullptr ? probe->EstimateStartVolume(sound, options) : 1.0f;
+        if (candidate == nullptr || !(estimate > candidate->volume())) {
             return false;
         }
     }

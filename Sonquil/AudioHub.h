@@ -25,6 +25,7 @@ namespace Sonquil {
 
 class AudioListenerRig;
 class OverlayPanelHost;
+class ParameterSet;
 class ReverbZoneMixer;
 class RoomAcousticsEstimator;
 class AudioDebugOverlay;
@@ -95,6 +96,13 @@ public:
     // The camera override while it lives, else the main camera; null when there is neither.
     [[nodiscard]] Engine::Camera* camera() const;
     void SetCamera(Engine::Camera* value);
+    // Where the camera's centre ray met the ground plane (through the origin, normal from the settings) at
+    // the last frame update, also behind the camera; the zero vector before the first one.
+    [[nodiscard]] Engine::Vector3 cameraGroundPoint() const { return groundPoint; }
+    // What voices fall back to for parameters nothing else answers; starts as the settings'. Null once
+    // destroyed.
+    [[nodiscard]] ParameterSet* globalParameters() const { return parameterSet.get(); }
+    void SetGlobalParameters(ParameterSet* value);
     // True while the DSP clock has moved within the last StalledClockSeconds of real time.
     [[nodiscard]] bool IsDspClockAdvancing();
 
@@ -116,6 +124,7 @@ private:
     void RunSet(int kind, float dt);
     void SlowWalk();
     void SampleDspClock();
+    void UpdateGroundPoint();
     bool AdmitForVoiceLimit(Sound& sound, const PlayOptions& options);
     void CreateListener(const AudioHubSettings& settings);
     static bool AdmitForGroups(const Sound& sound, const PlayOptions& options);
@@ -143,6 +152,8 @@ private:
     Engine::Ref<Engine::Transform> body;
     Engine::Ref<Engine::Camera> cameraOverride;
     Engine::Vector3 listenerPosition;
+    Engine::Vector3 groundPoint;
+    Engine::Ref<ParameterSet> parameterSet;
     // The last DSP clock reading that differed from the one before, and when (real seconds) it came.
     double lastDspTime = 0.0;
     float lastDspChange = 0.0f;

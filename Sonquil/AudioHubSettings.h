@@ -12,6 +12,7 @@ class GameObject;
 namespace Sonquil {
 
 class AcousticsSettings;
+class ParameterSet;
 class SoundBank;
 
 // What the hub does when the game window loses focus.
@@ -33,6 +34,8 @@ public:
     Engine::AudioSpeakerMode speakerMode = Engine::AudioSpeakerMode::Stereo;
     FocusMode focusMode = FocusMode::None;
     Engine::Vector3 groundNormal{0.0f, 1.0f, 0.0f};
+    // Parameter values every voice falls back to for ids nothing else answers.
+    Engine::Ref<ParameterSet> globalParameters;
     // Reverb from zones or from the room around the listener; none: no reverb driver at all.
     Engine::Ref<AcousticsSettings> acoustics;
 

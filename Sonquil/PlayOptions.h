@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Sonquil/GainSlot.h"
+#include "Sonquil/ParameterSourceRef.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Vector3.h"
 
@@ -25,6 +26,10 @@ struct PlayOptions {
     float fadeIn = -1.0f; // seconds; negative: the sound's default
     std::shared_ptr<Engine::AudioClip> clipOverride;
     std::vector<GainSlot> gains; // extra factors of the voice's volume
+    // Asked first for the parameters the sound's modulators read; none: the sound's default parameters.
+    ParameterSourceRef parameters;
+    // Asked next, when the parameters do not know an id.
+    ParameterCallback parameterCallback;
 };
 
 } // namespace Sonquil

@@ -5,6 +5,8 @@
 
 #include "Sonquil/AudioBus.h"
 #include "Sonquil/GainValue.h"
+#include "Sonquil/Modulator.h"
+#include "Sonquil/ParameterSourceRef.h"
 #include "Sonquil/SoundAssetBase.h"
 #include "engine/core/Ref.h"
 
@@ -52,6 +54,28 @@ public:
     Engine::Ref<OcclusionProbeSettings> occlusion;
     // Groups that limit and balance this sound's voices together with other sounds'.
     std::vector<Engine::Ref<SoundGroup>> groups;
+    // Answers the modulators' parameters for plays that bring no parameters of their own.
+    ParameterSourceRef defaultParameters;
+
+    // The level every voice starts at and follows each frame; also what stealing and group caps compare.
+    Modulator volumeModulator{ModulatorKind::Constant, ModulatorTarget::Volume, 1.0f};
+    // Smoothing rates, per second, of the modulated values; 0: a new value applies at once.
+    float volumeSmoothing = 0.0f;
+    // The per-frame modulators; None leaves the property at its base value (the second volume at 1).
+    Modulator secondVolumeModulator{ModulatorKind::None, ModulatorTarget::Volume, 1.0f};
+    float secondVolumeSmoothing = 0.0f;
+    Modulator pitchModulator{ModulatorKind::None, ModulatorTarget::Pitch, 1.0f};
+    float pitchSmoothing = 0.0f;
+    Modulator panModulator{ModulatorKind::None, ModulatorTarget::Pan, 0.0f};
+    float panSmoothing = 0.0f;
+    Modulator spatialBlendModulator{ModulatorKind::None, ModulatorTarget::SpatialBlend, 0.0f};
+    float spatialBlendSmoothing = 0.0f;
+    Modulator spreadModulator{ModulatorKind::None, ModulatorTarget::Spread, 0.0f};
+    float spreadSmoothing = 0.0f;
+
+    // Whether any per-frame modulator can move its property off the base value: not None, and not a
+    // constant equal to the property's neutral value. The volume modulator does not count.
+    [[nodiscard]] bool HasActiveModulators() const;
 
 protected:
     void CollectLeaves(std::vector<Sound*>& out) override { AddLeaf(out, this); }

@@ -116,6 +116,7 @@ void SoundInstance::PlayWithValue(Engine::Vector3 position, float layerValue, En
     options.follow = follow;
     options.fadeIn = fadeIn;
     options.gains = extraGains;
+    options.parameterCallback = parameterCallback;
     if (auto* layered = dynamic_cast<ParameterLayerSet*>(asset)) {
         PlayLayers(*layered, options, layerValue);
         return;

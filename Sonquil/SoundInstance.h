@@ -32,7 +32,7 @@ class SoundAssetBase;
 class SoundInstance : public IHubUpdatable {
 public:
     // Answers a parameter by id; false when it has no such parameter.
-    using ParameterCallback = std::function<bool(int id, float& value)>;
+    using ParameterCallback = Sonquil::ParameterCallback;
 
     // Logs an error with `owner` as context, and keeps no asset, for a missing asset or one that cannot
     // be played as one thing (a switch, which game code queries for the asset to play).
@@ -93,6 +93,8 @@ public:
 
     // The callback's answer; false and 0 without one.
     bool TryGetParameter(int id, float& value) const;
+    // Handed to every voice the instance starts, which asks it for the parameters its play does not know.
+    [[nodiscard]] const ParameterCallback& parameterSource() const { return parameterCallback; }
 
     // The voices started here that have not finished, in start order. Valid until the next play, stop
     // or hub update.

@@ -19,12 +19,6 @@ namespace {
 constexpr float MinPitch = 0.1f;
 constexpr float MaxPitch = 3.0f;
 
-// How loud a new voice of `sound` would start: sounds carry no volume modulation, so at full level.
-float EstimatedStartVolume(const Sound& sound) {
-    static_cast<void>(sound);
-    return 1.0f;
-}
-
 float Now() {
     return static_cast<float>(Engine::AudioSettings::dspTime());
 }
@@ -69,7 +63,7 @@ bool SoundListContainer::Contains(const SoundAssetBase* other) const {
                                            [other](const Engine::Ref<Sound>& item) { return item.get() == other; });
 }
 
-bool SoundListContainer::AdmitForLimit() {
+bool SoundListContainer::AdmitForLimit(const PlayOptions& options) {
     AudioHub* hub = AudioHub::Instance();
     std::vector<Voice*> voices;
     if (voiceLimit <= 0 || hub == nullptr || hub->registry().CountListVoices(*this, &voices) < voiceLimit) {
@@ -92,8 +86,11 @@ bool SoundListContainer::AdmitForLimit() {
         }
     }
     if (mode == StealMode::Quietest) {
-        const Sound* first = items.empty() ? nullptr : items.front().get();
-        const float estimate = first != nullptr ? std::clamp(EstimatedStartVolume(*first), 0.0f, 1.0f) : 0.0f;
+        // The first item stands for the list: which item plays is not drawn yet.
+        Sound* first = items.empty() ? nullptr : items.front().get();
+        Voice* probe = hub->pool().probeVoice();
+        const float estimate =
+            first != nullptr && probe != nullptr ? probe->EstimateStartVolume(*first, options) : 0.0f;
         if (candidate == nullptr || !(estimate > candidate->volume())) {
             return false;
         }
@@ -106,7 +103,7 @@ bool SoundListContainer::AdmitForLimit() {
 
 Voice* SoundListContainer::PlayLeaf(SoundListContainer& container, PlayOptions options) {
     AudioHub* hub = AudioHub::Instance();
-    if (hub == nullptr || !container.AdmitForLimit()) {
+    if (hub == nullptr || !container.AdmitForLimit(options)) {
         return nullptr;
     }
     if (container.cooldown > 0.0f && !hub->registry().ListCooldownPassed(container, Now())) {

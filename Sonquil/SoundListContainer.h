@@ -58,7 +58,7 @@ protected:
     void CollectLeaves(std::vector<Sound*>& out) override;
 
 private:
-    bool AdmitForLimit();
+    bool AdmitForLimit(const PlayOptions& options);
     int lastPick = -1;
 };
 

@@ -167,6 +167,7 @@ void TimedPlayback::PlayAreaItem(RandomAreaContainer& area) {
     options.owner = owner;
     options.follow = followCentre ? centre : Engine::Ref<Engine::Transform>();
     options.gains = instance.gains();
+    options.parameterCallback = instance.parameterSource();
     Voice* voice = SoundListContainer::PlayLeaf(area, options);
     if (voice == nullptr) {
         return;
@@ -184,6 +185,7 @@ void TimedPlayback::SpawnScatterItem(ScatterContainer& scatter) {
     options.position = start;
     options.owner = owner;
     options.gains = instance.gains();
+    options.parameterCallback = instance.parameterSource();
     Voice* voice = SoundListContainer::PlayLeaf(scatter, options);
     if (voice == nullptr) {
         return;

@@ -10,12 +10,14 @@
 #include "Sonquil/Sound.h"
 #include "Sonquil/SoundGroup.h"
 #include "Sonquil/VoiceOcclusion.h"
+#include "Sonquil/VoiceParameters.h"
 #include "Sonquil/VoicePool.h"
 #include "Sonquil/VoiceRegistry.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSettings.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Debug.h"
+#include "engine/runtime/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 
@@ -26,6 +28,9 @@ namespace {
 double Now() {
     return Engine::AudioSettings::dspTime();
 }
+
+// The first values of a play are taken as they are, not smoothed from a fresh voice's.
+constexpr float Unsmoothed = std::numeric_limits<float>::infinity();
 
 // Raises and forgets: handlers of a stop or an end are meant for this play only.
 void RaiseOnce(Engine::Event<Voice&>& event, Voice& voice) {
@@ -69,6 +74,8 @@ bool Voice::Setup(Sound& sound, const PlayOptions& options) {
     ownerRef = options.owner;
     follow = options.follow;
     currentSound = &sound;
+    parameters = options.parameters ? options.parameters : sound.defaultParameters;
+    parameterCallback = options.parameterCallback;
     if (!follow) {
         transform().SetPosition(options.position);
     }
@@ -125,7 +132,7 @@ bool Voice::ApplySound(float fadeIn, const std::shared_ptr<Engine::AudioClip>& c
 
     AddGain(Engine::Ref<GainValue>(sound.volume.get()));
     AddGain(Engine::Ref<GainValue>(&fadeGain));
-    AddGain(Engine::Ref<GainValue>(&volumeGain));
+    AddGain(Engine::Ref<GainValue>(&modulation.volumeGain()));
     if (GainValue* bus = AudioHub::GetBus(channel->bus)) {
         busGain = bus;
         AddGain(Engine::Ref<GainValue>(bus));
@@ -155,7 +162,12 @@ bool Voice::ApplySound(float fadeIn, const std::shared_ptr<Engine::AudioClip>& c
     if (const Engine::Transform* target = follow.get()) {
         transform().SetPosition(target->position());
     }
-    volumeGain.SetCurrent(1.0f); // no volume modulation on this road: full level
+    modulation.UpdateVolume(sound, *this, Unsmoothed);
+    if (VoiceModulation::ModulatesVolume(sound)) {
+        AddGain(Engine::Ref<GainValue>(&modulation.modulationGain()));
+    }
+    modulated = sound.HasActiveModulators();
+    modulation.Apply(sound, *this, modulated, Unsmoothed);
     combined = ComputeGain();
     AudioHub::Register(static_cast<int>(HubUpdateKind::Frame), this);
     return true;
@@ -183,7 +195,7 @@ bool Voice::Play(double delay) {
         Engine::Debug::LogError("Voice " + gameObject().name() + " has no live sound to play", this);
         return false;
     }
-    const bool silent = volumeGain.current() < AudibleThreshold && !sound->keepSource;
+    const bool silent = modulation.volumeLevel() < AudibleThreshold && !sound->keepSource;
     if (!(delay > 0.0)) {
         if (!IsVirtual()) {
             if (silent) {
@@ -338,7 +350,11 @@ void Voice::Reset(bool unregister) {
     fadeInDuration = -1.0f;
     fadeOutDuration = -1.0f;
     fadeGain.SetCurrent(1.0f);
-    volumeGain.SetCurrent(1.0f);
+    modulation.Reset();
+    modulated = true;
+    parameters = nullptr;
+    parameterCallback = nullptr;
+    missingParameterReported = false;
     gainSources.clear();
     combined = 1.0f;
     currentSound = nullptr;
@@ -446,16 +462,66 @@ void Voice::Devirtualize() {
 
 void Voice::HubFrameUpdate(float dt) {
     UpdateVoice(dt);
-    if (volumeGain.current() < AudibleThreshold && voiceState != VoiceState::Idle && !KeepsSource()) {
+    if (modulation.volumeLevel() < AudibleThreshold && voiceState != VoiceState::Idle && !KeepsSource()) {
         GoVirtual();
     }
 }
 
 void Voice::HubSlowUpdate(float elapsed) {
     UpdateVoice(elapsed);
-    if (volumeGain.current() > AudibleThreshold && voiceState != VoiceState::Idle && !KeepsSource()) {
+    if (modulation.volumeLevel() > AudibleThreshold && voiceState != VoiceState::Idle && !KeepsSource()) {
         Devirtualize();
     }
+}
+
+float Voice::EstimateStartVolume(Sound& sound, const PlayOptions& options) {
+    const Engine::Transform* target = options.follow.get();
+    transform().SetPosition(target != nullptr ? target->position() : options.position);
+    parameters = options.parameters ? options.parameters : sound.defaultParameters;
+    parameterCallback = options.parameterCallback;
+    const float level = sound.volumeModulator.Evaluate(this).value;
+    parameters = nullptr;
+    parameterCallback = nullptr;
+    return Modulator::ClampToTarget(ModulatorTarget::Volume, level);
+}
+
+bool Voice::TryGetParameter(ParameterId id, float& value) {
+    value = 0.0f;
+    if (IParameterSource* provider = parameters.get(); provider != nullptr && provider->TryGetParameter(id, value)) {
+        return true;
+    }
+    value = 0.0f;
+    if (parameterCallback && parameterCallback(static_cast<int>(id), value)) {
+        return true;
+    }
+    switch (VoiceParameters::TryGet(*this, id, value)) {
+    case VoiceParameterResult::Known:
+        return true;
+    case VoiceParameterResult::Unavailable:
+        ReportMissingParameter(id);
+        return false;
+    case VoiceParameterResult::Unknown:
+        return false;
+    }
+    return false;
+}
+
+std::string Voice::ParameterSourceName() const {
+    return gameObject().name();
+}
+
+// Once per play, and never in the first frame, when cameras and bodies may not be set up yet.
+void Voice::ReportMissingParameter(ParameterId id) {
+    if (missingParameterReported || Engine::Time::frameCount() <= 1) {
+        return;
+    }
+    missingParameterReported = true;
+    const Sound* sound = currentSound.get();
+    Engine::Debug::LogError("Voice " + gameObject().name() + " cannot compute parameter " +
+                                std::to_string(static_cast<int>(id)) + " for sound " +
+                                (sound != nullptr ? sound->name() : std::string("(none)")) +
+                                ": it needs a camera, a listener body or occlusion settings that are missing",
+                            this);
 }
 
 float Voice::ComputeGain() const {
@@ -513,7 +579,7 @@ bool Voice::UpdateTimeline() {
         playSeconds = std::fmod(playSeconds, length);
     }
     if (playSeconds < length || loop) {
-        if (KeepsSource() ? !IsVirtual() : volumeGain.current() > AudibleThreshold) {
+        if (KeepsSource() ? !IsVirtual() : modulation.volumeLevel() > AudibleThreshold) {
             PlayNow();
         }
         return true;
@@ -552,6 +618,8 @@ void Voice::UpdateVoice(float dt) {
         transform().SetPosition(target->position());
     }
     if (const Sound* sound = currentSound.get()) {
+        modulation.UpdateVolume(*sound, *this, dt);
+        modulation.Apply(*sound, *this, modulated, dt);
         voicePriority = sound->priority;
     }
     VoiceOcclusion::Update(*this, dt);
@@ -586,18 +654,14 @@ float Voice::SourceVolume() const {
 
 void Voice::WriteParameters(Engine::AudioSource& s) const {
     s.SetVolume(SourceVolume());
-    const Sound* sound = currentSound.get();
-    if (sound == nullptr) {
-        return;
-    }
     const auto pick = [this](VoiceParameter parameter, float base, float low, float high) {
         const float value = GetOverride(parameter);
         return value > UnsetOverride ? std::clamp(value, low, high) : base;
     };
-    s.SetPitch(pick(VoiceParameter::Pitch, sound->pitch, 0.1f, std::numeric_limits<float>::max()));
-    s.SetPanStereo(pick(VoiceParameter::Pan, sound->pan, -1.0f, 1.0f));
-    s.SetSpatialBlend(pick(VoiceParameter::SpatialBlend, sound->spatialBlend, 0.0f, 1.0f));
-    s.SetSpread(pick(VoiceParameter::Spread, sound->spread, 0.0f, 360.0f));
+    s.SetPitch(pick(VoiceParameter::Pitch, modulation.pitch(), 0.1f, std::numeric_limits<float>::max()));
+    s.SetPanStereo(pick(VoiceParameter::Pan, modulation.pan(), -1.0f, 1.0f));
+    s.SetSpatialBlend(pick(VoiceParameter::SpatialBlend, modulation.spatialBlend(), 0.0f, 1.0f));
+    s.SetSpread(pick(VoiceParameter::Spread, modulation.spread(), 0.0f, 360.0f));
 }
 
 void Voice::UseClip(Engine::AudioSource& s) {

@@ -7,7 +7,10 @@
 #include "Sonquil/GainSlot.h"
 #include "Sonquil/GainValue.h"
 #include "Sonquil/IHubUpdatable.h"
+#include "Sonquil/Modulator.h"
+#include "Sonquil/ParameterSourceRef.h"
 #include "Sonquil/PlayOptions.h"
+#include "Sonquil/VoiceModulation.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/Behaviour.h"
@@ -33,8 +36,10 @@ inline constexpr float UnsetOverride = -2.0f;
 
 // One pooled playing instance of a sound. While audible it borrows an engine source from the pool; while
 // silent, or after its source was stolen, it runs on its own DSP timeline so that a source picked up
-// later resumes at the right position. Made by the VoicePool and reused sound after sound; main thread.
-class Voice final : public Engine::Behaviour, public IHubUpdatable {
+// later resumes at the right position. It answers its sound's modulators: first from the play's
+// parameters and callback, then from where it is (distances, screen position, occlusion), then from the
+// hub's global parameters. Made by the VoicePool and reused sound after sound; main thread.
+class Voice final : public Engine::Behaviour, public IHubUpdatable, public IParameterSource {
 public:
     // A voice quieter than this (its volume gain) gives its source up.
     static constexpr float AudibleThreshold = 0.001f;
@@ -61,6 +66,19 @@ public:
     void AddGain(GainSlot slot);
     void RemoveGain(const GainSlot& slot);
 
+    // The level a voice of `sound` played with `options` would start at: the sound's volume modulator read
+    // at the play's position with the play's parameters, in 0..1. For the pool's probe voice, which stays
+    // idle and keeps nothing of the play.
+    [[nodiscard]] float EstimateStartVolume(Sound& sound, const PlayOptions& options);
+
+    // The play's parameters, its callback, then the voice's own: 0 listener distance, 10/20 screen
+    // position (off screen: by direction from the camera's ground point), 30 camera distance, 40 listener
+    // body distance, 70 occlusion, 90 ground distance; any other id from the hub's global parameters.
+    // False with 0 when unknown; a built-in that cannot be computed (no camera, body or occlusion) is
+    // reported once per play, never in the first frame.
+    bool TryGetParameter(ParameterId id, float& value) override;
+    [[nodiscard]] std::string ParameterSourceName() const override;
+
     // Per-voice replacements of the sound's parameters; -2 or less is unset. A set volume replaces the
     // whole gain product but the bus (clamped into 0..1 after the bus); pitch is at least 0.1, pan
     // -1..1, spatial blend 0..1, spread 0..360 degrees. Written to the source at once; cleared on reuse.
@@ -84,8 +102,15 @@ public:
     [[nodiscard]] bool IsAudible() const { return IsPlaying() && source() != nullptr; }
     // A fade-out runs, or the fade level is exactly 0 (a fade-in that has not begun is not a fade-out).
     [[nodiscard]] bool IsFadingOut() const;
-    [[nodiscard]] float volume() const { return volumeGain.current(); }
+    [[nodiscard]] float volume() const { return modulation.volumeLevel(); }
     [[nodiscard]] float fadeLevel() const { return fadeGain.current(); }
+    // The second volume modulator's level (1 when the sound has none).
+    [[nodiscard]] float modulationLevel() const { return modulation.modulationLevel(); }
+    // The modulated values written to the source unless overridden.
+    [[nodiscard]] float pitch() const { return modulation.pitch(); }
+    [[nodiscard]] float pan() const { return modulation.pan(); }
+    [[nodiscard]] float spatialBlend() const { return modulation.spatialBlend(); }
+    [[nodiscard]] float spread() const { return modulation.spread(); }
     [[nodiscard]] float combinedGain() const { return combined; }
     [[nodiscard]] float playTime() const { return playSeconds; }
     [[nodiscard]] float fadeTimer() const { return fadeSeconds; }
@@ -124,6 +149,7 @@ private:
     void UseClip(Engine::AudioSource& source);
     void DropClipUse();
     [[nodiscard]] float ComputeGain() const;
+    void ReportMissingParameter(ParameterId id);
     [[nodiscard]] float ClipLength() const;
     [[nodiscard]] bool IsVirtual() const { return isVirtual; }
     [[nodiscard]] bool KeepsSource() const;
@@ -143,8 +169,12 @@ private:
     std::shared_ptr<Engine::AudioClip> clipInUse; // the clip this voice's source counts as a use of
     bool loop = false;
     float combined = 1.0f;
-    GainValue volumeGain{1.0f, "Voice volume"};
     GainValue fadeGain{1.0f, "Voice fade"};
+    VoiceModulation modulation;
+    bool modulated = true; // the per-frame modulators run
+    ParameterSourceRef parameters;
+    ParameterCallback parameterCallback;
+    bool missingParameterReported = false;
     float playSeconds = -1.0f;
     float timeOffset = 0.0f; // the virtual timeline's position at start time
     float previousPlaySeconds = -1.0f;

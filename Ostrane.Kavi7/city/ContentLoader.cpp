@@ -2,6 +2,7 @@
 
 #include "Ostran.Core/content/XmlLoader.h"
 #include "Ostran.Core/extensions/Util.h"
+#include "Ostrane.Kavi7/city/SampleDataFile.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
 #include "engine/image/ImageCodec.h"
@@ -193,6 +194,25 @@ void ContentLoader::ExportDefinitions(const std::vector<std::shared_ptr<CellDefi
         Engine::XmlRecord::WriteFile(path, data);
     }
     Engine::XmlRecord::WriteFile(Engine::Path::Combine(folder, ExportedManifestFile), manifest);
+}
+
+std::string ContentLoader::WriteSampleData(const std::string& dataFolder) {
+    const std::string folder = Engine::Path::Combine(dataFolder, SampleDataFile::FolderName);
+    Engine::Directory::CreateDirectory(folder);
+    SampleDataFile file;
+    file.value = -1;
+    file.flag = false;
+    SampleDataRecord record;
+    record.name = SampleDataFile::RecordName;
+    record.ratios.push_back({1, 1});
+    record.colour = {1.f, 1.f, 1.f, 1.f};
+    record.firstValue = 1;
+    record.secondValue = 1;
+    file.records.push_back(std::move(record));
+    const std::string path = Engine::Path::Combine(folder, SampleDataFile::FileName);
+    Engine::XmlRecord::WriteFile(path, file);
+    Engine::Debug::LogWarning("Wrote the sample content data to " + path);
+    return path;
 }
 
 int ContentLoader::CopyStreamingAssets(const std::string& destinationRoot, const std::string& folderName) {

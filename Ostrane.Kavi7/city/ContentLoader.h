@@ -99,6 +99,9 @@ public:
     // from the copies' names. Copies nothing when the destination exists. Returns the number of source
     // files looked at.
     static int CopyStreamingAssets(const std::string& destinationRoot, const std::string& folderName);
+    // Writes the sample data file (SampleDataFile) into <dataFolder>/SampleData, creating the folders,
+    // and returns its path (also logged as a warning, so the author finds it).
+    static std::string WriteSampleData(const std::string& dataFolder);
 
 private:
     [[nodiscard]] std::shared_ptr<CellDefinition> MakeDefinition(ColourPairDefinition header) const;

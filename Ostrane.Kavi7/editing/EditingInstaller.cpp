@@ -40,6 +40,8 @@ void InstallEditingBindings(Engine::DiContainer& container) {
         .BindFactory<PartRecord, std::string, std::string, ApplyChildOptionCommand, ApplyChildOptionCommand::Factory>();
     container.BindFactory<PartRecord, std::string, std::string, ApplyToggleOptionCommand,
                           ApplyToggleOptionCommand::Factory>();
+    container
+        .BindFactory<PartRecord, std::string, std::string, ApplyTextOptionCommand, ApplyTextOptionCommand::Factory>();
 }
 
 } // namespace Ostrane::Kavi7::Editing

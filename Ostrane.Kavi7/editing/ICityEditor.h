@@ -27,6 +27,8 @@ public:
     virtual bool ApplyMaterial(const City::MaterialEntry& choice, bool instant, float durationScale) = 0;
     virtual bool ApplyChildVariant(const std::string& choice) = 0;
     virtual bool ApplyToggle(const std::string& choice) = 0;
+    // The label text, without the label's prefix.
+    virtual bool ApplyText(const std::string& text) = 0;
 };
 
 // The world grid's editing operations, which are the only way edit commands change the city. The world

@@ -68,4 +68,19 @@ void ApplyToggleOptionCommand::Undo() {
     (void)city->GetPart(record->id).ApplyToggle(oldChoice);
 }
 
+ApplyTextOptionCommand::ApplyTextOptionCommand(ICityEditor& city, PartRecord record, std::string newText,
+                                               std::string oldText)
+    : CityCommand(city), record(std::move(record)), newText(std::move(newText)), oldText(std::move(oldText)) {}
+
+void ApplyTextOptionCommand::Execute() {
+    if (CityAvailable()) {
+        (void)city->GetPart(record->id).ApplyText(newText);
+    }
+    MarkExecuted();
+}
+
+void ApplyTextOptionCommand::Undo() {
+    (void)city->GetPart(record->id).ApplyText(oldText);
+}
+
 } // namespace Ostrane::Kavi7::Editing

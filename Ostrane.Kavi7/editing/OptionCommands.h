@@ -82,4 +82,19 @@ private:
     std::string oldChoice;
 };
 
+class ApplyTextOptionCommand final : public CityCommand {
+public:
+    using Dependencies = Engine::Deps<ICityEditor>;
+    class Factory : public Engine::PlaceholderFactory<PartRecord, std::string, std::string, ApplyTextOptionCommand> {};
+
+    ApplyTextOptionCommand(ICityEditor& city, PartRecord record, std::string newText, std::string oldText);
+    void Execute() override;
+    void Undo() override;
+
+private:
+    PartRecord record;
+    std::string newText;
+    std::string oldText;
+};
+
 } // namespace Ostrane::Kavi7::Editing

@@ -97,8 +97,9 @@ void WorldGridEditing::ApplyEffectAtPositionsAlt(const Engine::Guid& building,
 }
 
 IPartOptions& WorldGridEditing::GetPart(const Engine::Guid& part) {
-    (void)Grid().GetPart(part); // an unknown part throws KeyNotFoundException here
-    return noOptions;
+    // An unknown part throws KeyNotFoundException here.
+    partOptions = SocketOptions(Grid().GetPart(part).socket());
+    return partOptions;
 }
 
 CityObjectKinds WorldGridEditing::Classify(const Engine::GameObject* object) const {

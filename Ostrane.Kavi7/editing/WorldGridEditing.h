@@ -3,6 +3,7 @@
 #include "Ostrane.Kavi7/editing/ICityEditor.h"
 #include "Ostrane.Kavi7/editing/ICityView.h"
 #include "Ostrane.Kavi7/editing/ITimelapseCity.h"
+#include "Ostrane.Kavi7/editing/SocketOptions.h"
 #include "engine/core/Ref.h"
 
 namespace Ostrane::Kavi7::City {
@@ -17,8 +18,8 @@ namespace Ostrane::Kavi7::Editing {
 // logs) rather than touch a dead grid.
 //
 // Heights and the brush's effects on buildings go to the grid, which hands them to the building's
-// height controller and radius effects (logging an error for a building without them). Parts report no
-// options yet and the timelapse sees no heights.
+// height controller and radius effects (logging an error for a building without them). Part options
+// reach the components on the part's socket; the timelapse sees no heights yet.
 class WorldGridEditing final : public ICityEditor, public ICityView, public ITimelapseCity {
 public:
     explicit WorldGridEditing(City::WorldGrid& grid);
@@ -53,19 +54,11 @@ public:
     void SetCameraInputLocked(bool locked) override;
 
 private:
-    class NoOptions final : public IPartOptions {
-    public:
-        bool SetRotation(float) override { return false; }
-        bool ApplyMaterial(const City::MaterialEntry&, bool, float) override { return false; }
-        bool ApplyChildVariant(const std::string&) override { return false; }
-        bool ApplyToggle(const std::string&) override { return false; }
-    };
-
     [[nodiscard]] City::WorldGrid& Grid() const;
     void RequireBuilding(const Engine::Guid& building) const;
 
     Engine::Ref<City::WorldGrid> grid;
-    NoOptions noOptions;
+    SocketOptions partOptions; // of the part GetPart found last
 };
 
 } // namespace Ostrane::Kavi7::Editing

@@ -19,6 +19,9 @@ public:
     // Written unchanged into the header of every save and of the profile.
     [[nodiscard]] virtual Engine::Value HeaderValue() const = 0;
     [[nodiscard]] virtual bool StatisticsAllowed() const = 0;
+    // A one-button notice (the one shown before the player's own picture goes on a part); `closed` runs
+    // when it is dismissed and may be empty.
+    virtual void ShowNotice(std::function<void()> closed) = 0;
 };
 
 } // namespace Ostrane::Kavi7::Screens

@@ -5,7 +5,7 @@
 namespace Ostrane::Kavi7::Screens {
 
 // Until the screens' menu command set exists: no start prompt, the toolbar allowed, statistics allowed,
-// and no session value in the file headers.
+// no session value in the file headers, and notices that close at once.
 class StandInSessionInfo final : public ISessionInfo {
 public:
     bool TryShowStartPrompt(std::function<void()>) override { return false; }
@@ -13,6 +13,11 @@ public:
     void SetClockRunning(bool) override {}
     [[nodiscard]] Engine::Value HeaderValue() const override { return {}; }
     [[nodiscard]] bool StatisticsAllowed() const override { return true; }
+    void ShowNotice(std::function<void()> closed) override {
+        if (closed) {
+            closed();
+        }
+    }
 };
 
 } // namespace Ostrane::Kavi7::Screens

@@ -12,13 +12,18 @@
 #include "Ostrane.Kavi7/city/BuildingPart.h"
 #include "Ostrane.Kavi7/city/CellMarker.h"
 #include "Ostrane.Kavi7/city/CellVariant.h"
+#include "Ostrane.Kavi7/city/ChildVariantOption.h"
 #include "Ostrane.Kavi7/city/HeightController.h"
+#include "Ostrane.Kavi7/city/MaterialVariantOption.h"
 #include "Ostrane.Kavi7/city/MeshBoundsHelper.h"
 #include "Ostrane.Kavi7/city/PartModelDetails.h"
 #include "Ostrane.Kavi7/city/PlacementProbe.h"
 #include "Ostrane.Kavi7/city/RadiusEffectHost.h"
+#include "Ostrane.Kavi7/city/RandomPartPicker.h"
 #include "Ostrane.Kavi7/city/RotatablePart.h"
 #include "Ostrane.Kavi7/city/ScaleShowHide.h"
+#include "Ostrane.Kavi7/city/ShaderFloatReveal.h"
+#include "Ostrane.Kavi7/city/TextOption.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
 #include "engine/image/ImageCodec.h"
@@ -37,6 +42,7 @@
 #include "engine/resources/StreamingAssets.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Text.h"
 
 namespace Ostrane::Kavi7::Assets {
 
@@ -146,7 +152,7 @@ std::vector<ModelRecipe> Models() {
         {"Parts/bollard", Root::Part, {{PrimitiveType::Cylinder, {0, 0.2f, 0}, {0.2f, 0.2f, 0.2f}, "#2F3640"}}},
         {"Parts/poster_board",
          Root::Part,
-         {{PrimitiveType::Cube, {0, 0.9f, 0}, {1.2f, 0.9f, 0.05f}, "#F5F0E1"},
+         {{PrimitiveType::Cube, {0, 0.9f, 0}, {1.6f, 0.9f, 0.05f}, "#F5F0E1"},
           {PrimitiveType::Cube, {0, 0.2f, 0}, {0.08f, 0.4f, 0.08f}, "#2F3640"}}},
         {"Parts/rope_bridge", Root::Part, {{PrimitiveType::Cube, {0, 0, 0}, {0.6f, 0.05f, 1}, "#8B5A2B"}}},
         {"Parts/walkway", Root::Part, {{PrimitiveType::Cube, {0, 0, 0}, {0.8f, 0.4f, 1}, "#9FC5E8"}}},
@@ -291,6 +297,83 @@ void AddPartSocket(Engine::GameObject& object, std::string_view id, const Engine
     }
 }
 
+// A child variant of the planter: primitives that fade in and out as one.
+Engine::Prefab PlantVariant(const std::string& name, std::vector<Piece> pieces) {
+    std::vector<std::pair<Piece, std::shared_ptr<Engine::Material>>> built;
+    for (const Piece& piece : pieces) {
+        built.emplace_back(piece, Coloured(piece.colour));
+    }
+    return Engine::Prefab(name, [built](Engine::GameObject& object) {
+        City::ShaderFloatReveal::Settings settings;
+        for (const auto& [piece, material] : built) {
+            Engine::GameObject* child = Engine::GameObject::Create("Piece", &object.transform());
+            child->transform().SetLocalPosition(piece.position);
+            child->transform().SetLocalScale(piece.scale);
+            child->AddComponent<Engine::MeshFilter>()->SetSharedMesh(Engine::Primitives::Shared(piece.shape));
+            auto* renderer = child->AddComponent<Engine::MeshRenderer>();
+            renderer->SetSharedMaterial(material.get());
+            settings.renderers.emplace_back(renderer);
+        }
+        settings.floatProperty = "_Reveal";
+        object.AddComponent<City::ShaderFloatReveal>()->SetSettings(std::move(settings));
+    });
+}
+
+// The planter's plants: two to start with and a young tree that has to be unlocked first.
+std::vector<City::PickerEntry> PlanterVariants() {
+    const auto plant = [](const char* name, std::vector<Piece> pieces, bool locked) {
+        City::PickerEntry entry;
+        entry.name = name;
+        entry.prefab = std::make_shared<Engine::Prefab>(PlantVariant(name, std::move(pieces)));
+        entry.locked = locked;
+        return entry;
+    };
+    return {plant("shrub", {{PrimitiveType::Sphere, {0, 0.4f, 0}, {0.45f, 0.35f, 0.45f}, "#4C8C3A"}}, false),
+            plant("flowers",
+                  {{PrimitiveType::Sphere, {0.1f, 0.35f, 0.1f}, {0.15f, 0.15f, 0.15f}, "#F2C14E"},
+                   {PrimitiveType::Sphere, {-0.12f, 0.35f, 0.05f}, {0.15f, 0.15f, 0.15f}, "#E76F51"},
+                   {PrimitiveType::Sphere, {0.f, 0.35f, -0.12f}, {0.15f, 0.15f, 0.15f}, "#F4A6C1"}},
+                  false),
+            plant("planter_sapling",
+                  {{PrimitiveType::Cylinder, {0, 0.5f, 0}, {0.06f, 0.2f, 0.06f}, "#6B4F35"},
+                   {PrimitiveType::Sphere, {0, 0.85f, 0}, {0.35f, 0.35f, 0.35f}, "#3E7B2F"}},
+                  true)};
+}
+
+// The choices a part offers: the poster board's picture (a poster of the content or one of the
+// player's own), the planter's plant and the well's name plate.
+void AddPartOptions(Engine::GameObject& object, std::string_view id) {
+    if (id == "Parts/poster_board") {
+        City::MaterialVariantOption::Settings settings;
+        settings.renderer = Engine::Ref<Engine::Renderer>(
+            object.transform().GetChild(0).gameObject().GetComponent<Engine::MeshRenderer>());
+        settings.aspectRatio = {16, 9};
+        settings.allowCustomImage = true;
+        settings.primaryLabel = Engine::LocalizedString("Content", "option_next_poster");
+        settings.secondaryLabel = Engine::LocalizedString("Content", "option_own_picture");
+        object.AddComponent<City::MaterialVariantOption>()->SetSettings(std::move(settings));
+    } else if (id == "Parts/planter") {
+        Engine::GameObject& placeholder = object.transform().GetChild(1).gameObject();
+        auto* picker = object.AddComponent<City::RandomPartPicker>();
+        picker->SetEntries(PlanterVariants());
+        City::ChildVariantOption::Settings settings;
+        settings.picker = Engine::Ref<City::RandomPartPicker>(picker);
+        settings.primaryLabel = Engine::LocalizedString("Content", "option_next_plant");
+        settings.placeholder = Engine::Ref<Engine::GameObject>(&placeholder);
+        object.AddComponent<City::ChildVariantOption>()->SetSettings(std::move(settings));
+    } else if (id == "Parts/well") {
+        Engine::GameObject* plate = Engine::GameObject::Create("Name plate", &object.transform());
+        plate->transform().SetLocalPosition({0.f, 0.75f, 0.4f});
+        auto* label = plate->AddComponent<Engine::Text>();
+        label->SetText("Well: Town well");
+        City::TextOption::Settings settings;
+        settings.prefix = "Well: ";
+        settings.label = Engine::Ref<Engine::Text>(label);
+        settings.primaryLabel = Engine::LocalizedString("Content", "option_name_well");
+        object.AddComponent<City::TextOption>()->SetSettings(std::move(settings));
+    }
+}
+
 // The pieces share one mesh per primitive and one material per colour, made once per registration and
 // kept alive by the prefab's builder.
 Engine::Prefab MakePrefab(const ModelRecipe& recipe) {
@@ -333,6 +416,7 @@ Engine::Prefab MakePrefab(const ModelRecipe& recipe) {
             details->SetSettings(LevelDetails(object, box, glass.get(), roofBox.get()));
         } else if (root == Root::Part) {
             AddPartSocket(object, id, box, firstFilter);
+            AddPartOptions(object, id);
         } else {
             AddCellMarkers(object, bloom);
         }
@@ -407,6 +491,8 @@ City::ContentLoaderSettings CityContentSettings() {
     int index = 0;
     for (const Poster poster : {Poster{"Posters/square_sunrise.png", {1, 1}},
                                 {"Posters/wide_harbour.png", {16, 9}},
+                                {"Posters/wide_evening.png", {16, 9}},
+                                {"Posters/wide_meadow.png", {16, 9}},
                                 {"Posters/tall_tower.png", {1, 2}}}) {
         const std::string path = Engine::Path::Combine(Engine::StreamingAssets::root(), poster.file);
         try {

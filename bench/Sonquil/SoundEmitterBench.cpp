@@ -3,8 +3,10 @@
 // play), and the rest cues, two a frame fired through the sound player from a limited list that steals
 // its oldest. Each iteration moves the emitters, fires the
 // cues, runs the hub's frame and late updates and mixes one block; the reported time is the library's
-// share only, the mix's share of its 21.3 ms block deadline is a counter. The sounds carry no
-// modulators.
+// share only, the mix's share of its 21.3 ms block deadline is a counter. With the argument 1 every
+// sound carries modulators as the game's ambience does: its level falls off with the listener distance
+// through a curve, a second level and the spread follow a weather value of the global parameters, and
+// the pitch a constant; with 0 none.
 #include <chrono>
 #include <memory>
 #include <string>
@@ -14,6 +16,8 @@
 
 #include "Sonquil/AudioBus.h"
 #include "Sonquil/AudioHub.h"
+#include "Sonquil/Modulator.h"
+#include "Sonquil/ParameterSet.h"
 #include "Sonquil/Sound.h"
 #include "Sonquil/SoundEmitter.h"
 #include "Sonquil/SoundListContainer.h"
@@ -21,6 +25,7 @@
 #include "Sonquil/VoicePool.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSettings.h"
+#include "engine/math/AnimationCurve.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/Transform.h"
@@ -36,10 +41,35 @@ std::shared_ptr<Engine::AudioClip> Tone(int frames, float level) {
     return clip;
 }
 
+constexpr auto Weather = static_cast<ParameterId>(60);
+
+void FollowCurve(Modulator& modulator, ModulatorTarget target, ParameterId parameter,
+                 const Engine::AnimationCurve& curve) {
+    modulator = Modulator(ModulatorKind::ParameterCurve, target);
+    static_cast<ParameterCurveSource*>(modulator.source())->SetCurve(parameter, target, curve);
+}
+
+void Modulate(Sound& sound) {
+    FollowCurve(sound.volumeModulator, ModulatorTarget::Volume, ParameterId::ListenerDistance,
+                Engine::AnimationCurve::Linear(0.0f, 1.0f, 60.0f, 0.2f));
+    sound.volumeSmoothing = 8.0f;
+    FollowCurve(sound.secondVolumeModulator, ModulatorTarget::Volume, Weather,
+                Engine::AnimationCurve::Linear(0.0f, 0.5f, 1.0f, 1.0f));
+    FollowCurve(sound.spreadModulator, ModulatorTarget::Spread, Weather,
+                Engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 90.0f));
+    sound.pitchModulator = Modulator(ModulatorKind::Constant, ModulatorTarget::Pitch, 1.05f);
+    sound.pitchSmoothing = 4.0f;
+}
+
 void BM_SoundEmitter_SceneFrame(benchmark::State& state) {
+    const bool modulated = state.range(0) != 0;
     Engine::Lifecycle::ResetAll();
     Engine::AudioSettings::Boot(Engine::AudioDriver::Offline);
+    ParameterSet global;
+    global.entries = {{Weather, 0.7f}};
+    global.Rebuild();
     AudioHubSettings settings;
+    settings.globalParameters = &global;
     AudioHub* hub = AudioHub::Initialize(settings);
     BusChannel channel;
     const auto loopClip = Tone(48000, 0.05f);
@@ -52,6 +82,9 @@ void BM_SoundEmitter_SceneFrame(benchmark::State& state) {
         sound->loop = loop;
         sound->spatialBlend = 1.0f;
         sound->priority = priority;
+        if (modulated) {
+            Modulate(*sound);
+        }
         sounds.push_back(std::move(sound));
         return sounds.back().get();
     };
@@ -109,6 +142,6 @@ void BM_SoundEmitter_SceneFrame(benchmark::State& state) {
     Engine::Lifecycle::ResetAll();
     Engine::AudioSettings::Shutdown();
 }
-BENCHMARK(BM_SoundEmitter_SceneFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SoundEmitter_SceneFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace

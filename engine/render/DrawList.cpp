@@ -44,31 +44,48 @@ struct Frustum {
 };
 
 // Sorts keys by (primary, secondary), keeping the order they came in among equals: as they are built in
-// item order, that is the order of (primary, secondary, index). Least significant byte first; one pass
-// counts every byte, and the bytes all keys share cost nothing more, so a frame of ids that differ in a
-// few low bytes takes a few linear passes.
+// item order, that is the order of (primary, secondary, index). Least significant byte first. A first pass
+// finds the bytes in which keys differ at all (the bits set in some key and clear in another); only those
+// are counted and moved, so a frame of ids that differ in a few low bytes takes a few linear passes.
 template <class Key>
 void RadixSort(std::vector<Key>& keys, std::vector<Key>& scratch) {
+    if (keys.size() < 2) {
+        return;
+    }
     constexpr int Bytes = 16;
     auto digit = [](const Key& key, int byte) {
         const std::uint64_t word = byte >= 8 ? key.primary : key.secondary;
         return static_cast<std::size_t>((word >> ((byte % 8) * 8)) & 0xff);
     };
+    std::uint64_t anyPrimary = 0, allPrimary = ~std::uint64_t{0};
+    std::uint64_t anySecondary = 0, allSecondary = ~std::uint64_t{0};
+    for (const Key& key : keys) {
+        anyPrimary |= key.primary;
+        allPrimary &= key.primary;
+        anySecondary |= key.secondary;
+        allSecondary &= key.secondary;
+    }
+    std::array<int, Bytes> varying{};
+    int varyingCount = 0;
+    for (int byte = 0; byte < Bytes; ++byte) {
+        const std::uint64_t differ = byte >= 8 ? anyPrimary ^ allPrimary : anySecondary ^ allSecondary;
+        if (((differ >> ((byte % 8) * 8)) & 0xff) != 0) {
+            varying[static_cast<std::size_t>(varyingCount++)] = byte;
+        }
+    }
     static std::array<std::array<std::uint32_t, 256>, Bytes> counts; // main thread only
-    for (auto& count : counts) {
-        count.fill(0);
+    for (int v = 0; v < varyingCount; ++v) {
+        counts[static_cast<std::size_t>(v)].fill(0);
     }
     for (const Key& key : keys) {
-        for (int byte = 0; byte < Bytes; ++byte) {
-            ++counts[static_cast<std::size_t>(byte)][digit(key, byte)];
+        for (int v = 0; v < varyingCount; ++v) {
+            ++counts[static_cast<std::size_t>(v)][digit(key, varying[static_cast<std::size_t>(v)])];
         }
     }
     scratch.resize(keys.size());
-    for (int byte = 0; byte < Bytes; ++byte) {
-        auto& count = counts[static_cast<std::size_t>(byte)];
-        if (std::find(count.begin(), count.end(), keys.size()) != count.end()) {
-            continue; // every key has the same byte here
-        }
+    for (int v = 0; v < varyingCount; ++v) {
+        const int byte = varying[static_cast<std::size_t>(v)];
+        const auto& count = counts[static_cast<std::size_t>(v)];
         std::array<std::size_t, 256> offsets;
         std::size_t total = 0;
         for (std::size_t d = 0; d < 256; ++d) {
@@ -172,16 +189,21 @@ void DrawList::BuildKeys(const RenderView& view) {
             continue;
         }
         const auto queue = static_cast<uint64_t>(std::clamp(item.material->renderQueue(), 0, 5000));
-        Key key{queue << 32, 0, i};
+        uint64_t primary = queue << 32;
+        uint64_t secondary = 0;
         if (queue >= TransparentQueue) {
             const float distance = (item.worldBounds.center - view.position).sqrMagnitude();
-            key.primary |= ~std::bit_cast<uint32_t>(distance); // far first
+            primary |= ~std::bit_cast<uint32_t>(distance); // far first
         } else {
-            key.primary |= Id(item.material->shader());
-            key.secondary =
-                (Id(item.material) << 32) | (Id(item.mesh) << 8) | static_cast<uint64_t>(item.subMesh & 0xff);
+            primary |= Id(item.material->shader());
+            secondary = (Id(item.material) << 32) | (Id(item.mesh) << 8) | static_cast<uint64_t>(item.subMesh & 0xff);
         }
-        keys.push_back(key);
+        // Filled in place: a key built aside and copied in is read back wider than it was written, which
+        // stalls the copy on every draw.
+        Key& key = keys.emplace_back();
+        key.primary = primary;
+        key.secondary = secondary;
+        key.index = i;
     }
     static std::vector<Key> scratch; // main thread only; kept between frames like the keys themselves
     RadixSort(keys, scratch);

@@ -37,6 +37,9 @@ class DrawList {
 public:
     void Clear();
     void Add(const DrawItem& item) { items.push_back(item); }
+    // Appends a default item for the caller to fill in place, sparing a frame's worth of items a trip
+    // through a copy; the reference is valid until the next Add, Append or Clear.
+    DrawItem& Append() { return items.emplace_back(); }
     [[nodiscard]] int size() const { return static_cast<int>(items.size()); }
 
     // Clears the view's target as asked and draws everything on the current device.

@@ -28,18 +28,22 @@ void MeshRenderer::Collect(DrawList& list) {
         return;
     }
     const auto& slots = materialSlots();
-    DrawItem item;
-    item.mesh = mesh;
-    item.localToWorld = transform().localToWorldMatrix();
-    item.worldBounds = TransformBounds(item.localToWorld, mesh->bounds());
-    item.block = HasPropertyBlock() ? &propertyBlock() : nullptr;
+    const Matrix4x4& localToWorld = transform().localToWorldMatrix();
+    const Bounds worldBounds = TransformBounds(localToWorld, mesh->bounds());
+    const MaterialPropertyBlock* block = HasPropertyBlock() ? &propertyBlock() : nullptr;
     const int count = std::min(static_cast<int>(slots.size()), mesh->subMeshCount());
     for (int i = 0; i < count; ++i) {
-        item.material = slots[static_cast<size_t>(i)].get();
-        if (item.material != nullptr) {
-            item.subMesh = i;
-            list.Add(item);
+        Material* material = slots[static_cast<size_t>(i)].get();
+        if (material == nullptr) {
+            continue;
         }
+        DrawItem& item = list.Append();
+        item.mesh = mesh;
+        item.subMesh = i;
+        item.material = material;
+        item.localToWorld = localToWorld;
+        item.worldBounds = worldBounds;
+        item.block = block;
     }
 }
 

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
 #include "engine/scene/GameObject.h"
@@ -15,8 +19,32 @@ namespace Engine {
 namespace {
 
 // out = parent * local for affine matrices (bottom row 0 0 0 1), the only kind a hierarchy of TRS poses
-// makes. Written field by field into its destination: no matrix goes through the stack on the way.
+// makes. Written straight into its destination: no matrix goes through the stack on the way. With SSE each
+// column is one vector: the same products summed in the same order as the field-by-field version, so
+// the results are the same to the bit, in a quarter of the instructions; a deep hierarchy waits on this
+// multiply once per level.
 void ComposeAffine(const Matrix4x4& a, const Matrix4x4& b, Matrix4x4& out) {
+#if defined(__SSE2__)
+    const __m128 a0 = _mm_loadu_ps(&a.m00);
+    const __m128 a1 = _mm_loadu_ps(&a.m01);
+    const __m128 a2 = _mm_loadu_ps(&a.m02);
+    const __m128 a3 = _mm_loadu_ps(&a.m03);
+    const auto column = [&](const float* b0) {
+        const __m128 sum = _mm_add_ps(_mm_mul_ps(a0, _mm_set1_ps(b0[0])), _mm_mul_ps(a1, _mm_set1_ps(b0[1])));
+        return _mm_add_ps(sum, _mm_mul_ps(a2, _mm_set1_ps(b0[2])));
+    };
+    // The bottom row is set, not computed: 0 * inf in a column must not turn it into NaN.
+    const __m128 keepXyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+    const __m128 lastRow = _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f);
+    const __m128 c0 = _mm_and_ps(column(&b.m00), keepXyz);
+    const __m128 c1 = _mm_and_ps(column(&b.m01), keepXyz);
+    const __m128 c2 = _mm_and_ps(column(&b.m02), keepXyz);
+    const __m128 c3 = _mm_or_ps(_mm_and_ps(_mm_add_ps(column(&b.m03), a3), keepXyz), lastRow);
+    _mm_storeu_ps(&out.m00, c0);
+    _mm_storeu_ps(&out.m01, c1);
+    _mm_storeu_ps(&out.m02, c2);
+    _mm_storeu_ps(&out.m03, c3);
+#else
     const float m00 = a.m00 * b.m00 + a.m01 * b.m10 + a.m02 * b.m20;
     const float m10 = a.m10 * b.m00 + a.m11 * b.m10 + a.m12 * b.m20;
     const float m20 = a.m20 * b.m00 + a.m21 * b.m10 + a.m22 * b.m20;
@@ -45,6 +73,7 @@ void ComposeAffine(const Matrix4x4& a, const Matrix4x4& b, Matrix4x4& out) {
     out.m13 = m13;
     out.m23 = m23;
     out.m33 = 1.0f;
+#endif
 }
 
 // The local matrix, computed as Matrix4x4::TRS does (same operations, so the same bits), here so that a

@@ -6,6 +6,7 @@
 
 #include "Sonquil/AudioBus.h"
 #include "Sonquil/AudioHub.h"
+#include "Sonquil/ParameterSet.h"
 #include "Sonquil/Sound.h"
 #include "Sonquil/Voice.h"
 #include "Sonquil/VoicePool.h"
@@ -13,6 +14,9 @@
 #include "engine/core/Debug.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/runtime/Time.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "tests/Sonquil/fakes/Modulators.h"
 #include "tests/engine/audio/AudioFixture.h"
 
 namespace Sonquil::Tests {
@@ -168,6 +172,67 @@ TEST_F(AudioHubTest, EnforcesTheVoiceLimitByStealMode) {
             EXPECT_FALSE(second->IsFadingOut());
         }
         for (Voice* v : {first, second, third}) {
+            if (v != nullptr && v->state() != VoiceState::Idle) {
+                v->Stop(0.0f);
+            }
+        }
+        Frame();
+    }
+}
+
+// Three voices at levels 0.9, 0.3 and 0.6 by their distance; a fourth play estimates its own level where
+// it would play, with its own parameters, and steals the quietest only when it would be louder.
+TEST_F(AudioHubTest, StealsTheQuietestByModulatedLevels) {
+    Frame();
+    Engine::GameObject* target = Engine::GameObject::Create("Target");
+    target->transform().SetPosition({5.0f, 0.0f, 0.0f});
+    ParameterSet near;
+    near.entries = {{ParameterId::ListenerDistance, 2.0f}};
+    near.Rebuild();
+    struct Case {
+        std::string name;
+        Engine::Vector3 at;
+        bool follow;
+        bool withParameters;
+        bool stolen;
+    };
+    const Case cases[] = {
+        {"as quiet as the quietest", {7.0f, 0.0f, 0.0f}, false, false, false},
+        {"quieter still", {7.1f, 0.0f, 0.0f}, false, false, false},
+        {"louder", {5.0f, 0.0f, 0.0f}, false, false, true},
+        {"where it follows, not where it was put", {9.5f, 0.0f, 0.0f}, true, false, true},
+        {"by its own parameters", {9.5f, 0.0f, 0.0f}, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto sound = MakeSound(Constant(40 * Block, 0.5f));
+        FallOffWithDistance(sound->volumeModulator);
+        sound->voiceLimit = 3;
+        sound->stealMode = static_cast<int>(StealMode::Quietest);
+        Voice* voices[3] = {};
+        const float distances[3] = {1.0f, 7.0f, 4.0f};
+        for (int i = 0; i < 3; ++i) {
+            PlayOptions options;
+            options.position = {distances[i], 0.0f, 0.0f};
+            voices[i] = AudioHub::Play(sound.get(), options);
+            ASSERT_NE(voices[i], nullptr);
+        }
+        Frame();
+        EXPECT_NEAR(voices[1]->volume(), 0.3f, 1e-5f);
+        PlayOptions options;
+        options.position = c.at;
+        if (c.follow) {
+            options.follow = &target->transform();
+        }
+        if (c.withParameters) {
+            options.parameters = &near;
+        }
+        Voice* fourth = AudioHub::Play(sound.get(), options);
+        EXPECT_EQ(fourth != nullptr, c.stolen);
+        EXPECT_EQ(voices[1]->IsFadingOut(), c.stolen) << "the quietest, not the first";
+        EXPECT_FALSE(voices[0]->IsFadingOut());
+        EXPECT_FALSE(voices[2]->IsFadingOut());
+        for (Voice* v : {voices[0], voices[1], voices[2], fourth}) {
             if (v != nullptr && v->state() != VoiceState::Idle) {
                 v->Stop(0.0f);
             }

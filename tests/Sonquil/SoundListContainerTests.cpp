@@ -12,6 +12,7 @@
 #include "engine/core/Debug.h"
 #include "engine/math/Random.h"
 #include "tests/Sonquil/fakes/HubFixture.h"
+#include "tests/Sonquil/fakes/Modulators.h"
 
 namespace Sonquil::Tests {
 
@@ -119,6 +120,42 @@ TEST_F(SoundListContainerTest, EnforcesItsOwnVoiceLimitByStealMode) {
             EXPECT_TRUE(first->IsFadingOut()) << "the oldest is stolen";
             EXPECT_FALSE(second->IsFadingOut());
         }
+        SoundPlayer::StopAll();
+        Frame();
+    }
+}
+
+// The list estimates a new voice by its first item's volume modulator where the voice would play, and
+// steals its quietest voice only for a louder one.
+TEST_F(SoundListContainerTest, StealsTheQuietestByModulatedLevels) {
+    FallOffWithDistance(a->volumeModulator);
+    FallOffWithDistance(b->volumeModulator);
+    struct Case {
+        float distance;
+        bool stolen;
+    };
+    for (const Case c : {Case{6.0f, false}, {6.5f, false}, {3.0f, true}}) {
+        SCOPED_TRACE(c.distance);
+        SoundListContainer limited;
+        limited.items = {a.get(), b.get()};
+        limited.voiceLimit = 2;
+        limited.stealMode = static_cast<int>(StealMode::Quietest);
+        PlayOptions loud;
+        loud.position = {2.0f, 0.0f, 0.0f};
+        PlayOptions quiet;
+        quiet.position = {6.0f, 0.0f, 0.0f};
+        Voice* first = SoundListContainer::PlayLeaf(limited, loud);
+        Voice* second = SoundListContainer::PlayLeaf(limited, quiet);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        Frame();
+        EXPECT_NEAR(second->volume(), 0.4f, 1e-5f);
+        PlayOptions next;
+        next.position = {c.distance, 0.0f, 0.0f};
+        Voice* third = SoundListContainer::PlayLeaf(limited, next);
+        EXPECT_EQ(third != nullptr, c.stolen);
+        EXPECT_EQ(second->IsFadingOut(), c.stolen) << "the quietest, not the first";
+        EXPECT_FALSE(first->IsFadingOut());
         SoundPlayer::StopAll();
         Frame();
     }

@@ -113,6 +113,8 @@ def main():
     posters = os.path.join(ROOT, "StreamingAssets", "Posters")
     write_png(os.path.join(posters, "square_sunrise.png"), 96, 96, poster(96, 96, 0.3))
     write_png(os.path.join(posters, "wide_harbour.png"), 160, 90, poster(160, 90, 2.1))
+    write_png(os.path.join(posters, "wide_evening.png"), 160, 90, poster(160, 90, 4.6))
+    write_png(os.path.join(posters, "wide_meadow.png"), 160, 90, poster(160, 90, 1.0))
     write_png(os.path.join(posters, "tall_tower.png"), 60, 120, poster(60, 120, 4.0))
 
 

@@ -1,6 +1,9 @@
 #include "engine/scene/detail/ComponentPool.h"
 
+#include <cstdint>
 #include <new>
+#include <tuple>
+#include <utility>
 
 namespace Engine::detail {
 
@@ -18,6 +21,23 @@ constexpr bool Pooled = true;
 constexpr bool Pooled = true;
 #endif
 
+// Slots beyond a cache line take whole lines and start on one, so that every object of such a size
+// starts on a line of its own and its fields cross no more lines than their offsets make them; smaller
+// slots keep the finer granule and pack closer.
+constexpr std::size_t CacheLine = 64;
+
+std::size_t SlotSize(std::size_t size) {
+    return size > CacheLine ? (size + CacheLine - 1) / CacheLine * CacheLine : size;
+}
+
+// The first slot of a block, on a cache line, and the end of its last whole slot.
+std::pair<std::byte*, std::byte*> Carve(std::byte* block, std::size_t blockBytes, std::size_t slotSize) {
+    const auto address = reinterpret_cast<std::uintptr_t>(block);
+    const std::size_t skip = (CacheLine - address % CacheLine) % CacheLine;
+    const std::size_t usable = blockBytes - skip;
+    return {block + skip, block + skip + (usable - usable % slotSize)};
+}
+
 bool InPool(std::size_t size) {
     return Pooled && size > 0 && size <= SlotPool::MaxSize;
 }
@@ -31,7 +51,7 @@ SlotPool& Shared() {
 } // namespace
 
 void* SlotPool::Allocate(std::size_t size) {
-    const std::size_t slotSize = RoundUp(size);
+    const std::size_t slotSize = RoundUp(SlotSize(size));
     std::lock_guard lock(mutex);
     SizeClass& sizeClass = classes[slotSize / Granule - 1];
     ++sizeClass.live;
@@ -46,8 +66,7 @@ void* SlotPool::Allocate(std::size_t size) {
         if (sizeClass.block == sizeClass.blocks.size()) {
             sizeClass.blocks.push_back(std::make_unique<Block>());
         }
-        sizeClass.next = sizeClass.blocks[sizeClass.block]->bytes;
-        sizeClass.end = sizeClass.next + (BlockBytes - BlockBytes % slotSize);
+        std::tie(sizeClass.next, sizeClass.end) = Carve(sizeClass.blocks[sizeClass.block]->bytes, BlockBytes, slotSize);
     }
     void* memory = sizeClass.next;
     sizeClass.next += slotSize;
@@ -56,14 +75,14 @@ void* SlotPool::Allocate(std::size_t size) {
 
 void SlotPool::Free(void* memory, std::size_t size) noexcept {
     std::lock_guard lock(mutex);
-    SizeClass& sizeClass = classes[RoundUp(size) / Granule - 1];
+    const std::size_t slotSize = RoundUp(SlotSize(size));
+    SizeClass& sizeClass = classes[slotSize / Granule - 1];
     if (--sizeClass.live == 0) {
         // Nothing of this size lives: carve from the front again instead of reusing slots in the order
         // they happened to be freed.
         sizeClass.freeList = nullptr;
         sizeClass.block = 0;
-        sizeClass.next = sizeClass.blocks.front()->bytes;
-        sizeClass.end = sizeClass.next + (BlockBytes - BlockBytes % RoundUp(size));
+        std::tie(sizeClass.next, sizeClass.end) = Carve(sizeClass.blocks.front()->bytes, BlockBytes, slotSize);
         return;
     }
     sizeClass.freeList = new (memory) FreeSlot{sizeClass.freeList};

@@ -58,10 +58,10 @@ struct TweenColdState {
     bool relative = false;
 };
 
-// The pooled state of a tween or sequence that a frame reads, kept small so that cores packed side by
-// side cost a frame as few cache lines as possible; the rest sits behind `cold`. Handles point at a core
-// by index and generation.
-struct TweenCore {
+// The pooled state of a tween or sequence that a frame reads: one cache line, so that a frame over cores
+// packed side by side loads one line per tween; the rest sits behind `cold`. Handles point at a core by
+// index and generation. The enums and flags are bit-fields to fit the line.
+struct alignas(64) TweenCore {
     std::uint32_t generation = 1;
     std::uint32_t parent = NoCore;
     float timeScale = 1.f;
@@ -73,20 +73,20 @@ struct TweenCore {
     float elapsed = 0.f;
     float overshoot = DefaultEaseOvershoot;
     float period = 0.f;
-    int loops = 1; // total cycles; -1 = endless
-    Ease ease = Ease::OutQuad;
-    LoopType loopType = LoopType::Restart;
-    UpdateType updateType = UpdateType::Normal;
+    int loops = 1;                // total cycles; -1 = endless
     std::uint32_t valueIndex = 0; // slot in the typed store of valueKind
-    bool inUse = false;
-    CoreKind kind = CoreKind::Tweener;
-    bool playing = true;
-    bool started = false;
-    bool independent = false;
-    bool complete = false;
-    bool completing = false; // inside Complete: a callback asking again must not recurse
-    bool autoKill = true;
-    bool hasTargetLife = false;
+    Ease ease : 8 = Ease::OutQuad;
+    LoopType loopType : 4 = LoopType::Restart;
+    UpdateType updateType : 4 = UpdateType::Normal;
+    bool inUse : 1 = false;
+    CoreKind kind : 2 = CoreKind::Tweener;
+    bool playing : 1 = true;
+    bool started : 1 = false;
+    bool independent : 1 = false;
+    bool complete : 1 = false;
+    bool completing : 1 = false; // inside Complete: a callback asking again must not recurse
+    bool autoKill : 1 = true;
+    bool hasTargetLife : 1 = false;
     std::uint8_t callbackMask = 0;
     ValueKind valueKind = ValueKind::None; // the typed value a tweener drives, unless it runs a plugin
     TweenColdState* cold = nullptr;        // owned by the pool, same slot for the core's whole life
@@ -102,5 +102,8 @@ struct TweenCore {
     [[nodiscard]] bool HasValue() const { return valueKind != ValueKind::None || cold->plugin != nullptr; }
     [[nodiscard]] bool Has(CallbackBit bit) const { return (callbackMask & bit) != 0; }
 };
+
+static_assert(sizeof(TweenCore) == 64, "a core is one cache line");
+static_assert(static_cast<int>(Ease::INTERNAL_Custom) < 128, "Ease codes fit the core's bit-field");
 
 } // namespace Engine::detail

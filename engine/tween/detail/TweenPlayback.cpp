@@ -13,8 +13,9 @@ namespace {
 
 // Most frames of most tweens: a started single-pass tweener of a typed value, playing between its start
 // and its end. Does what MoveTo would (no loop, step or end to handle) straight from the core; false
-// without touching anything when the frame needs the full path.
-bool AdvanceMidway(TweenPool& pool, TweenCore& core, float dt) {
+// without touching anything when the frame needs the full path. Flattened: the ease curve and the store's
+// write are the body of the frame's loop, not calls.
+[[gnu::flatten]] bool AdvanceMidway(TweenPool& pool, TweenCore& core, float dt) {
     const float elapsed = core.elapsed + dt;
     if (core.valueKind == ValueKind::None || !core.started || !core.playing || core.complete || core.loops != 1 ||
         core.delayElapsed < core.delay || !(elapsed < core.duration) || core.ease == Ease::INTERNAL_Custom ||
@@ -42,6 +43,7 @@ void TweenPool::Update(UpdateType type, float scaledDt, float unscaledDt) {
     Busy guard(*this);
     const std::size_t count = roots.size(); // tweens created by callbacks wait for the next update
     for (std::size_t i = 0; i < count && i < roots.size(); ++i) { // a callback may Clear everything
+        PrefetchAhead(i);
         const TweenHandle handle = roots[i];
         TweenCore* core = Find(handle);
         if (core == nullptr || core->parent != NoCore || core->updateType != type) {
@@ -59,6 +61,26 @@ void TweenPool::Update(UpdateType type, float scaledDt, float unscaledDt) {
             nullptr, "A tween");
         if (!ran && Alive(handle.index, handle.generation)) {
             KillCore(handle.index, true);
+        }
+    }
+}
+
+// A frame misses on every tween's core and value, one after the other; asking for those of the tweens a
+// little further on while this one runs overlaps the waits. The core is asked for first, its value once the
+// core has arrived.
+void TweenPool::PrefetchAhead(std::size_t i) {
+    constexpr std::size_t CoreDistance = 16;
+    constexpr std::size_t ValueDistance = 8;
+    if (i + CoreDistance < roots.size()) {
+        const std::uint32_t index = roots[i + CoreDistance].index;
+        if (index < cores.size()) {
+            __builtin_prefetch(&cores[index]);
+        }
+    }
+    if (i + ValueDistance < roots.size()) {
+        const std::uint32_t index = roots[i + ValueDistance].index;
+        if (index < cores.size() && cores[index].valueKind != ValueKind::None) {
+            values.Prefetch(cores[index].valueKind, cores[index].valueIndex);
         }
     }
 }

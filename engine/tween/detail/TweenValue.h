@@ -169,6 +169,13 @@ public:
         frame.setter(Traits::Evaluate(frame.start, frame.end, easedPosition, incrementalLoops));
     }
 
+    // A hint that Apply(index, ...) comes soon; any index below the store's size.
+    void Prefetch(std::uint32_t index) const {
+        if (index < frames.size()) {
+            __builtin_prefetch(&frames[index]);
+        }
+    }
+
     // Swaps ends: the value jumps to the given one now and the tween runs back to the current value.
     void MakeFrom(std::uint32_t index, bool relative) {
         Setup& setup = setups[index];
@@ -240,6 +247,9 @@ public:
     }
     void Apply(ValueKind kind, std::uint32_t index, float easedPosition, int incrementalLoops) {
         Visit(kind, [&](auto& store) { store.Apply(index, easedPosition, incrementalLoops); });
+    }
+    void Prefetch(ValueKind kind, std::uint32_t index) {
+        Visit(kind, [&](auto& store) { store.Prefetch(index); });
     }
     void MakeFrom(ValueKind kind, std::uint32_t index, bool relative) {
         Visit(kind, [&](auto& store) { store.MakeFrom(index, relative); });

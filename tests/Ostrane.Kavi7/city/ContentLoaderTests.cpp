@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "Ostrane.Kavi7/city/ContentLoader.h"
+#include "Ostrane.Kavi7/city/SampleDataFile.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
 #include "engine/image/Texture2D.h"
+#include "engine/io/XmlRecord.h"
 #include "engine/render/Shader.h"
 #include "engine/resources/StreamingAssets.h"
 #include "tests/Ostrane.Kavi7/fakes/ContentFixture.h"
@@ -279,4 +281,40 @@ TEST(ContentLoader, CopiesStreamingAssetsOnceWithoutSkippedFiles) {
     EXPECT_EQ(ContentLoader::CopyStreamingAssets(destination, "Posters"), 0);
     EXPECT_THROW((void)ContentLoader::CopyStreamingAssets(destination, "../Streaming"), Engine::ArgumentException);
     Engine::StreamingAssets::SetRoot(previous);
+}
+
+TEST(ContentLoader, WritesASampleDataFileThatReadsBack) {
+    Fakes::ContentFixture content("loader-sample");
+    Engine::LogCapture log;
+    const std::string path = ContentLoader::WriteSampleData(content.Path("Data"));
+    EXPECT_EQ(path, content.Path("Data/SampleData/SampleData.xml"));
+    EXPECT_TRUE(log.Contains(Engine::LogType::Warning, path));
+
+    const auto file = Engine::XmlRecord::ReadFile<City::SampleDataFile>(path);
+    EXPECT_EQ(file.value, -1);
+    EXPECT_FALSE(file.flag);
+    ASSERT_EQ(file.records.size(), 1u);
+    const City::SampleDataRecord& record = file.records[0];
+    EXPECT_EQ(record.name, City::SampleDataFile::RecordName);
+    ASSERT_EQ(record.ratios.size(), 1u);
+    EXPECT_EQ(record.ratios[0].width, 1);
+    EXPECT_EQ(record.ratios[0].height, 1);
+    EXPECT_EQ(record.colour.r + record.colour.g + record.colour.b + record.colour.a, 4.f);
+    EXPECT_EQ(record.firstValue, 1);
+    EXPECT_EQ(record.secondValue, 1);
+}
+
+TEST(ContentLoader, SampleRatiosAreReducedWhenReadAndAZeroRatioIsRefused) {
+    auto read = [](const std::string& ratio) {
+        return Engine::XmlRecord::Read<City::SampleDataFile>(
+            "<SampleDataFile><records><SampleDataRecord><name>s</name><ratios>" + ratio +
+                "</ratios></SampleDataRecord></records></SampleDataFile>",
+            "sample.xml");
+    };
+    const auto file = read("<AspectRatio><width>32</width><height>18</height></AspectRatio>");
+    EXPECT_EQ(file.records[0].ratios[0].width, 16);
+    EXPECT_EQ(file.records[0].ratios[0].height, 9);
+    EXPECT_EQ(file.value, -1); // the defaults of what the file leaves out
+    EXPECT_TRUE(file.flag);
+    EXPECT_THROW((void)read("<AspectRatio><width>0</width><height>0</height></AspectRatio>"), Engine::FormatException);
 }

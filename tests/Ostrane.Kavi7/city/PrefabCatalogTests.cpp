@@ -371,7 +371,7 @@ TEST(PrefabCatalog, LoadsTheShippedContentWithoutAnError) {
         EXPECT_EQ(catalog.contentEntries().size(), 3u);
         EXPECT_EQ(catalog.itemDefinitions().Count(), 8);
         EXPECT_EQ(catalog.unlockTracker()->AvailableItems().size(), 5u);
-        EXPECT_EQ(catalog.CopyMaterialPool().size(), 3u);
+        EXPECT_EQ(catalog.CopyMaterialPool().size(), 5u); // one square, three wide and one tall poster
         EXPECT_GE(catalog.pairs().Count(), 2);
         // Every prefab the content names exists, and every item has its picture.
         for (const auto& table : catalog.variantTables()) {

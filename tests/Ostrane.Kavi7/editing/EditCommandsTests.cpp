@@ -159,12 +159,14 @@ TEST_F(EditCommandsTest, OptionCommandsApplyNewThenOldAndMaterialsFadeOnlyForwar
               (std::vector<Log>{{"child(b)"}, {"child(a)"}, {"child(b)"}}));
     EXPECT_EQ(ExecuteUndoRedo<ApplyToggleOptionCommand::Factory>(part, std::string("on"), std::string("off")),
               (std::vector<Log>{{"toggle(on)"}, {"toggle(off)"}, {"toggle(on)"}}));
+    EXPECT_EQ(ExecuteUndoRedo<ApplyTextOptionCommand::Factory>(part, std::string("Quay"), std::string("Mill")),
+              (std::vector<Log>{{"text(Quay)"}, {"text(Mill)"}, {"text(Quay)"}}));
     EXPECT_EQ(ExecuteUndoRedo<RotateObjectCommand::Factory>(part, 0.0f, 90.0f),
               (std::vector<Log>{{"rotate(90)"}, {"rotate(0)"}, {"rotate(90)"}}));
     // A part without the component is left alone, and the edit still counts as done.
     city.options.rotatable = false;
     EXPECT_EQ(ExecuteUndoRedo<RotateObjectCommand::Factory>(part, 0.0f, 45.0f), (std::vector<Log>{{}, {}, {}}));
-    EXPECT_EQ(history->UndoCount(), 6);
+    EXPECT_EQ(history->UndoCount(), 7);
 }
 
 TEST_F(EditCommandsTest, WithTheCityGoneTheEditIsSkippedWithOneLineAndStillRecorded) {

@@ -30,11 +30,13 @@ public:
         }
         bool ApplyChildVariant(const std::string& choice) override { return Note(hasChild, "child(" + choice + ")"); }
         bool ApplyToggle(const std::string& choice) override { return Note(hasToggle, "toggle(" + choice + ")"); }
+        bool ApplyText(const std::string& text) override { return Note(hasText, "text(" + text + ")"); }
 
         bool rotatable = true;
         bool hasMaterial = true;
         bool hasChild = true;
         bool hasToggle = true;
+        bool hasText = true;
 
     private:
         bool Note(bool has, std::string line) {

@@ -144,6 +144,8 @@ public:
 class FakeApplication final : public App::IApplicationService {
 public:
     std::optional<std::string> chosenFile;
+    std::string versionLabel = "0.1.0";
+    std::vector<int> frameRateIndices; // every SetFrameRateIndex, in order
     std::optional<std::string> OpenFileDialog() override { return chosenFile; }
 
     void Quit() override {}
@@ -153,7 +155,7 @@ public:
     }
     std::string PlayerName() override { return "Player"; }
     std::string UserId() override { return userId; }
-    std::string VersionLabel() const override { return "0.1.0"; }
+    std::string VersionLabel() const override { return versionLabel; }
     std::string HeaderVersion() const override { return "0.1.0"; }
     Engine::SystemLanguage SystemLanguage() const override { return Engine::SystemLanguage::English; }
     bool IsPaused() const override { return paused; }
@@ -161,7 +163,7 @@ public:
     void OnScreenshotTaken(const std::string&, int, int, bool) override {}
     const std::vector<App::FrameRateOption>& FrameRateOptions() const override { return frameRates; }
     int DefaultFrameRateIndex() const override { return 0; }
-    void SetFrameRateIndex(int) override {}
+    void SetFrameRateIndex(int index) override { frameRateIndices.push_back(index); }
     void SetTargetFrameRate(int) override {}
     std::pair<float, float> RenderScaleRange() const override { return {0.5f, 2.f}; }
     float RenderScale() const override { return 1.f; }

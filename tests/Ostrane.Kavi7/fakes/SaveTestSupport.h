@@ -22,7 +22,14 @@ public:
     void SetClockRunning(bool running) override { clock.push_back(running); }
     Engine::Value HeaderValue() const override { return header; }
     bool StatisticsAllowed() const override { return true; }
+    void ShowNotice(std::function<void()> closed) override {
+        ++notices;
+        if (closed) {
+            closed();
+        }
+    }
 
+    int notices = 0;
     bool showsPrompt = false;
     bool toolbarAllowed = true;
     std::function<void()> pendingPrompt;

@@ -120,6 +120,51 @@ TEST_F(LifecycleTest, ExecutionOrderSortsEveryPhaseAndTiesKeepCreationOrder) {
     }
 }
 
+// Behaviours joining the frame lists over several frames, with others leaving in between, still update in
+// execution order and then creation order.
+TEST_F(LifecycleTest, LaterAdditionsAndRemovalsKeepTheUpdateOrder) {
+    ExecutionOrder::Set<Early>(-20);
+    ExecutionOrder::Set<Late>(10);
+    std::vector<Ref<GameObject>> made;
+    const auto add = [&](const char* label, int kind) {
+        GameObject* object = GameObject::Create(label);
+        if (kind < 0) {
+            object->AddComponent<Early>(events, label);
+        } else if (kind > 0) {
+            object->AddComponent<Late>(events, label);
+        } else {
+            object->AddComponent<Recorder>(events, label);
+        }
+        made.emplace_back(object);
+    };
+    const auto updates = [&] {
+        events.clear();
+        Frame();
+        Events seen;
+        for (const std::string& event : events) {
+            if (event.ends_with(".Update")) {
+                seen.push_back(event.substr(0, event.find('.')));
+            }
+        }
+        return seen;
+    };
+    add("d1", 0);
+    add("l1", 1);
+    add("e1", -1);
+    EXPECT_EQ(updates(), (Events{"e1", "d1", "l1"}));
+    add("l2", 1);
+    add("d2", 0);
+    DestroyImmediate(made[0].get()); // d1 leaves a hole among the merged entries
+    add("e2", -1);
+    EXPECT_EQ(updates(), (Events{"e1", "e2", "d2", "l1", "l2"}));
+    made[2]->SetActive(false); // e1 leaves, then comes back to its old place: the order is by creation
+    add("d3", 0);
+    EXPECT_EQ(updates(), (Events{"e2", "d2", "d3", "l1", "l2"}));
+    made[2]->SetActive(true);
+    DestroyImmediate(made[3].get());
+    EXPECT_EQ(updates(), (Events{"e1", "e2", "d2", "d3", "l1"}));
+}
+
 TEST_F(LifecycleTest, ActivationBatchWakesByExecutionOrder) {
     ExecutionOrder::Set<Early>(-20);
     ExecutionOrder::Set<Late>(10);

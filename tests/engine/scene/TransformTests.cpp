@@ -1,4 +1,7 @@
+#include <cmath>
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -161,6 +164,96 @@ TEST_F(TransformTest, WorldPoseFollowsAncestorChangesAfterItWasRead) {
     root.SetLocalScale({2, 2, 2});
     ExpectNear(leaf.position(), {12, 2, 0});
     ExpectNear(leaf.worldToLocalMatrix().MultiplyPoint3x4({12, 2, 0}), {0, 0, 0});
+}
+
+// Each of a child's matrix fields is the parent's matrix times its own local matrix, summed in the matrix
+// maths' order, whatever the poses; the bottom row stays 0 0 0 1 even when a local value is infinite.
+TEST_F(TransformTest, AChildMatrixIsItsParentsTimesItsLocalPose) {
+    struct Case {
+        const char* name;
+        Vector3 position;
+        Vector3 euler;
+        Vector3 scale;
+    };
+    const float infinity = std::numeric_limits<float>::infinity();
+    const std::vector<Case> cases{
+        {"identity", {0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
+        {"general", {1.5f, -7.25f, 300.f}, {12, -48, 131}, {0.5f, 3.f, 1.25f}},
+        {"mirrored", {-2, 0.125f, 9}, {90, 0, 45}, {-1, 2, -0.75f}},
+        {"infinitely far", {infinity, 0, 1}, {0, 30, 0}, {1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lifecycle::ResetAll();
+        Transform& parent = Make("parent");
+        parent.SetLocalPosition({3, -1, 2});
+        parent.SetLocalRotation(Quaternion::Euler(25, -60, 10));
+        parent.SetLocalScale({2, 0.5f, 1.5f});
+        Transform& child = Make("child", &parent);
+        child.SetLocalPosition(c.position);
+        child.SetLocalRotation(Quaternion::Euler(c.euler));
+        child.SetLocalScale(c.scale);
+        const Matrix4x4 local = Matrix4x4::TRS(c.position, child.localRotation(), c.scale);
+        const Matrix4x4 expected = parent.localToWorldMatrix() * local;
+        const Matrix4x4& actual = child.localToWorldMatrix();
+        for (int column = 0; column < 4; ++column) {
+            for (int row = 0; row < 3; ++row) {
+                SCOPED_TRACE(testing::Message() << "row " << row << ", column " << column);
+                const float want = expected.GetColumn(column)[row];
+                const float got = actual.GetColumn(column)[row];
+                if (std::isnan(want)) {
+                    EXPECT_TRUE(std::isnan(got));
+                } else {
+                    EXPECT_EQ(got, want);
+                }
+            }
+        }
+        EXPECT_EQ(actual.m30, 0.f);
+        EXPECT_EQ(actual.m31, 0.f);
+        EXPECT_EQ(actual.m32, 0.f);
+        EXPECT_EQ(actual.m33, 1.f);
+    }
+}
+
+// The world rotation is the product of the local rotations down the chain, whichever world values were
+// read before a change and in whichever order.
+TEST_F(TransformTest, WorldRotationFollowsAncestorChangesWhateverWasReadBefore) {
+    struct Case {
+        const char* name;
+        std::function<void(Transform& root, Transform& mid, Transform& leaf)> before;
+    };
+    const std::vector<Case> cases{
+        {"nothing read", [](Transform&, Transform&, Transform&) {}},
+        {"positions only", [](Transform&, Transform&, Transform& leaf) { static_cast<void>(leaf.position()); }},
+        {"leaf rotation", [](Transform&, Transform&, Transform& leaf) { static_cast<void>(leaf.rotation()); }},
+        {"mid rotation, leaf position",
+         [](Transform&, Transform& mid, Transform& leaf) {
+             static_cast<void>(mid.rotation());
+             static_cast<void>(leaf.position());
+         }},
+        {"root rotation, then root turned and mid read",
+         [](Transform& root, Transform& mid, Transform&) {
+             static_cast<void>(root.rotation());
+             root.SetLocalRotation(Quaternion::Euler(0, 0, 15));
+             static_cast<void>(mid.rotation());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lifecycle::ResetAll();
+        Transform& root = Make("root");
+        Transform& mid = Make("mid", &root);
+        Transform& leaf = Make("leaf", &mid);
+        mid.SetLocalRotation(Quaternion::Euler(0, 90, 0));
+        leaf.SetLocalRotation(Quaternion::Euler(30, 0, 0));
+        c.before(root, mid, leaf);
+        root.SetLocalRotation(Quaternion::Euler(0, 0, 45));
+        mid.SetLocalPosition({1, 0, 0}); // moves only: the rotations below stay as they were
+        const Quaternion expected = root.localRotation() * mid.localRotation() * leaf.localRotation();
+        ExpectSameRotation(leaf.rotation(), expected);
+        ExpectSameRotation(mid.rotation(), root.localRotation() * mid.localRotation());
+        ExpectNear(leaf.forward(), expected * Vector3::forward);
+    }
 }
 
 struct ParentPose {

@@ -38,6 +38,27 @@ TEST(SlotPool, SlotsOfASizeSitSideBySideAlignedAndApart) {
     }
 }
 
+// An object bigger than a cache line starts on one, so its fields cross no more lines than their offsets
+// make them; smaller ones keep the finer alignment and pack closer.
+TEST(SlotPool, SlotsBeyondACacheLineStartOnALine) {
+    constexpr std::uintptr_t Line = 64;
+    for (const std::size_t size : {65u, 120u, 296u, 1000u}) {
+        SCOPED_TRACE(size);
+        SlotPool pool;
+        std::vector<void*> slots;
+        for (std::size_t i = 0; i < SlotPool::BlockBytes / size + 3; ++i) { // into a second block
+            slots.push_back(pool.Allocate(size));
+            ASSERT_EQ(reinterpret_cast<std::uintptr_t>(slots.back()) % Line, 0u);
+        }
+        for (void* slot : slots) {
+            pool.Free(slot, size);
+        }
+    }
+    SlotPool pool;
+    auto* first = static_cast<std::byte*>(pool.Allocate(40));
+    EXPECT_EQ(static_cast<std::byte*>(pool.Allocate(40)) - first, 48);
+}
+
 TEST(SlotPool, AFreedSlotIsReusedByItsOwnSizeOnly) {
     SlotPool pool;
     void* a = pool.Allocate(40);
