@@ -2,11 +2,14 @@
 
 #include "Ostrane.Kavi7/city/AttachSocket.h"
 #include "Ostrane.Kavi7/city/BuildingPart.h"
+#include "Ostrane.Kavi7/editing/GhostModel.h"
+#include "Ostrane.Kavi7/editing/GizmoShapes.h"
 #include "Ostrane.Kavi7/editing/ICityEditor.h"
 #include "Ostrane.Kavi7/editing/InteractionController.h"
 #include "Ostrane.Kavi7/editing/RunToolCommand.h"
 #include "engine/core/Debug.h"
 #include "engine/input/InputAction.h"
+#include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/effects/Disc.h"
 #include "engine/render/effects/ShapeRenderer.h"
@@ -18,6 +21,8 @@
 namespace Ostrane::Kavi7::Editing {
 namespace {
 
+const Engine::Color GhostColour(1.0f, 0.3f, 0.25f, 0.45f);
+
 bool PressedThisFrame(const Engine::Ref<InteractionController>& controller) {
     auto* owner = controller.get();
     Engine::InputAction* primary = owner != nullptr ? owner->PrimaryAction() : nullptr;
@@ -28,11 +33,17 @@ bool PressedThisFrame(const Engine::Ref<InteractionController>& controller) {
 
 void ClickEditToolA::Init(const Setup& setup) {
     flashColour = setup.flashColour;
-    colourShape = Engine::Ref<Engine::ShapeRenderer>(setup.colourShape);
-    disc = Engine::Ref<Engine::Disc>(setup.disc);
+    Engine::Disc* marker = setup.disc;
+    if (marker == nullptr) {
+        marker =
+            GizmoShapes::AddFlatRing(transform(), "RemoveDisc", DefaultRadius, RingThickness, Engine::Color::white);
+    }
+    disc = Engine::Ref<Engine::Disc>(marker);
+    colourShape = Engine::Ref<Engine::ShapeRenderer>(setup.colourShape != nullptr ? setup.colourShape : marker);
     attachCue = setup.attachCue;
     clickCue = setup.clickCue;
-    ghost = Engine::Ref<Engine::MeshFilter>(setup.ghost);
+    ghost = Engine::Ref<Engine::MeshFilter>(
+        setup.ghost != nullptr ? setup.ghost : AddGhostModel(transform(), GhostColour, ghostMaterial));
     controller = Engine::Ref<InteractionController>(setup.controller);
     factory = setup.factory;
     cues = setup.cues;
@@ -51,6 +62,8 @@ void ClickEditToolA::Init(const Setup& setup) {
             }
         });
 }
+
+ClickEditToolA::~ClickEditToolA() = default;
 
 void ClickEditToolA::Awake() {
     gameObject().SetActive(false);

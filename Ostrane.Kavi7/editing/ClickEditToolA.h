@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,7 @@
 
 namespace Engine {
 class Disc;
+class Material;
 class MeshFilter;
 class ShapeRenderer;
 } // namespace Engine
@@ -39,6 +41,8 @@ class ClickEditToolA final : public Engine::Behaviour, public IHoverTarget {
 public:
     static constexpr float DiscMargin = 0.2f;   // beyond the part's half width
     static constexpr float DiscSeconds = 0.15f; // growth of the disc on attach
+    static constexpr float DefaultRadius = 0.5f;
+    static constexpr float RingThickness = 0.08f;
 
     // The shapes and the ghost belong to the tool's own object tree; the services outlive the scene.
     struct Setup {
@@ -52,12 +56,14 @@ public:
         RemovePartCommand::Factory* factory = nullptr;
         App::IAudioCuePlayer* cues = nullptr;
     };
-    // Also takes the disc's radius as the base every attach starts from.
+    // Also takes the disc's radius as the base every attach starts from. Without a disc the tool draws its
+    // own ring (which is then also the flashed shape), and without a ghost its own see-through one.
     void Init(const Setup& setup);
 
     // Hidden until entered.
     void Awake() override;
     void OnDestroy() override;
+    ~ClickEditToolA() override;
 
     // Called by the part dispatcher when the remover is not already its current tool.
     void Attach(City::BuildingPart& part);
@@ -83,6 +89,7 @@ private:
     std::string attachCue;
     std::string clickCue;
     Engine::Ref<Engine::MeshFilter> ghost;
+    std::unique_ptr<Engine::Material> ghostMaterial; // of the tool's own ghost
     Engine::Ref<InteractionController> controller;
     RemovePartCommand::Factory* factory = nullptr; // the scene container's
     App::IAudioCuePlayer* cues = nullptr;          // the application's

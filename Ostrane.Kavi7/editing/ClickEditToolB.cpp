@@ -6,11 +6,13 @@
 #include "Ostrane.Kavi7/city/BuildingPart.h"
 #include "Ostrane.Kavi7/city/MeshBoundsHelper.h"
 #include "Ostrane.Kavi7/city/PartModelDetails.h"
+#include "Ostrane.Kavi7/editing/GizmoShapes.h"
 #include "Ostrane.Kavi7/editing/InteractionController.h"
 #include "Ostrane.Kavi7/editing/RunToolCommand.h"
 #include "engine/core/Debug.h"
 #include "engine/input/InputAction.h"
 #include "engine/render/Material.h"
+#include "engine/render/Shader.h"
 #include "engine/render/effects/Disc.h"
 #include "engine/render/effects/Rectangle.h"
 #include "engine/render/effects/ShapeRenderer.h"
@@ -28,6 +30,19 @@ bool PressedThisFrame(const Engine::Ref<InteractionController>& controller) {
     return primary != nullptr && primary->WasPressedThisFrame();
 }
 
+const Engine::Color DefaultHighlight(1.0f, 0.35f, 0.3f, 1.0f);
+
+// A square outline lying flat on the tool's ground point.
+Engine::Rectangle* AddFrame(Engine::Transform& parent) {
+    Engine::GameObject& object = *Engine::GameObject::Create("RemoveFrame", &parent);
+    object.transform().SetLocalRotation(Engine::Quaternion::Euler(90.0f, 0.0f, 0.0f));
+    auto* frame = object.AddComponent<Engine::Rectangle>();
+    frame->SetFilled(false);
+    frame->SetThickness(ClickEditToolB::LineThickness);
+    frame->SetDrawOnTop(true);
+    return frame;
+}
+
 // The scale of the level model the building shows now; 1 before it has one.
 float LevelScale(const City::MeshBoundsHelper& helper) {
     const City::PartModelDetails* details = helper.CurrentModelDetails();
@@ -38,12 +53,22 @@ float LevelScale(const City::MeshBoundsHelper& helper) {
 
 void ClickEditToolB::Init(const Setup& setup) {
     flashColour = setup.flashColour;
-    colourShape = Engine::Ref<Engine::ShapeRenderer>(setup.colourShape);
-    disc = Engine::Ref<Engine::Disc>(setup.disc);
+    Engine::Disc* marker = setup.disc;
+    if (marker == nullptr) {
+        marker = GizmoShapes::AddFlatRing(transform(), "RemoveDisc", 1.0f, LineThickness, Engine::Color::white);
+    }
+    disc = Engine::Ref<Engine::Disc>(marker);
+    colourShape = Engine::Ref<Engine::ShapeRenderer>(setup.colourShape != nullptr ? setup.colourShape : marker);
     attachCue = setup.attachCue;
     clickCue = setup.clickCue;
-    highlight = Engine::Ref<Engine::Material>(setup.highlight);
-    sizeShape = Engine::Ref<Engine::Rectangle>(setup.sizeShape);
+    Engine::Material* tint = setup.highlight;
+    if (tint == nullptr) {
+        ownHighlight = std::make_unique<Engine::Material>(Engine::Shader::Find("Lit"));
+        ownHighlight->SetColor(DefaultHighlight);
+        tint = ownHighlight.get();
+    }
+    highlight = Engine::Ref<Engine::Material>(tint);
+    sizeShape = Engine::Ref<Engine::Rectangle>(setup.sizeShape != nullptr ? setup.sizeShape : AddFrame(transform()));
     controller = Engine::Ref<InteractionController>(setup.controller);
     factory = setup.factory;
     cues = setup.cues;
@@ -60,6 +85,8 @@ void ClickEditToolB::Init(const Setup& setup) {
         });
 }
 
+ClickEditToolB::~ClickEditToolB() = default;
+
 void ClickEditToolB::Awake() {
     gameObject().SetActive(false);
 }
@@ -70,6 +97,8 @@ void ClickEditToolB::OnDestroy() {
         flash->current().Kill();
     }
     discTween.Kill();
+    // The parts may wear the tool's own highlight, which goes with it.
+    RestoreParts();
 }
 
 void ClickEditToolB::Attach(City::Building& building) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +44,7 @@ class InteractionController;
 class ClickEditToolB final : public Engine::Behaviour, public IHoverTarget {
 public:
     static constexpr float RiseSeconds = 0.65f;
+    static constexpr float LineThickness = 0.08f;
 
     // The shapes belong to the tool's own object tree; the material and services outlive the scene.
     struct Setup {
@@ -57,11 +59,14 @@ public:
         RemoveBuildingCommand::Factory* factory = nullptr;
         App::IAudioCuePlayer* cues = nullptr;
     };
+    // Missing shapes and material are made by the tool: a ring (also the flashed shape), a square frame
+    // and a red highlight.
     void Init(const Setup& setup);
 
     // Hidden until entered.
     void Awake() override;
     void OnDestroy() override;
+    ~ClickEditToolB() override;
 
     // Called by the building dispatcher when the remover is not already its current tool.
     void Attach(City::Building& building);
@@ -90,6 +95,7 @@ private:
     std::string attachCue;
     std::string clickCue;
     Engine::Ref<Engine::Material> highlight;
+    std::unique_ptr<Engine::Material> ownHighlight; // when none was given
     Engine::Ref<Engine::Rectangle> sizeShape;
     Engine::Ref<InteractionController> controller;
     RemoveBuildingCommand::Factory* factory = nullptr; // the scene container's

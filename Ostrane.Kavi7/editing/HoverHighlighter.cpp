@@ -2,18 +2,22 @@
 
 #include "Ostrane.Kavi7/city/AttachSocket.h"
 #include "Ostrane.Kavi7/city/BuildingPart.h"
+#include "Ostrane.Kavi7/editing/GhostModel.h"
 #include "Ostrane.Kavi7/editing/InteractionController.h"
 #include "Ostrane.Kavi7/editing/RotateToolA.h"
 #include "Ostrane.Kavi7/editing/ToolBehaviour.h"
 #include "Ostrane.Kavi7/screens/IWorldAnchoredPopup.h"
 #include "engine/input/InputAction.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 
 namespace Ostrane::Kavi7::Editing {
 namespace {
+
+const Engine::Color GhostColour(1.0f, 1.0f, 1.0f, 0.35f);
 
 Engine::Bounds PartBounds(const City::BuildingPart& part) {
     const Engine::Collider* collider = part.rootCollider();
@@ -54,12 +58,15 @@ Screens::PopupContent ContentOf(const City::BuildingPart& part) {
 } // namespace
 
 void HoverHighlighter::Init(const Setup& setup) {
-    ghost = Engine::Ref<Engine::MeshFilter>(setup.ghost);
+    ghost = Engine::Ref<Engine::MeshFilter>(
+        setup.ghost != nullptr ? setup.ghost : AddGhostModel(transform(), GhostColour, ghostMaterial));
     rotateTool = setup.rotateTool;
     controller = Engine::Ref<InteractionController>(setup.controller);
     popup = setup.popup;
     popupColour = setup.popupColour;
 }
+
+HoverHighlighter::~HoverHighlighter() = default;
 
 void HoverHighlighter::Awake() {
     gameObject().SetActive(false);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "Ostrane.Kavi7/editing/IHoverTarget.h"
 #include "Ostrane.Kavi7/editing/ToolHoverTracker.h"
 #include "engine/core/Ref.h"
@@ -9,6 +11,7 @@
 
 namespace Engine {
 class InputAction;
+class Material;
 class MeshFilter;
 } // namespace Engine
 
@@ -38,7 +41,8 @@ public:
     static constexpr float ClickDistance = 0.25f;
     static constexpr int PopupMode = 0;
 
-    // The ghost belongs to the highlighter's own object tree; the rest are scene objects that outlive it.
+    // The ghost belongs to the highlighter's own object tree (without one it makes its own see-through
+    // ghost); the rest are scene objects that outlive it.
     struct Setup {
         Engine::MeshFilter* ghost = nullptr;
         RotateToolA* rotateTool = nullptr; // for parts that can turn; may be null
@@ -50,6 +54,7 @@ public:
 
     // Hidden until entered.
     void Awake() override;
+    ~HoverHighlighter() override;
 
     // Shows `part` (nothing happens for the part already shown).
     void Show(City::BuildingPart& part);
@@ -75,7 +80,8 @@ private:
     void HidePopup();
 
     Engine::Ref<Engine::MeshFilter> ghost;
-    RotateToolA* rotateTool = nullptr; // not owned
+    std::unique_ptr<Engine::Material> ghostMaterial; // of its own ghost
+    RotateToolA* rotateTool = nullptr;               // not owned
     Engine::Ref<InteractionController> controller;
     Screens::IWorldAnchoredPopup* popup = nullptr; // not owned
     Engine::Color popupColour;

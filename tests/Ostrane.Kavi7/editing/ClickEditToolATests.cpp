@@ -105,5 +105,23 @@ TEST_F(ClickEditToolATest, LeavingDropsThePartAndParksTheDisc) {
     EXPECT_FALSE(tool->gameObject().activeSelf());
 }
 
+TEST_F(ClickEditToolATest, WithoutAnAuthoredDiscOrGhostItDrawsItsOwn) {
+    auto* bare = Engine::GameObject::Create("BareRemover")->AddComponent<ClickEditToolA>();
+    bare->Init({flashColour, nullptr, nullptr, "attach", "click", nullptr, controller,
+                &container.Resolve<RemovePartCommand::Factory>(), &cues});
+    auto* ring = bare->GetComponentInChildren<Engine::Disc>(true);
+    ASSERT_NE(ring, nullptr);
+    EXPECT_FLOAT_EQ(bare->baseRadius(), ClickEditToolA::DefaultRadius);
+    bare->OnEnter(nullptr);
+    bare->Attach(MakePart({1, 0, 1}, 1.0f));
+    for (int i = 0; i < 20; ++i) {
+        Frame();
+    }
+    EXPECT_FLOAT_EQ(ring->radius(), 1.2f);
+    auto* ownGhost = bare->GetComponentInChildren<Engine::MeshFilter>(true);
+    ASSERT_NE(ownGhost, nullptr);
+    EXPECT_NE(ownGhost->sharedMesh(), nullptr) << "the part's model is laid over it";
+}
+
 } // namespace
 } // namespace Ostrane::Kavi7::Editing

@@ -7,6 +7,7 @@
 #include "engine/core/Debug.h"
 #include "engine/render/effects/Disc.h"
 #include "engine/render/effects/Rectangle.h"
+#include "engine/scene/Destroy.h"
 #include "tests/Ostrane.Kavi7/fakes/ToolRig.h"
 
 namespace Ostrane::Kavi7::Editing {
@@ -137,6 +138,36 @@ TEST_F(ClickEditToolBTest, MovingStraightToAnotherBuildingRestoresTheFirstOnesPa
     tool->Attach(second);
     EXPECT_EQ(PartMaterials(), (std::vector<const Engine::Material*>{&original, &original}));
     EXPECT_EQ(tool->recolouredCount(), 0u);
+}
+
+// The scene may give no shapes or material: the tool then draws its own, and its own highlight goes back
+// off the parts when the tool goes.
+TEST_F(ClickEditToolBTest, WithoutAuthoredShapesItDrawsItsOwn) {
+    auto* bare = Engine::GameObject::Create("BareRemover")->AddComponent<ClickEditToolB>();
+    bare->Init({{1, 0, 0, 1},
+                nullptr,
+                nullptr,
+                "attach",
+                "click",
+                nullptr,
+                nullptr,
+                controller,
+                &container.Resolve<RemoveBuildingCommand::Factory>(),
+                &cues});
+    City::Building& building = BuildingWithParts();
+    bare->OnEnter(nullptr);
+    bare->Attach(building);
+    auto* ring = bare->GetComponentInChildren<Engine::Disc>(true);
+    auto* outline = bare->GetComponentInChildren<Engine::Rectangle>(true);
+    ASSERT_NE(ring, nullptr);
+    ASSERT_NE(outline, nullptr);
+    EXPECT_FLOAT_EQ(ring->radius(), 4.0f);
+    EXPECT_FLOAT_EQ(outline->size().x, 4.0f);
+    const std::vector<const Engine::Material*> worn = PartMaterials();
+    EXPECT_NE(worn[0], &original);
+    EXPECT_NE(worn[0], nullptr);
+    Engine::DestroyImmediate(&bare->gameObject());
+    EXPECT_EQ(PartMaterials(), (std::vector<const Engine::Material*>{&original, &original}));
 }
 
 } // namespace
