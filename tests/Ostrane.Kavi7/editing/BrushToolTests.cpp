@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -5,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Ostrane.Kavi7/camera/NoiseWobbleMarker.h"
 #include "Ostrane.Kavi7/city/CellVariant.h"
 #include "Ostrane.Kavi7/city/GridCell.h"
 #include "Ostrane.Kavi7/editing/ObjectBrushTool.h"
@@ -262,6 +264,62 @@ TEST_F(BrushToolTest, TheModifierHalvesTheBrushAndOnlyThePaintBrushForgetsItOnEx
     }
 }
 
+// The preview marks what a stroke would change within radius + margin: the paint brush the items it
+// would still fill (1.5 around, 0.75 halved), the erase brush, tinted, the filled ones (2.5, 1.25 halved).
+// Leaving the brush takes the markers away.
+TEST_F(BrushToolTest, ThePreviewMarksWhatTheBrushWouldChangeWithinItsReach) {
+    Engine::DiContainer pools;
+    pools.BindMemoryPool<Camera::NoiseWobbleMarker, Camera::NoiseWobbleMarkerPool>()
+        .FromComponentInNewPrefab(
+            Engine::Prefab("Marker", [](Engine::GameObject& root) { root.AddComponent<Camera::NoiseWobbleMarker>(); }))
+        .WithInitialSize(4);
+    city->grid->SetMarkerPool(&pools.Resolve<Camera::NoiseWobbleMarkerPool>());
+    (void)city->grid->AffectCellsAround(CellCentre(3, 3), 0.3f); // that cell's markers only
+    auto shownTargets = [this] {
+        std::vector<Engine::Transform*> targets;
+        for (const Camera::NoiseWobbleMarker* marker : city->grid->activeMarkers()) {
+            targets.push_back(marker->target());
+        }
+        std::sort(targets.begin(), targets.end());
+        return targets;
+    };
+    struct Case {
+        bool paints;
+        bool half;
+        float reach;
+    };
+    for (const Case c :
+         {Case{true, false, 1.5f}, Case{true, true, 0.75f}, Case{false, false, 2.5f}, Case{false, true, 1.25f}}) {
+        SCOPED_TRACE(std::string(c.paints ? "paint " : "erase ") + (c.half ? "halved" : "full"));
+        // Paint over an empty cell, erase over the filled one.
+        const Vector3 point = c.paints ? CellCentre(5, 5) : CellCentre(3, 3);
+        Brush brush = MakeBrush(c.paints);
+        brush.tool->OnEnter(nullptr);
+        if (c.half) {
+            Engine::VirtualInput::Press(Engine::Key::LeftShift);
+        }
+        Step(*brush.tool, Ground(point));
+        const std::vector<Engine::Transform*> shown = shownTargets();
+        if (!c.paints) {
+            for (const Camera::NoiseWobbleMarker* marker : city->grid->activeMarkers()) {
+                const Engine::Color tint = ObjectBrushTool::Settings{}.markerColour;
+                EXPECT_EQ(marker->color().r, tint.r) << "tinted (the alpha fades with the distance)";
+                EXPECT_EQ(marker->color().g, tint.g);
+            }
+        }
+        brush.tool->OnExit(nullptr);
+        EXPECT_TRUE(city->grid->activeMarkers().empty());
+        city->grid->UpdateMarkers(point, c.reach, !c.paints, c.paints, false, {});
+        EXPECT_FALSE(shown.empty());
+        EXPECT_EQ(shown, shownTargets());
+        city->grid->ClearMarkers();
+        if (c.half) {
+            Engine::VirtualInput::Release(Engine::Key::LeftShift);
+            Frame();
+        }
+    }
+}
+
 // Strokes over buildings: a building's radius effects change live, and the command names the building.
 class BrushOnBuildingsTest : public BrushToolTest {
 protected:
@@ -309,22 +367,42 @@ protected:
 // Building, ground, back to the building: two keys in the order of first use, the return appended to the
 // building's list, one command.
 TEST_F(BrushOnBuildingsTest, AStrokeAcrossABuildingAndTheGroundIsOneCommandKeyedInFirstUseOrder) {
-    Brush brush = MakeBrush(true);
-    brush.tool->OnEnter(nullptr);
-    Press(MouseButtonId::Left);
-    Step(*brush.tool, OnBuilding({0.f, 1.f, 0.f}));
-    EXPECT_EQ(building->record()->effectPositions.size(), 1u) << "the building's effect changes live";
-    Step(*brush.tool, Ground(CellCentre(4, 4)));
-    Step(*brush.tool, OnBuilding({3.f, 1.f, 0.f}));
-    std::vector<Engine::Guid> keys;
-    for (const auto& [key, points] : brush.tool->stroke()) {
-        keys.push_back(key);
+    struct Case {
+        bool paints;
+        size_t storedAfterFirst; // the building's switched-on positions after the first frame
+        std::vector<std::string> command;
+    };
+    for (const Case& c : {Case{true, 1, {"effect(2,0.5,1)", "cells(1,0.5,1)"}},
+                          Case{false, 1, {"effectAlt(2,0.5,0.3)", "cellsAlt(1,0.5,1)"}}}) {
+        SCOPED_TRACE(c.paints ? "paint" : "erase");
+        auto& host = *building->GetComponent<City::RadiusEffectHost>();
+        if (!c.paints) {
+            // Something to erase: both pieces on, the ground filled.
+            (void)host.ApplyAt({0.f, 1.f, 0.f}, 0.5f, 0.f);
+            (void)host.ApplyAt({3.f, 1.f, 0.f}, 0.5f, 0.f);
+            FillGround();
+        }
+        logged.log.clear();
+        const int before = history->UndoCount();
+        Brush brush = MakeBrush(c.paints);
+        brush.tool->OnEnter(nullptr);
+        Press(MouseButtonId::Left);
+        Step(*brush.tool, OnBuilding({0.f, 1.f, 0.f}));
+        EXPECT_EQ(building->record()->effectPositions.size(), c.storedAfterFirst)
+            << "the building's effect changes live";
+        Step(*brush.tool, Ground(CellCentre(4, 4)));
+        Step(*brush.tool, OnBuilding({3.f, 1.f, 0.f}));
+        std::vector<Engine::Guid> keys;
+        for (const auto& [key, points] : brush.tool->stroke()) {
+            keys.push_back(key);
+        }
+        EXPECT_EQ(keys, (std::vector<Engine::Guid>{building->record()->id, Engine::Guid::Empty}));
+        Release(MouseButtonId::Left);
+        Step(*brush.tool, OnBuilding({3.f, 1.f, 0.f}));
+        EXPECT_EQ(history->UndoCount(), before + 1);
+        EXPECT_EQ(logged.log, c.command);
+        brush.tool->OnExit(nullptr);
     }
-    EXPECT_EQ(keys, (std::vector<Engine::Guid>{building->record()->id, Engine::Guid::Empty}));
-    Release(MouseButtonId::Left);
-    Step(*brush.tool, OnBuilding({3.f, 1.f, 0.f}));
-    EXPECT_EQ(history->UndoCount(), 1);
-    EXPECT_EQ(logged.log, (std::vector<std::string>{"effect(2,0.5,1)", "cells(1,0.5,1)"}));
 }
 
 // A stroke begun over something that is neither ground nor building collects from its first ground
