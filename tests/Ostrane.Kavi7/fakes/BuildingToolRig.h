@@ -121,6 +121,7 @@ private:
         bool ApplyMaterial(const City::MaterialEntry&, bool, float) override { return false; }
         bool ApplyChildVariant(const std::string&) override { return false; }
         bool ApplyToggle(const std::string&) override { return false; }
+        bool ApplyText(const std::string&) override { return false; }
         Engine::Ref<City::BuildingPart> part;
 
     private:
