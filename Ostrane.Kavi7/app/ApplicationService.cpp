@@ -163,7 +163,7 @@ void ApplicationService::OpenPersistentDataFolder() {
     OpenFolder(Engine::Application::persistentDataPath());
 }
 
-std::optional<std::string> ApplicationService::OpenFileDialog() {
+Engine::Task<std::optional<std::string>> ApplicationService::OpenFileDialog() {
     return links->OpenImageFile();
 }
 

@@ -93,7 +93,7 @@ public:
     void OpenSecondLink() override { OpenUrl(config.secondLink); }
     void OpenStoreLink() override { OpenUrl(config.storeLink); }
     void OpenPersistentDataFolder() override;
-    [[nodiscard]] std::optional<std::string> OpenFileDialog() override;
+    [[nodiscard]] Engine::Task<std::optional<std::string>> OpenFileDialog() override;
 
     Engine::Task<void> LoadGameScene(int value, std::function<void()> callback) override;
     Engine::Task<void> LoadFirstScene(int value, std::function<void()> callback) override;

@@ -83,8 +83,9 @@ public:
     // (1 sending, then 0 sent or 2 failed). Does nothing when feedback is not available.
     virtual void SendFeedbackReport(Engine::FeedbackReport report) = 0;
 
-    // Lets the player choose an image file; nothing when they cancel or no dialog is available.
-    [[nodiscard]] virtual std::optional<std::string> OpenFileDialog() = 0;
+    // Lets the player choose an image file; completes with nothing when they cancel or no dialog is
+    // available. Frames go on while the dialog is open; awaiting resumes on the main thread.
+    [[nodiscard]] virtual Engine::Task<std::optional<std::string>> OpenFileDialog() = 0;
 };
 
 } // namespace Ostrane::Kavi7::App

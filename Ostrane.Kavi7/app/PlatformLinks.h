@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/runtime/Task.h"
+
 namespace Ostrane::Kavi7::App {
 
 // What the application service needs of the system to hand addresses, folders and a file choice to
@@ -13,7 +15,9 @@ public:
     virtual ~IPlatformLinks() = default;
     virtual bool OpenUrl(std::string_view address) = 0;
     virtual bool OpenFolder(std::string_view path) = 0;
-    [[nodiscard]] virtual std::optional<std::string> OpenImageFile() = 0;
+    // Completes with the chosen file, or nothing when the player cancels or no dialog can be shown;
+    // frames go on meanwhile, and awaiting resumes on the main thread.
+    [[nodiscard]] virtual Engine::Task<std::optional<std::string>> OpenImageFile() = 0;
 };
 
 // True for an absolute http or https address (letter case of the scheme ignored) with a host, and no

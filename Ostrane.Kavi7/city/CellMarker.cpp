@@ -46,7 +46,28 @@ bool CellMarker::IsStored() const {
     ThrowUnknown("taken source", static_cast<int>(config.takenSource));
 }
 
+// Most colliders near a marker are the ground and the scenery: ruled out by their bounds and by what
+// they are, they need no exact shape test, and only buildings get one. That answers as the full search
+// over the first HitCapacity colliders found would, as long as every candidate fits in those slots;
+// with more, which ones the full search keeps depends on the exact tests, so it runs as it is.
 bool CellMarker::FindBuildingAt(Engine::Vector3 position, float searchRadius) const {
+    const int candidates =
+        Engine::Physics::OverlapSphereCandidatesNonAlloc(position, searchRadius, std::span(hits), config.layerMask);
+    if (candidates > HitCapacity) {
+        return FindBuildingAmongHits(position, searchRadius);
+    }
+    lastHitCount = candidates;
+    for (int i = 0; i < candidates; ++i) {
+        const Engine::Collider* collider = hits[static_cast<size_t>(i)].get();
+        if (collider != nullptr && IsStandingBuilding(collider->gameObject()) &&
+            Engine::Physics::ColliderTouchesSphere(*collider, position, searchRadius)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CellMarker::FindBuildingAmongHits(Engine::Vector3 position, float searchRadius) const {
     lastHitCount = Engine::Physics::OverlapSphereNonAlloc(position, searchRadius, std::span(hits), config.layerMask);
     for (int i = 0; i < lastHitCount; ++i) {
         const Engine::Collider* collider = hits[static_cast<size_t>(i)].get();

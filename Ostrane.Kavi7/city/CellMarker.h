@@ -73,10 +73,13 @@ public:
     [[nodiscard]] const Settings& settings() const { return config; }
     void SetSettings(Settings value) { config = value; }
     [[nodiscard]] float radius() const { return config.radius; }
-    // How many colliders the last search of any marker found.
+    // How many colliders the last search of any marker weighed: those near it by their bounds, or,
+    // where those were more than HitCapacity, those the full search found (at most HitCapacity).
     [[nodiscard]] static int hitCount() { return lastHitCount; }
 
 private:
+    // The full search: every collider found is tested exactly, and the first HitCapacity are looked at.
+    [[nodiscard]] bool FindBuildingAmongHits(Engine::Vector3 position, float searchRadius) const;
     void KillTween();
 
     Settings config;

@@ -29,11 +29,12 @@ constexpr const char* ChoicesKey = "choices";
 constexpr const char* SelectorSeedKey = "selectorSeed";
 constexpr const char* ParentKey = "parentId";
 
-Engine::Value ListOf(const std::vector<SerializableVector3>& points) {
+template <class Point>
+Engine::Value ListOf(const std::vector<Point>& points) {
     Engine::ValueList list;
     list.reserve(points.size());
-    for (const SerializableVector3 point : points) {
-        list.emplace_back(static_cast<Engine::SerializedVector3>(point));
+    for (const Point& point : points) {
+        list.emplace_back(static_cast<Engine::SerializedVector3>(SerializableVector3(point)));
     }
     return list;
 }
@@ -58,6 +59,60 @@ SerializableVector3 Angles(const Engine::Quaternion& rotation) {
     return rotation.eulerAngles();
 }
 
+// The saved forms, one writer each, shared by the save records and the capture straight from the city.
+Engine::Value CellEntry(int x, int y, Engine::Value positions) {
+    Engine::ValueDictionary entry;
+    entry.Reserve(3);
+    entry.Set(XKey, x);
+    entry.Set(YKey, y);
+    entry.Set(PositionsKey, std::move(positions));
+    return entry;
+}
+
+struct BuildingFields {
+    std::string id;
+    const std::string& definitionId;
+    const std::string& tableName;
+    SerializableVector3 position;
+    SerializableVector3 rotation;
+    float heightValue;
+    float level;
+    Engine::Value effectPositions;
+    const Engine::ValueTable& choices;
+    std::optional<int> selectorSeed;
+};
+
+Engine::Value BuildingEntry(BuildingFields fields) {
+    Engine::ValueDictionary entry;
+    entry.Reserve(11);
+    entry.Set(IdKey, std::move(fields.id));
+    entry.Set(DefinitionKey, fields.definitionId);
+    entry.Set(TableKey, fields.tableName);
+    entry.Set(PositionKey, static_cast<Engine::SerializedVector3>(fields.position));
+    entry.Set(RotationKey, static_cast<Engine::SerializedVector3>(fields.rotation));
+    entry.Set(HeightKey, fields.heightValue);
+    entry.Set(LevelKey, fields.level);
+    entry.Set(EffectPositionsKey, std::move(fields.effectPositions));
+    entry.Set(ChoicesKey, fields.choices);
+    if (fields.selectorSeed) {
+        entry.Set(SelectorSeedKey, *fields.selectorSeed);
+    }
+    return entry;
+}
+
+Engine::Value PartEntry(std::string id, const std::string& definitionId, SerializableVector3 position,
+                        SerializableVector3 rotation, std::string parentId, const Engine::ValueTable& choices) {
+    Engine::ValueDictionary entry;
+    entry.Reserve(6);
+    entry.Set(IdKey, std::move(id));
+    entry.Set(DefinitionKey, definitionId);
+    entry.Set(PositionKey, static_cast<Engine::SerializedVector3>(position));
+    entry.Set(RotationKey, static_cast<Engine::SerializedVector3>(rotation));
+    entry.Set(ParentKey, std::move(parentId));
+    entry.Set(ChoicesKey, choices);
+    return entry;
+}
+
 } // namespace
 
 CellSaveData::CellSaveData(const CellData& data)
@@ -72,12 +127,11 @@ CellData CellSaveData::ToRuntime() const {
 }
 
 Engine::Value CellSaveData::ToValue() const {
-    Engine::ValueDictionary entry;
-    entry.Reserve(3);
-    entry.Set(XKey, x);
-    entry.Set(YKey, y);
-    entry.Set(PositionsKey, ListOf(positions));
-    return entry;
+    return CellEntry(x, y, ListOf(positions));
+}
+
+Engine::Value CellSaveData::ToValue(const CellData& data) {
+    return CellEntry(data.coords.x, data.coords.y, ListOf(data.positions));
 }
 
 CellSaveData CellSaveData::FromValue(const Engine::Value& value) {
@@ -117,21 +171,15 @@ std::shared_ptr<BuildingRecord> BuildingSaveData::ToRuntime(const WorldGrid& gri
 }
 
 Engine::Value BuildingSaveData::ToValue() const {
-    Engine::ValueDictionary entry;
-    entry.Reserve(11);
-    entry.Set(IdKey, id);
-    entry.Set(DefinitionKey, definitionId);
-    entry.Set(TableKey, tableName);
-    entry.Set(PositionKey, static_cast<Engine::SerializedVector3>(position));
-    entry.Set(RotationKey, static_cast<Engine::SerializedVector3>(rotation));
-    entry.Set(HeightKey, heightValue);
-    entry.Set(LevelKey, level);
-    entry.Set(EffectPositionsKey, ListOf(effectPositions));
-    entry.Set(ChoicesKey, choices);
-    if (selectorSeed) {
-        entry.Set(SelectorSeedKey, *selectorSeed);
-    }
-    return entry;
+    return BuildingEntry({id, definitionId, tableName, position, rotation, heightValue, level, ListOf(effectPositions),
+                          choices, selectorSeed});
+}
+
+Engine::Value BuildingSaveData::ToValue(const BuildingRecord& record) {
+    return BuildingEntry({record.id.ToString(), record.definitionId, record.tableName, record.position,
+                          Angles(record.rotation), record.heightValue, record.level, ListOf(record.effectPositions),
+                          record.choices,
+                          record.selector ? std::optional<int>(record.selector->seed()) : std::nullopt});
 }
 
 BuildingSaveData BuildingSaveData::FromValue(const Engine::Value& value) {
@@ -169,15 +217,12 @@ std::shared_ptr<PlacedItemRecord> PartSaveData::ToRuntime(const PrefabCatalog& c
 }
 
 Engine::Value PartSaveData::ToValue() const {
-    Engine::ValueDictionary entry;
-    entry.Reserve(6);
-    entry.Set(IdKey, id);
-    entry.Set(DefinitionKey, definitionId);
-    entry.Set(PositionKey, static_cast<Engine::SerializedVector3>(position));
-    entry.Set(RotationKey, static_cast<Engine::SerializedVector3>(rotation));
-    entry.Set(ParentKey, parentId);
-    entry.Set(ChoicesKey, choices);
-    return entry;
+    return PartEntry(id, definitionId, position, rotation, parentId, choices);
+}
+
+Engine::Value PartSaveData::ToValue(const PlacedItemRecord& record) {
+    return PartEntry(record.id.ToString(), record.definition->identifier, record.position, Angles(record.rotation),
+                     record.parentId.ToString(), record.choices);
 }
 
 PartSaveData PartSaveData::FromValue(const Engine::Value& value) {

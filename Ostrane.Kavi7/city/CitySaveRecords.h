@@ -29,6 +29,8 @@ struct CellSaveData {
     [[nodiscard]] CellData ToRuntime() const;
 
     [[nodiscard]] Engine::Value ToValue() const;
+    // What CellSaveData(data).ToValue() gives, written straight from the cell's data.
+    [[nodiscard]] static Engine::Value ToValue(const CellData& data);
     [[nodiscard]] static CellSaveData FromValue(const Engine::Value& value);
 };
 
@@ -54,6 +56,8 @@ struct BuildingSaveData {
     [[nodiscard]] std::shared_ptr<BuildingRecord> ToRuntime(const WorldGrid& grid) const;
 
     [[nodiscard]] Engine::Value ToValue() const;
+    // What BuildingSaveData(record).ToValue() gives (the choices deep-copied), written straight from it.
+    [[nodiscard]] static Engine::Value ToValue(const BuildingRecord& record);
     [[nodiscard]] static BuildingSaveData FromValue(const Engine::Value& value);
 };
 
@@ -73,6 +77,8 @@ struct PartSaveData {
     [[nodiscard]] std::shared_ptr<PlacedItemRecord> ToRuntime(const PrefabCatalog& catalog) const;
 
     [[nodiscard]] Engine::Value ToValue() const;
+    // What PartSaveData(record).ToValue() gives (the choices deep-copied), written straight from it.
+    [[nodiscard]] static Engine::Value ToValue(const PlacedItemRecord& record);
     [[nodiscard]] static PartSaveData FromValue(const Engine::Value& value);
 };
 

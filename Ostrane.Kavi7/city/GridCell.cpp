@@ -134,14 +134,14 @@ void GridCell::SwapVariant(const std::string& id, const SeededSelector& selector
     if (auto* old = instance.get()) {
         Engine::Destroy(old);
     }
-    const Engine::Quaternion rotation = Engine::Quaternion::Euler(0.f, selector.rotation(), 0.f);
+    // Posed before its slots and markers are set up: both look for buildings where they stand.
+    created->transform().SetLocalPosition(Engine::Vector3::zero);
+    created->transform().SetLocalRotation(Engine::Quaternion::Euler(0.f, selector.rotation(), 0.f));
     currentVariant = Engine::Ref<CellVariant>(adopted);
     SetUpSlots(*adopted);
     if (auto* occupancy = cellOccupancy.get()) {
         occupancy->SetTarget(adopted);
     }
-    created->transform().SetLocalPosition(Engine::Vector3::zero);
-    created->transform().SetLocalRotation(rotation);
     currentVariantId = id;
     instance = Engine::Ref<Engine::GameObject>(created);
     if (!instant) {
@@ -183,7 +183,24 @@ void GridCell::SetInfluence(const BuildingRecord& source, float weight, bool ins
     } else {
         influenceMap.Remove(sourceKey);
     }
+    WorldGrid* grid = owner.get();
+    if (grid != nullptr && grid->deferringCellRefresh()) {
+        deferredInstant = refreshDeferred ? deferredInstant && instant : instant;
+        if (!refreshDeferred) {
+            refreshDeferred = true;
+            grid->DeferRefresh(*this);
+        }
+        return;
+    }
     Refresh(instant);
+}
+
+void GridCell::RefreshDeferred() {
+    if (!refreshDeferred) {
+        return;
+    }
+    refreshDeferred = false;
+    Refresh(deferredInstant);
 }
 
 void GridCell::UpdateCellSets(float value) {

@@ -57,8 +57,12 @@ public:
     // cannot be made (the old one stays). Ignored once disposed.
     void Refresh(bool instant);
     // The building's push towards its style: stored for a weight above 0, removed otherwise; then
-    // refreshes.
+    // refreshes, or, while the world defers cell refreshes (a restore placing its buildings), waits in
+    // the world's list for RefreshDeferred.
     void SetInfluence(const BuildingRecord& source, float weight, bool instant);
+    // The refresh the influences set since the world began deferring wait for (instant only when every
+    // one of them was); nothing when none waits.
+    void RefreshDeferred();
     // Puts the cell into or out of the world's saturated and filled sets.
     void UpdateCellSets(float level);
     void ReapplyCellSets() { UpdateCellSets(level); }
@@ -105,6 +109,8 @@ private:
     Engine::Ref<WorldGrid> owner;
     float level = 0.f;
     bool disposed = false;
+    bool refreshDeferred = false;
+    bool deferredInstant = true;
     std::vector<std::pair<const std::string*, float>> totals; // reused by every refresh
 };
 

@@ -137,7 +137,9 @@ void MaterialVariantOption::RestoreImage(const std::string& path) {
         if (catalog == nullptr) {
             throw Engine::InvalidOperationException("no content catalog to load the picture with");
         }
-        ApplyMaterial(catalog->LoadImageMaterial(path, config.aspectRatio), false, RestoreScale);
+        MaterialEntry picture = catalog->LoadImageMaterial(path, config.aspectRatio);
+        picture.name = path;
+        ApplyMaterial(picture, false, RestoreScale);
         return;
     } catch (const std::exception& error) {
         if (BuildingPart* part = owner.get(); part != nullptr && part->record()) {
@@ -174,9 +176,15 @@ Engine::Sequence MaterialVariantOption::ApplyMaterial(const MaterialEntry& entry
     if (!entry.material) {
         throw Engine::ArgumentNullException("MaterialVariantOption::ApplyMaterial needs an entry with a material.");
     }
+    // A picture's entry carries its file; any other entry replaces the picture, so the next rebuild
+    // shows the material chosen last rather than a picture chosen before it.
     BuildingPart* part = owner.get();
-    if (!entry.name.empty() && part != nullptr && part->record()) {
-        part->record()->choices.Set(ImagePathKey(), Engine::Value(entry.name));
+    if (part != nullptr && part->record()) {
+        if (!entry.name.empty()) {
+            part->record()->choices.Set(ImagePathKey(), Engine::Value(entry.name));
+        } else {
+            part->record()->choices.Remove(ImagePathKey());
+        }
     }
     currentEntry = entry;
     if (immediate) {
@@ -269,16 +277,34 @@ void MaterialVariantOption::OnCustomImageRequested() {
     if (!config.allowCustomImage || catalog == nullptr || part == nullptr) {
         return;
     }
+    if (picking) {
+        return;
+    }
+    StartCoroutine(PickImage(catalog->AskForImage()));
+}
+
+Engine::Coroutine MaterialVariantOption::PickImage(Engine::Task<std::optional<std::string>> asked) {
+    picking = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{picking};
+    const std::optional<std::string> chosen = co_await asked;
+    PrefabCatalog* catalog = Catalog();
+    BuildingPart* part = owner.get();
+    if (!chosen || catalog == nullptr || part == nullptr || part->removed()) {
+        co_return;
+    }
+    const std::string path = *chosen;
     std::optional<MaterialEntry> entry;
-    std::string path;
     try {
-        if (!catalog->TryPickImageMaterial(config.aspectRatio, entry, path) || !entry) {
-            return;
-        }
+        entry = catalog->MaterialFromChosenImage(path, config.aspectRatio);
     } catch (const Engine::Exception& error) {
         // A file the player chose that is no usable picture: their surface stays as it is.
         catalog->LogError("The chosen picture cannot go on the part: ", &error);
-        return;
+    }
+    if (!entry) {
+        co_return;
     }
     if (sessionInfo != nullptr) {
         sessionInfo->ShowNotice({});

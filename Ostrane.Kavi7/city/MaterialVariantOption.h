@@ -13,6 +13,7 @@
 #include "engine/io/Value.h"
 #include "engine/localization/LocalizedString.h"
 #include "engine/runtime/Coroutine.h"
+#include "engine/runtime/Task.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/tween/Sequence.h"
 #include "engine/tween/Tween.h"
@@ -90,7 +91,9 @@ public:
     void Reveal(bool instant, float durationScale);
     void KillTweens();
 
-    // The part's primary action: the next material of the ratio. The secondary: a picture of the player's.
+    // The part's primary action: the next material of the ratio. The secondary: a picture of the player's,
+    // chosen in the file dialog while the game goes on (a second request while it is open is ignored;
+    // a part removed meanwhile takes no picture).
     void OnNextRequested();
     void OnCustomImageRequested();
 
@@ -107,6 +110,7 @@ private:
     [[nodiscard]] PrefabCatalog* Catalog() const;
     [[nodiscard]] MaterialEntry CurrentOrBlank() const;
     Engine::Coroutine ToastLater(std::string message);
+    Engine::Coroutine PickImage(Engine::Task<std::optional<std::string>> asked);
 
     Settings config;
     Engine::Ref<BuildingPart> owner;
@@ -114,6 +118,7 @@ private:
     Engine::Tween revealTween;
     Engine::Sequence swapSequence;
     float dissolveValue = 0.f;
+    bool picking = false; // a file dialog of this option is open
     Engine::EventToken primaryToken;
     Engine::EventToken secondaryToken;
     // Injected scene services; the scene's container outlives the models built through it.

@@ -386,17 +386,16 @@ MaterialEntry PrefabCatalog::LoadImageMaterial(const std::string& path, const Os
     return loader->CreateMaterialFromImage(path, ratio, false);
 }
 
-bool PrefabCatalog::TryPickImageMaterial(const Ostran::Core::AspectRatio& ratio, std::optional<MaterialEntry>& entry,
-                                         std::string& path) {
-    entry.reset();
-    path.clear();
-    const std::optional<std::string> chosen = application->OpenFileDialog();
-    if (!chosen || chosen->empty() || !Engine::File::Exists(*chosen)) {
-        return false;
+Engine::Task<std::optional<std::string>> PrefabCatalog::AskForImage() {
+    return application->OpenFileDialog();
+}
+
+std::optional<MaterialEntry> PrefabCatalog::MaterialFromChosenImage(const std::string& path,
+                                                                    const Ostran::Core::AspectRatio& ratio) {
+    if (path.empty() || !Engine::File::Exists(path)) {
+        return std::nullopt;
     }
-    entry = loader->CreateMaterialFromImage(*chosen, ratio, true);
-    path = *chosen;
-    return true;
+    return loader->CreateMaterialFromImage(path, ratio, true);
 }
 
 } // namespace Ostrane::Kavi7::City

@@ -21,6 +21,7 @@
 #include "engine/di/IInitializable.h"
 #include "engine/di/Inject.h"
 #include "engine/resources/Resources.h"
+#include "engine/runtime/Task.h"
 #include "engine/scene/Prefab.h"
 #include "engine/signals/SubscriptionToken.h"
 
@@ -107,10 +108,12 @@ public:
     // A path read from a save: it must be one of the player's image files. Throws Engine::IOException
     // (refused or missing file), Engine::FormatException (not a picture).
     [[nodiscard]] MaterialEntry LoadImageMaterial(const std::string& path, const Ostran::Core::AspectRatio& ratio);
-    // Asks the player for a picture. False with both outputs empty when they cancel; a file that cannot
-    // be used throws as LoadImageMaterial does.
-    bool TryPickImageMaterial(const Ostran::Core::AspectRatio& ratio, std::optional<MaterialEntry>& entry,
-                              std::string& path);
+    // Asks the player for a picture (the application's file dialog); see IApplicationService.
+    [[nodiscard]] Engine::Task<std::optional<std::string>> AskForImage();
+    // A material of the picture the player just chose: nothing for an empty path or a file that is gone;
+    // a file that cannot be used throws as LoadImageMaterial does.
+    [[nodiscard]] std::optional<MaterialEntry> MaterialFromChosenImage(const std::string& path,
+                                                                       const Ostran::Core::AspectRatio& ratio);
 
     [[nodiscard]] const std::string& resourcesFolder() const { return loader->settings().resourcesFolder; }
     [[nodiscard]] const Engine::OrderedMap<std::string, std::shared_ptr<CellDefinition>>& cellDefinitions() const {

@@ -132,14 +132,34 @@ Engine::DiContainer& SkyLinkManager::instantiator() const {
 
 // A building being removed still has its collider until the end of the frame; linking to it would leave a
 // link to a building that is gone.
+namespace {
+
+// A building that may be linked to `building`: on the collider's own object, not the building itself,
+// not being removed and set up.
+Building* NeighbourOn(const Engine::Collider& collider, const Building& building) {
+    Building* candidate = collider.GetComponent<Building>();
+    return candidate != nullptr && candidate != &building && !candidate->removed() && candidate->record() ? candidate
+                                                                                                          : nullptr;
+}
+
+} // namespace
+
+// The colliders near a building are mostly the ground, the models of its neighbours and neighbours out
+// of range: ruled out by their bounds, by what they are and by where they stand, they need no exact test. That finds
+// what the full search over the first HitCapacity colliders finds as long as every candidate fits in those slots; with
+// more, which ones the full search keeps depends on the exact tests, so it runs as it is.
 std::vector<Building*> SkyLinkManager::FindNeighbours(const Building& building) const {
     std::vector<Engine::Ref<Engine::Collider>> hits(HitCapacity);
-    const int count = Engine::Physics::OverlapSphereNonAlloc(building.Position(), config.range, hits);
+    const Engine::Vector3 center = building.Position();
+    const int candidates = Engine::Physics::OverlapSphereCandidatesNonAlloc(center, config.range, hits);
+    const bool byBounds = candidates <= static_cast<int>(HitCapacity);
+    const int count = byBounds ? candidates : Engine::Physics::OverlapSphereNonAlloc(center, config.range, hits);
     std::vector<Building*> found;
     for (int i = 0; i < count; ++i) {
         const Engine::Collider* hit = hits[static_cast<std::size_t>(i)].get();
-        Building* candidate = hit != nullptr ? hit->GetComponent<Building>() : nullptr;
-        if (candidate != nullptr && candidate != &building && !candidate->removed() && candidate->record()) {
+        Building* candidate = hit != nullptr ? NeighbourOn(*hit, building) : nullptr;
+        if (candidate != nullptr && WithinRange(building, *candidate) &&
+            (!byBounds || Engine::Physics::ColliderTouchesSphere(*hit, center, config.range))) {
             found.push_back(candidate);
         }
     }

@@ -61,8 +61,8 @@ public:
     [[nodiscard]] Engine::DiContainer& instantiator() const;
 
 private:
-    // Neighbour candidates: live buildings other than `building` (and not being removed) whose collider
-    // overlaps the range sphere, in hit order.
+    // Neighbour candidates: live buildings other than `building` (and not being removed) within range
+    // whose collider overlaps the range sphere, in hit order.
     [[nodiscard]] std::vector<Building*> FindNeighbours(const Building& building) const;
     [[nodiscard]] bool WithinRange(const Building& building, const Building& other) const;
 

@@ -212,6 +212,12 @@ public:
     // cannot be restored, and a missing or mistyped section, is logged and skipped; nothing is thrown.
     void RestoreState(const Engine::Value& state, std::int32_t version) override;
 
+    // While a restore places its buildings, the cells they influence refresh once at the end instead of
+    // once per building: a refresh reads only the cell's influences, its data and the colliders, which
+    // are all in place by then, so the city comes out as refreshing each time would leave it.
+    [[nodiscard]] bool deferringCellRefresh() const { return deferring; }
+    void DeferRefresh(GridCell& cell);
+
     // Cell sets, kept by the cells.
     void SetSaturated(GridCell& cell, bool value);
     void SetFilled(GridCell& cell, bool value);
@@ -236,6 +242,9 @@ private:
     void RestoreCells(const Engine::ValueDictionary& entries, std::int32_t version);
     void RestoreBuildings(const Engine::ValueDictionary& entries, std::int32_t version);
     void RestoreParts(const Engine::ValueDictionary& entries, std::int32_t version);
+    // Ends the deferring and refreshes the waiting cells in the order they began to wait; a cell that
+    // fails is logged and the others go on.
+    void RefreshDeferredCells();
 
     WorldReferences* refs = nullptr; // the scene's, bound by the installer; outlives the grid
     PrefabCatalog* content = nullptr;
@@ -256,6 +265,8 @@ private:
     Engine::Bounds bounds;
     bool hovering = false;
     bool highlighted = false;
+    bool deferring = false;
+    std::vector<Engine::Ref<GridCell>> deferredCells;
 };
 
 } // namespace Ostrane::Kavi7::City

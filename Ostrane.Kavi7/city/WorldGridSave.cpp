@@ -29,7 +29,7 @@ Engine::Value WorldGrid::CaptureState() {
         for (int i = 0; i < size.x; ++i) {
             for (int j = 0; j < size.y; ++j) {
                 if (const GridCell* cell = cells->Get(i, j)) {
-                    cellList.push_back(CellSaveData(cell->data()).ToValue());
+                    cellList.push_back(CellSaveData::ToValue(cell->data()));
                 }
             }
         }
@@ -39,7 +39,7 @@ Engine::Value WorldGrid::CaptureState() {
     buildingEntries.Reserve(static_cast<size_t>(buildingMap.Count()));
     for (const auto& [id, entry] : buildingMap) {
         if (const Building* building = entry.get(); building != nullptr && building->record()) {
-            buildingEntries.Set(id.ToString(), BuildingSaveData(*building->record()).ToValue());
+            buildingEntries.Set(id.ToString(), BuildingSaveData::ToValue(*building->record()));
         }
     }
     state.Set(BuildingsKey, std::move(buildingEntries));
@@ -47,7 +47,7 @@ Engine::Value WorldGrid::CaptureState() {
     partEntries.Reserve(static_cast<size_t>(partMap.Count()));
     for (const auto& [id, entry] : partMap) {
         if (const BuildingPart* part = entry.get(); part != nullptr && part->record()) {
-            partEntries.Set(id.ToString(), PartSaveData(*part->record()).ToValue());
+            partEntries.Set(id.ToString(), PartSaveData::ToValue(*part->record()));
         }
     }
     state.Set(PartsKey, std::move(partEntries));
@@ -58,10 +58,38 @@ void WorldGrid::RestoreState(const Engine::Value& state, std::int32_t version) {
     try {
         const Engine::ValueDictionary& entries = state.AsDictionary();
         RestoreCells(entries, version);
+        // The parts come after the cells' refresh, as they came after each building's: their colliders
+        // are among those the cells' markers find.
+        deferring = true;
         RestoreBuildings(entries, version);
+        RefreshDeferredCells();
         RestoreParts(entries, version);
     } catch (const std::exception& error) {
+        RefreshDeferredCells();
         Engine::Debug::LogError(std::string("The city could not be restored: ") + ErrorText(error), this);
+    }
+}
+
+void WorldGrid::DeferRefresh(GridCell& cell) {
+    deferredCells.emplace_back(&cell);
+}
+
+void WorldGrid::RefreshDeferredCells() {
+    deferring = false;
+    std::vector<Engine::Ref<GridCell>> waiting = std::move(deferredCells);
+    deferredCells.clear();
+    for (const Engine::Ref<GridCell>& entry : waiting) {
+        GridCell* cell = entry.get();
+        if (cell == nullptr) {
+            continue;
+        }
+        try {
+            cell->RefreshDeferred();
+        } catch (const std::exception& error) {
+            Engine::Debug::LogError("The cell " + GridCell::PositionText(cell->position()) +
+                                        " could not show the restored city: " + ErrorText(error),
+                                    cell);
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/detail/BulletMath.h"
+#include "engine/physics/detail/ColliderAccess.h"
 #include "engine/physics/detail/CollisionWorld.h"
 #include "engine/physics/detail/PhysicsWorlds.h"
 
@@ -93,9 +94,17 @@ std::vector<HitRecord> RayHits(Vector3 origin, Vector3 direction, float maxDista
     return hits;
 }
 
+bool IsSphere(Vector3 position, float radius) {
+    return detail::IsFinite(position) && std::isfinite(radius) && radius >= 0.0f;
+}
+
+bool ByInstanceId(const Collider* a, const Collider* b) {
+    return a->GetInstanceID() < b->GetInstanceID();
+}
+
 std::vector<Collider*> Overlaps(Vector3 position, float radius, int layerMask, QueryTriggerInteraction triggers) {
     std::vector<Collider*> found;
-    if (!detail::IsFinite(position) || !std::isfinite(radius) || radius < 0.0f) {
+    if (!IsSphere(position, radius)) {
         return found;
     }
     auto& worlds = detail::PhysicsWorlds::Instance();
@@ -105,8 +114,7 @@ std::vector<Collider*> Overlaps(Vector3 position, float radius, int layerMask, Q
     for (const auto& entry : worlds.worlds()) {
         entry.second->OverlapSphere(position, radius, filter, stamp, found);
     }
-    std::sort(found.begin(), found.end(),
-              [](const Collider* a, const Collider* b) { return a->GetInstanceID() < b->GetInstanceID(); });
+    std::sort(found.begin(), found.end(), ByInstanceId);
     return found;
 }
 
@@ -238,6 +246,37 @@ int Physics::OverlapSphereNonAlloc(Vector3 position, float radius, std::span<Ref
         results[i] = Ref<Collider>(found[i]);
     }
     return static_cast<int>(count);
+}
+
+int Physics::OverlapSphereCandidatesNonAlloc(Vector3 position, float radius, std::span<Ref<Collider>> results,
+                                             int layerMask, QueryTriggerInteraction triggers) {
+    if (!IsSphere(position, radius)) {
+        return 0;
+    }
+    // Reused by every call: the callers ask this many times a frame and want no allocation.
+    static std::vector<Collider*> found;
+    found.clear();
+    auto& worlds = detail::PhysicsWorlds::Instance();
+    worlds.Sync();
+    const detail::QueryFilter filter{layerMask, HitsTriggers(triggers)};
+    for (const auto& entry : worlds.worlds()) {
+        entry.second->OverlapSphereBounds(position, radius, filter, found);
+    }
+    std::sort(found.begin(), found.end(), ByInstanceId);
+    const std::size_t count = std::min(found.size(), results.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        results[i] = Ref<Collider>(found[i]);
+    }
+    return static_cast<int>(found.size());
+}
+
+bool Physics::ColliderTouchesSphere(const Collider& collider, Vector3 position, float radius) {
+    if (!IsSphere(position, radius) || !detail::ColliderAccess::IsQueryable(collider)) {
+        return false;
+    }
+    detail::PhysicsWorlds::Instance().Sync();
+    const detail::ColliderBody& body = detail::ColliderAccess::Body(const_cast<Collider&>(collider));
+    return body.world != nullptr && body.world->SphereTouches(body, position, radius);
 }
 
 } // namespace Engine

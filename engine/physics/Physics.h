@@ -93,6 +93,18 @@ public:
     static int OverlapSphereNonAlloc(Vector3 position, float radius, std::span<Ref<Collider>> results,
                                      int layerMask = AllLayers,
                                      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+
+    // The two halves of OverlapSphere, for callers that rule most colliders out by what they are: the
+    // candidates are the colliders the filters let through whose bounds boxes meet the sphere's box (what
+    // OverlapSphere finds, and maybe more, in the same order), found without any shape test; writes at
+    // most results.size() of them and returns how many there are in all.
+    static int OverlapSphereCandidatesNonAlloc(Vector3 position, float radius, std::span<Ref<Collider>> results,
+                                               int layerMask = AllLayers,
+                                               QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    // OverlapSphere's exact test for one collider, whatever its layer and trigger setting: false when no
+    // query can find it (disabled, on an inactive object, without a shape) and for input OverlapSphere
+    // finds nothing with. So a candidate that passes is exactly one OverlapSphere would find.
+    [[nodiscard]] static bool ColliderTouchesSphere(const Collider& collider, Vector3 position, float radius);
 };
 
 } // namespace Engine

@@ -76,6 +76,32 @@ void ComposeAffine(const Matrix4x4& a, const Matrix4x4& b, Matrix4x4& out) {
 #endif
 }
 
+// parent * local, as Quaternion's operator* computes it: every lane sums the same products in the same
+// order (a subtraction is the addition of the negated product, which is exact), so the bits are the same.
+Quaternion ComposeRotation(Quaternion a, Quaternion b) {
+#if defined(__SSE2__)
+    const __m128 av = _mm_loadu_ps(&a.x); // x y z w
+    const __m128 bv = _mm_loadu_ps(&b.x);
+    const __m128 flipW = _mm_castsi128_ps(_mm_set_epi32(static_cast<int>(0x80000000u), 0, 0, 0));
+    const __m128 flipAll = _mm_castsi128_ps(_mm_set1_epi32(static_cast<int>(0x80000000u)));
+    const __m128 t0 = _mm_mul_ps(_mm_shuffle_ps(av, av, _MM_SHUFFLE(3, 3, 3, 3)), bv);
+    const __m128 t1 = _mm_xor_ps(
+        _mm_mul_ps(_mm_shuffle_ps(av, av, _MM_SHUFFLE(0, 2, 1, 0)), _mm_shuffle_ps(bv, bv, _MM_SHUFFLE(0, 3, 3, 3))),
+        flipW);
+    const __m128 t2 = _mm_xor_ps(
+        _mm_mul_ps(_mm_shuffle_ps(av, av, _MM_SHUFFLE(1, 0, 2, 1)), _mm_shuffle_ps(bv, bv, _MM_SHUFFLE(1, 1, 0, 2))),
+        flipW);
+    const __m128 t3 = _mm_xor_ps(
+        _mm_mul_ps(_mm_shuffle_ps(av, av, _MM_SHUFFLE(2, 1, 0, 2)), _mm_shuffle_ps(bv, bv, _MM_SHUFFLE(2, 0, 2, 1))),
+        flipAll);
+    Quaternion out;
+    _mm_storeu_ps(&out.x, _mm_add_ps(_mm_add_ps(_mm_add_ps(t0, t1), t2), t3));
+    return out;
+#else
+    return a * b;
+#endif
+}
+
 // The local matrix, computed as Matrix4x4::TRS does (same operations, so the same bits), here so that a
 // pose rebuild runs without a call or a matrix passed through memory.
 Matrix4x4 LocalMatrix(Vector3 position, Quaternion rotation, Vector3 scale) {
@@ -244,7 +270,7 @@ void Transform::RebuildWorld() const {
     const Matrix4x4 local = LocalMatrix(localPositionValue, localRotationValue, localScaleValue);
     if (parentTransform != nullptr) {
         ComposeAffine(parentTransform->worldMatrix, local, worldMatrix);
-        worldRotationValue = parentTransform->worldRotationValue * localRotationValue;
+        worldRotationValue = ComposeRotation(parentTransform->worldRotationValue, localRotationValue);
     } else {
         worldMatrix = local;
         worldRotationValue = localRotationValue;

@@ -288,6 +288,49 @@ private:
     std::vector<Collider*>& found;
 };
 
+class BoundsCallback final : public btBroadphaseAabbCallback {
+public:
+    BoundsCallback(const QueryFilter& filter, std::vector<Collider*>& found) : filter(filter), found(found) {}
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        const ColliderBody& body = BodyOf(proxy);
+        if (filter.Accepts(body)) {
+            found.push_back(body.collider);
+        }
+        return true;
+    }
+
+private:
+    const QueryFilter& filter;
+    std::vector<Collider*>& found;
+};
+
+// Whether any contact point of the pair lies within touching distance.
+class TouchCallback final : public btCollisionWorld::ContactResultCallback {
+public:
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        touched = touched || point.getDistance() <= TouchDistance;
+        return 0.0f;
+    }
+
+    bool touched = false;
+};
+
+// A sphere probe that lives for one query; never added to a world.
+struct SphereProbe {
+    SphereProbe(Vector3 center, float radius) : sphere(radius) {
+        btTransform pose;
+        pose.setIdentity();
+        pose.setOrigin(ToBullet(center));
+        object.setCollisionShape(&sphere);
+        object.setWorldTransform(pose);
+    }
+
+    btSphereShape sphere;
+    btCollisionObject object;
+};
+
 class ContactCallback final : public btCollisionWorld::ContactResultCallback {
 public:
     ContactCallback(const btCollisionObject& probe, const std::function<bool(const Collider&)>& accept,
@@ -400,6 +443,25 @@ void CollisionWorld::OverlapSphere(Vector3 center, float radius, const QueryFilt
     probe.setWorldTransform(pose);
     OverlapCallback callback(probe, filter, stamp, found);
     world->contactTest(&probe, callback);
+}
+
+// The box is the one contactTest takes from the probe, so the candidates are exactly the bodies whose
+// shapes OverlapSphere would test.
+void CollisionWorld::OverlapSphereBounds(Vector3 center, float radius, const QueryFilter& filter,
+                                         std::vector<Collider*>& found) {
+    const SphereProbe probe(center, radius);
+    btVector3 min;
+    btVector3 max;
+    probe.sphere.getAabb(probe.object.getWorldTransform(), min, max);
+    BoundsCallback callback(filter, found);
+    broadphase->aabbTest(min, max, callback);
+}
+
+bool CollisionWorld::SphereTouches(const ColliderBody& body, Vector3 center, float radius) {
+    SphereProbe probe(center, radius);
+    TouchCallback callback;
+    world->contactPairTest(&probe.object, const_cast<btCollisionObject*>(&body.object), callback);
+    return callback.touched;
 }
 
 void CollisionWorld::Contacts(const btCollisionObject& probe, const std::function<bool(const Collider&)>& accept,

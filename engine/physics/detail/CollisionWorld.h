@@ -73,6 +73,11 @@ public:
     // Colliders that overlap or touch the sphere, each once per `stamp` (a fresh number per query).
     void OverlapSphere(Vector3 center, float radius, const QueryFilter& filter, std::uint32_t stamp,
                        std::vector<Collider*>& found);
+    // The colliders OverlapSphere would test exactly: those the filter lets through whose broadphase
+    // boxes meet the sphere's box. No shape test runs.
+    void OverlapSphereBounds(Vector3 center, float radius, const QueryFilter& filter, std::vector<Collider*>& found);
+    // OverlapSphere's exact test of one body of this world against the sphere.
+    [[nodiscard]] bool SphereTouches(const ColliderBody& body, Vector3 center, float radius);
     // Colliders touching `probe` (which need not be in this world; it is never reported itself).
     void Contacts(const btCollisionObject& probe, const std::function<bool(const Collider&)>& accept,
                   std::vector<Collider*>& found);

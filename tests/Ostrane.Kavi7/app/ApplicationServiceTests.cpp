@@ -254,9 +254,9 @@ TEST_F(ApplicationServiceTest, FeedbackGetsTheSystemAndSettingsSectionsAndReport
 }
 
 TEST_F(ApplicationServiceTest, FileDialogAnswersNothingOnCancel) {
-    EXPECT_FALSE(service->OpenFileDialog().has_value());
+    EXPECT_FALSE(service->OpenFileDialog().GetResult().has_value());
     links.chosenFile = "/home/player/picture.png";
-    EXPECT_EQ(service->OpenFileDialog(), links.chosenFile);
+    EXPECT_EQ(service->OpenFileDialog().GetResult(), links.chosenFile);
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "Ostrane.Kavi7/app/GameExceptions.h"
@@ -189,4 +191,32 @@ TEST_F(GridCellTest, DisposedCellsIgnoreRefreshes) {
     cell().MarkDisposed();
     cell().SetInfluence(Source(*rig.catalog, "harbour"), 0.5f, true);
     EXPECT_EQ(cell().variantId(), "Cells/low");
+}
+
+// The quay's markers need free ground. A building on one corner of a turned cell must hide the marker
+// that the turn puts there, as soon as the variant is adopted, not only at the cell's next refresh.
+TEST_F(GridCellTest, AdoptedMarkersAreTestedWhereTheTurnedVariantPutsThem) {
+    GridCell* turned = nullptr;
+    for (int i = 0; i < 4 && turned == nullptr; ++i) {
+        for (int j = 0; j < 4 && turned == nullptr; ++j) {
+            const auto* selector = rig.Cell(i, j).selectors().Find("harbour");
+            if (selector != nullptr && std::fmod((*selector)->rotation(), 180.f) != 0.f) {
+                turned = &rig.Cell(i, j);
+            }
+        }
+    }
+    ASSERT_NE(turned, nullptr) << "some cell turns its quay a quarter";
+    Engine::GameObject& blocker = *Engine::GameObject::Create("blocker");
+    blocker.transform().SetPosition(turned->position() + Engine::Vector3(0.25f, 0.f, 0.25f));
+    blocker.AddComponent<Engine::BoxCollider>()->SetSize({0.2f, 1.f, 0.2f});
+    blocker.AddComponent<City::Building>();
+
+    turned->SetInfluence(Source(rig.MakeCatalog(), "harbour"), 1.f, true);
+    ASSERT_EQ(turned->variantId(), "Cells/quay");
+    for (const auto& entry : turned->variant()->markers()) {
+        City::CellMarker& marker = *entry.get();
+        SCOPED_TRACE(marker.transform().position().ToString(2));
+        const bool adopted = marker.valid();
+        EXPECT_EQ(adopted, marker.Recheck(false, true));
+    }
 }

@@ -3,9 +3,12 @@
 #include "Ostrane.Kavi7/city/Building.h"
 #include "Ostrane.Kavi7/city/MaterialVariantOption.h"
 #include "engine/core/Debug.h"
+#include "engine/image/Texture2D.h"
+#include "engine/io/File.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/math/Random.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/runtime/Tasks.h"
 #include "engine/scene/Transform.h"
 #include "tests/Ostrane.Kavi7/fakes/OptionRig.h"
 
@@ -15,6 +18,27 @@ using City::MaterialVariantOption;
 namespace {
 
 constexpr float Epsilon = 1e-6f;
+
+// A dialog the player answers two frames after it opened.
+Engine::Task<std::optional<std::string>> AnswerLater(std::optional<std::string> answer) {
+    co_await Engine::DelayFrame(2);
+    co_return answer;
+}
+
+void Frames(int count) {
+    for (int i = 0; i < count; ++i) {
+        Engine::FrameLoop::Tick(0.1f);
+    }
+}
+
+// A small wide picture on disk.
+std::string WritePicture(const Fakes::OptionRig& rig) {
+    Engine::Texture2D picture(32, 18, Engine::TextureFormat::RGBA32, false);
+    const std::string path = rig.content.Path("holiday.png");
+    const auto bytes = picture.EncodeToPNG();
+    Engine::File::WriteAllBytes(path, bytes);
+    return path;
+}
 
 // A poster model: the socket and the option on the root, the surface on a child, a visual that shows
 // while the surface is revealed.
@@ -185,4 +209,57 @@ TEST_F(MaterialVariantOptionTest, AStoredMaterialTheContentLostGivesWayToANewOne
     EXPECT_TRUE(log.Contains(Engine::LogType::Warning, "retired"));
     EXPECT_EQ(Stored(*record, MaterialVariantOption::MaterialKey()), Worn(part));
     EXPECT_NE(Worn(part), "retired");
+}
+
+TEST_F(MaterialVariantOptionTest, ThePlayersPictureGoesOnOnceTheDialogAnswersAndComesBackOnRebuild) {
+    auto record = Fakes::OptionRig::Record("poster");
+    City::BuildingPart* part = rig.Spawn(record, true);
+    const std::string before = Worn(part);
+    const std::string path = WritePicture(rig);
+    rig.world.application.pendingDialog = [path] { return AnswerLater(path); };
+    part->SecondaryActionRequested.Invoke();
+    part->SecondaryActionRequested.Invoke(); // while the dialog is open
+    EXPECT_EQ(rig.world.application.dialogsOpened, 1);
+    EXPECT_EQ(rig.history.UndoCount(), 0); // the game goes on while the player chooses
+
+    Frames(6);
+    EXPECT_EQ(rig.session.notices, 1);
+    EXPECT_EQ(rig.history.UndoCount(), 1);
+    EXPECT_EQ(Stored(*record, MaterialVariantOption::ImagePathKey()), path);
+    Fakes::OptionRig::Step(0.3f);
+    ASSERT_TRUE(Option(part).current().has_value());
+    EXPECT_EQ(Option(part).current()->name, path);
+    EXPECT_NE(Worn(part), before);
+
+    Fakes::OptionRig::Remove(part);
+    part = rig.Spawn(record, true);
+    Fakes::OptionRig::Step(0.3f);
+    ASSERT_TRUE(Option(part).current().has_value());
+    EXPECT_EQ(Option(part).current()->name, path);
+    EXPECT_NE(Option(part).current()->texture, nullptr);
+
+    // A poster of the content chosen after the picture is what the next rebuild shows; undoing it
+    // brings the picture back.
+    part->PrimaryActionRequested.Invoke();
+    Fakes::OptionRig::Step(0.3f);
+    const std::string poster = Worn(part);
+    EXPECT_FALSE(record->choices.Contains(MaterialVariantOption::ImagePathKey()));
+    Fakes::OptionRig::Remove(part);
+    part = rig.Spawn(record, true);
+    EXPECT_EQ(Worn(part), poster);
+    rig.history.Undo();
+    EXPECT_EQ(Stored(*record, MaterialVariantOption::ImagePathKey()), path);
+    EXPECT_EQ(Option(part).current()->name, path);
+}
+
+TEST_F(MaterialVariantOptionTest, APartRemovedWhileTheDialogIsOpenTakesNoPicture) {
+    auto record = Fakes::OptionRig::Record("poster");
+    City::BuildingPart* part = rig.Spawn(record, true);
+    const std::string path = WritePicture(rig);
+    rig.world.application.pendingDialog = [path] { return AnswerLater(path); };
+    part->SecondaryActionRequested.Invoke();
+    part->OnRemoved(false);
+    Frames(6);
+    EXPECT_EQ(rig.history.UndoCount(), 0);
+    EXPECT_FALSE(record->choices.Contains(MaterialVariantOption::ImagePathKey()));
 }

@@ -332,15 +332,12 @@ TEST(PrefabCatalog, PickingAnImageAsksThePlayer) {
                       "<ContentManifest><headers>" + Header("meadow", "a.xml", "") + "</headers></ContentManifest>");
     rig.content.Write("T/a.xml", Data({"a1"}));
     PrefabCatalog& catalog = rig.Make();
-    std::optional<City::MaterialEntry> entry = City::MaterialEntry{};
-    std::string path = "left over";
-    for (const std::optional<std::string>& chosen :
-         {std::optional<std::string>{}, std::optional<std::string>{""}, std::optional<std::string>{"/no/such.png"}}) {
-        rig.application.chosenFile = chosen;
-        EXPECT_FALSE(catalog.TryPickImageMaterial({1, 1}, entry, path));
-        EXPECT_FALSE(entry.has_value());
-        EXPECT_TRUE(path.empty());
+    for (const std::string chosen : {"", "/no/such.png"}) {
+        SCOPED_TRACE(chosen);
+        EXPECT_FALSE(catalog.MaterialFromChosenImage(chosen, {1, 1}).has_value());
     }
+    rig.application.chosenFile = "/home/player/a.png";
+    EXPECT_EQ(catalog.AskForImage().GetResult(), rig.application.chosenFile);
     EXPECT_THROW((void)catalog.LoadImageMaterial("/no/such.png", {1, 1}), Engine::IOException);
 }
 

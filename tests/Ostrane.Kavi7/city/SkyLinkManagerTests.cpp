@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "Ostrane.Kavi7/camera/SpawnedMarker.h"
@@ -5,6 +8,7 @@
 #include "Ostrane.Kavi7/city/SkyLink.h"
 #include "Ostrane.Kavi7/city/SkyLinkManager.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/tween/TweenManager.h"
 #include "tests/Ostrane.Kavi7/fakes/FakeCityWorld.h"
@@ -169,4 +173,64 @@ TEST_F(SkyLinkManagerTest, ABuildingBeingRemovedIsNoNeighbour) {
     City::Building* fresh = At({1.f, 0.f, 0.f});
     manager->CreateLinksFor(*fresh, false);
     EXPECT_TRUE(manager->links().empty());
+}
+
+// Which neighbours a new building links to must not depend on how they are searched: the same as the
+// full search over the first HitCapacity colliders, also where scenery crowds the slots and where a
+// neighbour's collider lies beside the range sphere though its bounds box meets it.
+TEST_F(SkyLinkManagerTest, NeighboursAreWhatTheFullSearchOverTheFirstSlotsFinds) {
+    auto scenery = [](Vector3 position) {
+        Engine::GameObject& object = *Engine::GameObject::Create("scenery");
+        object.transform().SetPosition(position);
+        object.AddComponent<Engine::BoxCollider>()->SetSize({0.3f, 0.3f, 0.3f});
+    };
+    auto fullSearch = [this](const City::Building& building) {
+        std::vector<Engine::Ref<Engine::Collider>> hits(SkyLinkManager::HitCapacity);
+        const int count = Engine::Physics::OverlapSphereNonAlloc(building.Position(), manager->settings().range, hits);
+        std::vector<const City::Building*> found;
+        for (int i = 0; i < count; ++i) {
+            const auto* other = hits[static_cast<size_t>(i)]->GetComponent<City::Building>();
+            if (other != nullptr && other != &building &&
+                Vector3::Distance(other->Position(), building.Position()) <= manager->settings().range) {
+                found.push_back(other);
+            }
+        }
+        return found;
+    };
+    std::vector<City::Building*> all;
+    all.push_back(At({1.f, 0.f, 0.f}));
+    all.push_back(At({-1.2f, 0.f, 0.8f}));
+    City::Building* beside = At({0.f, 0.f, 1.f});
+    beside->GetComponent<Engine::BoxCollider>()->SetCenter({1.8f, 0.f, 0.8f});
+    beside->GetComponent<Engine::BoxCollider>()->SetSize({0.2f, 0.2f, 0.2f});
+    all.push_back(beside);
+    for (int i = 0; i < static_cast<int>(SkyLinkManager::HitCapacity); ++i) {
+        scenery({20.f + 0.01f * static_cast<float>(i), 0.f, 0.f});
+    }
+    all.push_back(At({20.5f, 0.f, 0.f}));
+    all.push_back(At({40.5f, 0.f, 0.f}));
+    for (int i = 0; i < static_cast<int>(SkyLinkManager::HitCapacity); ++i) {
+        scenery({40.f + 0.01f * static_cast<float>(i), 0.f, 0.f});
+    }
+    for (const Vector3 at : {Vector3{0.f, 0.f, 0.f}, {20.f, 0.f, 0.f}, {40.f, 0.f, 0.f}}) {
+        SCOPED_TRACE(at.ToString(1));
+        City::Building* fresh = At(at);
+        const std::vector<const City::Building*> expected = fullSearch(*fresh);
+        manager->CreateLinksFor(*fresh, true);
+        std::vector<const City::Building*> linked;
+        for (const City::Building* other : all) {
+            if (fresh->IsLinkedTo(*other)) {
+                linked.push_back(other);
+            }
+        }
+        std::vector<const City::Building*> sorted = expected;
+        std::sort(sorted.begin(), sorted.end());
+        std::sort(linked.begin(), linked.end());
+        EXPECT_EQ(linked, sorted);
+        all.push_back(fresh);
+    }
+    EXPECT_FALSE(all[2]->IsLinkedTo(*all[5])) << "the collider beside the range sphere is no neighbour";
+    EXPECT_TRUE(all[0]->IsLinkedTo(*all[5]));
+    EXPECT_FALSE(all[3]->IsLinkedTo(*all[6])) << "beyond the slots the crowd fills";
+    EXPECT_TRUE(all[4]->IsLinkedTo(*all[7])) << "seen before the crowd";
 }

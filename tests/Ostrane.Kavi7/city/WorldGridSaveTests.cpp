@@ -219,6 +219,48 @@ TEST(WorldGridSave, CaptureCopiesTheChoices) {
     EXPECT_TRUE(saved.effectPositions.empty());
 }
 
+// The capture writes the save straight from the live city: it must write exactly what going through
+// the save records writes.
+TEST(WorldGridSave, CaptureWritesWhatTheSaveRecordsWrite) {
+    Fakes::CityRig rig("save-direct", 4, 4);
+    rig.Start();
+    auto record = rig.NewBuilding("harbour", {1.f, 0.f, 1.f});
+    record->rotation = Engine::Quaternion::Euler(0.f, -90.f, 0.f);
+    record->heightValue = 1.25f;
+    record->level = 0.5f;
+    record->effectPositions = {{0.25f, 1.f, 0.f}, {-0.5f, 2.f, 0.5f}};
+    record->choices.Set(3, std::string("Brick"));
+    record->choices.Set(std::string("tint"), 0.25f);
+    rig.grid->SpawnBuilding(record, {}, false);
+    rig.grid->SpawnBuilding(rig.NewBuilding("cobble", {3.f, 0.f, 2.f}), {}, false);
+    auto onIt = rig.NewPart("bench", {1.f, 1.f, 1.f}, record.get());
+    onIt->choices.Set(1, true);
+    rig.grid->SpawnPart(onIt, false);
+    rig.grid->SpawnPart(rig.NewPart("lamp", {2.f, 0.f, 3.f}), false);
+    rig.grid->AffectCellsAround(rig.Cell(3, 0).position(), 0.3f);
+    ASSERT_FALSE(rig.Cell(3, 0).data().positions.empty());
+
+    Engine::ValueList cells;
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            cells.push_back(City::CellSaveData(rig.Cell(i, j).data()).ToValue());
+        }
+    }
+    Engine::ValueDictionary buildings;
+    for (const auto& [id, entry] : rig.grid->buildings()) {
+        buildings.Set(id.ToString(), City::BuildingSaveData(*entry->record()).ToValue());
+    }
+    Engine::ValueDictionary parts;
+    for (const auto& [id, entry] : rig.grid->parts()) {
+        parts.Set(id.ToString(), City::PartSaveData(*entry->record()).ToValue());
+    }
+    Engine::ValueDictionary expected;
+    expected.Set(WorldGrid::CellsKey, std::move(cells));
+    expected.Set(WorldGrid::BuildingsKey, std::move(buildings));
+    expected.Set(WorldGrid::PartsKey, std::move(parts));
+    EXPECT_TRUE(rig.grid->CaptureState() == Engine::Value(std::move(expected)));
+}
+
 TEST(WorldGridSave, ABuildingKeepsItsVariantAndOldSavesStillLoad) {
     Engine::Value saved;
     std::string id;
@@ -459,4 +501,166 @@ TEST(WorldGridSave, TheShippedCityWithHeightsAndLinksComesBackTheSame) {
     EXPECT_EQ(after.cells, before.cells);
     EXPECT_EQ(after.links, before.links);
     EXPECT_EQ(Shown(*fresh.grid), shownBefore);
+}
+
+namespace {
+
+// Every cell down to its markers, as the brush, the hover display and the city's counts read them.
+std::vector<std::string> CellDetails(WorldGrid& grid) {
+    std::vector<std::string> details;
+    const Engine::Vector2Int size = grid.cellGrid().Size();
+    for (int i = 0; i < size.x; ++i) {
+        for (int j = 0; j < size.y; ++j) {
+            const City::GridCell& cell = *grid.cellGrid().Get(i, j);
+            std::ostringstream out;
+            out << cell.variantId() << " turned " << Text(cell.variantInstance()->transform().localEulerAngles())
+                << " level " << cell.value() << " saturated " << grid.IsSaturated(cell) << " filled "
+                << grid.IsFilled(cell) << " influences";
+            for (const auto& [source, influence] : cell.influences()) {
+                out << " " << source << ":" << influence.key << "=" << influence.weight;
+            }
+            out << " markers";
+            for (const auto& entry : cell.variant()->markers()) {
+                const City::CellMarker& marker = *entry.get();
+                out << " " << marker.taken() << marker.valid() << marker.gameObject().activeSelf()
+                    << Text(marker.transform().localScale());
+            }
+            out << " kept " << cell.data().positions.size();
+            details.push_back(out.str());
+        }
+    }
+    return details;
+}
+
+// How the grid restored a city before it refreshed the cells once at the end: each record through the
+// grid's own spawning, one at a time, as loading, each building refreshing its cells as it comes.
+void RestoreOneByOne(WorldGrid& grid, const Engine::Value& state) {
+    const Engine::ValueDictionary& entries = state.AsDictionary();
+    for (const Engine::Value& item : entries.At(WorldGrid::CellsKey).AsList()) {
+        const City::CellSaveData data = City::CellSaveData::FromValue(item);
+        grid.cellGrid().Get(data.x, data.y)->SetData(data.ToRuntime());
+    }
+    for (const auto& [id, item] : entries.At(WorldGrid::BuildingsKey).AsDictionary()) {
+        std::shared_ptr<City::BuildingRecord> record = City::BuildingSaveData::FromValue(item).ToRuntime(grid);
+        record->restored = true;
+        grid.SpawnBuilding(record, {}, true);
+    }
+    for (const auto& [id, item] : entries.At(WorldGrid::PartsKey).AsDictionary()) {
+        grid.SpawnPart(City::PartSaveData::FromValue(item).ToRuntime(grid.catalog()), true);
+    }
+}
+
+struct RestoredView {
+    CitySnapshot city;
+    std::vector<std::string> cells;
+    std::string shown;
+    int saturated = 0;
+    int filled = 0;
+};
+
+RestoredView ViewOf(WorldGrid& grid) {
+    Engine::Lifecycle::FlushDestroys();
+    return {Snapshot(grid), CellDetails(grid), Shown(grid), grid.SaturatedCellCount(), grid.FilledCellCount()};
+}
+
+void ExpectSame(const RestoredView& restored, const RestoredView& reference) {
+    EXPECT_EQ(restored.city.buildings, reference.city.buildings);
+    EXPECT_EQ(restored.city.parts, reference.city.parts);
+    EXPECT_EQ(restored.city.cells, reference.city.cells);
+    EXPECT_EQ(restored.city.links, reference.city.links);
+    EXPECT_EQ(restored.shown, reference.shown);
+    EXPECT_EQ(restored.saturated, reference.saturated);
+    EXPECT_EQ(restored.filled, reference.filled);
+    ASSERT_EQ(restored.cells.size(), reference.cells.size());
+    for (size_t i = 0; i < restored.cells.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(restored.cells[i], reference.cells[i]);
+    }
+}
+
+} // namespace
+
+// A dense shipped city, painted all over before its buildings stood on the paint, raised to several
+// heights: restoring it gives, cell by cell and marker by marker, the city that placing its saved
+// records one by one gives.
+TEST(WorldGridSave, RestoringRefreshesEachCellOnceIntoTheCityPlacingOneByOneGives) {
+    Engine::Value saved;
+    {
+        ShippedCity city;
+        for (int i = 1; i < 15; ++i) {
+            for (int j = 1; j < 15; j += 2) {
+                city.grid->AffectCellsAround(city.grid->cellGrid().Get(i, j)->position(), 0.5f);
+            }
+        }
+        const char* tables[][2] = {{"meadow", "meadow_mill"}, {"harbour", "harbour_warehouse"}};
+        int placed = 0;
+        for (float x = 2.f; x < 14.f; x += 2.5f) {
+            for (float z = 2.f; z < 14.f; z += 3.f) {
+                const auto& [style, table] = tables[placed % 2];
+                auto record = city.Place(style, table, {x + 0.3f * static_cast<float>(placed % 3), 0.f, z});
+                city.grid->SetBuildingHeight(record->id, static_cast<float>(placed % 4), true);
+                ++placed;
+            }
+        }
+        auto bench = std::make_shared<City::PlacedItemRecord>(
+            Engine::Vector3{4.f, 0.f, 9.f}, Engine::Quaternion::identity, city.catalog->GetItem("bench"));
+        city.grid->SpawnPart(bench, false);
+        saved = ThroughAFile(city.grid->CaptureState());
+    }
+    RestoredView reference;
+    {
+        ShippedCity city;
+        RestoreOneByOne(*city.grid, saved);
+        reference = ViewOf(*city.grid);
+    }
+    ShippedCity fresh;
+    Engine::LogCapture log;
+    fresh.grid->RestoreState(saved, 1);
+    EXPECT_EQ(log.Count(Engine::LogType::Error), 0u);
+    const RestoredView restored = ViewOf(*fresh.grid);
+    ExpectSame(restored, reference);
+    EXPECT_GT(restored.filled, 0);
+    EXPECT_GT(restored.saturated, 0);
+}
+
+// The same with variants whose markers need a building, need free ground or always pass, swapped by
+// style and by level as the buildings come.
+TEST(WorldGridSave, RestoringRefreshesEachCellOnceWhateverTheMarkersTestFor) {
+    const City::AreaInfluence::Settings influence{.strength = 0.7f, .radius = 2.5f, .levelFactor = 0.4f};
+    Engine::Value saved;
+    {
+        Fakes::CityRig rig("save-once", 8, 8);
+        rig.buildingOptions.influence = influence;
+        rig.Start("Once");
+        for (int i = 0; i < 8; ++i) {
+            for (int j = 0; j < 8; ++j) {
+                rig.grid->AffectCellsAround(rig.Cell(i, j).position(), 0.3f);
+            }
+        }
+        const char* styles[] = {"harbour", "cobble", "meadow"};
+        int placed = 0;
+        for (float x = 1.f; x < 7.f; x += 1.7f) {
+            for (float z = 1.f; z < 7.f; z += 2.1f) {
+                auto record = rig.NewBuilding(styles[placed % 3], {x, 0.f, z});
+                record->level = 0.3f * static_cast<float>(placed % 4);
+                rig.grid->SpawnBuilding(record, {}, false);
+                ++placed;
+            }
+        }
+        rig.grid->AffectCellsAround(rig.Cell(3, 3).position(), 0.6f);
+        saved = ThroughAFile(rig.grid->CaptureState());
+    }
+    RestoredView reference;
+    {
+        Fakes::CityRig rig("save-once-reference", 8, 8);
+        rig.buildingOptions.influence = influence;
+        rig.Start("Once");
+        RestoreOneByOne(*rig.grid, saved);
+        reference = ViewOf(*rig.grid);
+    }
+    Fakes::CityRig fresh("save-once-fresh", 8, 8);
+    fresh.buildingOptions.influence = influence;
+    fresh.Start("Once");
+    fresh.grid->RestoreState(saved, 1);
+    ExpectSame(ViewOf(*fresh.grid), reference);
 }

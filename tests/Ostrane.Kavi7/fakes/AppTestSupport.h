@@ -44,7 +44,9 @@ public:
         folders.emplace_back(path);
         return true;
     }
-    std::optional<std::string> OpenImageFile() override { return chosenFile; }
+    Engine::Task<std::optional<std::string>> OpenImageFile() override {
+        return Engine::Task<std::optional<std::string>>::FromResult(chosenFile);
+    }
 
     std::vector<std::string> urls;
     std::vector<std::string> folders;

@@ -146,7 +146,13 @@ public:
     std::optional<std::string> chosenFile;
     std::string versionLabel = "0.1.0";
     std::vector<int> frameRateIndices; // every SetFrameRateIndex, in order
-    std::optional<std::string> OpenFileDialog() override { return chosenFile; }
+    Engine::Task<std::optional<std::string>> OpenFileDialog() override {
+        ++dialogsOpened;
+        return pendingDialog ? pendingDialog() : Engine::Task<std::optional<std::string>>::FromResult(chosenFile);
+    }
+    int dialogsOpened = 0;
+    // When set, the dialog's task comes from it (a test that keeps the dialog open).
+    std::function<Engine::Task<std::optional<std::string>>()> pendingDialog;
 
     void Quit() override {}
     void QuitImmediately() override {}

@@ -122,6 +122,10 @@ public:
             materials.push_back(made);
             settings.materialEntries.push_back({.index = index++, .material = made, .ratio = ratio});
         }
+        settings.materialTemplates.push_back(
+            {.index = -1,
+             .material = std::make_shared<Engine::Material>(Engine::Shader::Find("Unlit/Texture")),
+             .ratio = {16, 9}});
         world.UseContentSettings(settings);
         LoadUnlockContent(content, world);
         world.bus.DeclareSignal<App::ToastTextSignal>();

@@ -305,6 +305,90 @@ TEST_F(PhysicsQueries, OverlapSphereMeetsTurnedAndScaledShapes) {
     }
 }
 
+// The two halves of OverlapSphere put together must answer as it does, whatever the shapes, filters and
+// sphere: the candidates hold every collider it finds, in its order, and the exact test keeps just those.
+TEST_F(PhysicsQueries, CandidatesTestedExactlyAreWhatOverlapSphereFinds) {
+    GameObject& turned = Place("turned box", Vector3::zero, Quaternion::Euler(0, 45, 0), {1, 1, 2});
+    turned.AddComponent<BoxCollider>()->SetSize({1, 1, 4});
+    MeshAt("stretched mesh", Cube(), {6, 0, 0}, {4, 1, 1});
+    MeshAt("floor mesh", Floor(), {0, 0, 6});
+    Sphere("ball", {6, 0.5f, 6}, 0.5f);
+    Box("trigger", {3, 0, 3}).SetIsTrigger(true);
+    Box("ignored layer", {3, 0, -3}).gameObject().SetLayer(2);
+    Box("disabled", {-3, 0, 3}).SetEnabled(false);
+    Box("big ground", {0, -1, 0}, {20, 1, 20});
+    struct Filter {
+        int mask;
+        QueryTriggerInteraction triggers;
+    };
+    const Filter filters[] = {{Physics::AllLayers, QueryTriggerInteraction::UseGlobal},
+                              {Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore},
+                              {1, QueryTriggerInteraction::Collide}};
+    int strictSupersets = 0;
+    for (const Filter filter : filters) {
+        for (float x = -4.f; x <= 9.f; x += 0.75f) {
+            for (float z = -4.f; z <= 9.f; z += 0.75f) {
+                for (const float y : {-0.45f, 0.f, 0.6f}) {
+                    for (const float radius : {0.f, 0.15f, 0.6f}) {
+                        const Vector3 center{x, y, z};
+                        SCOPED_TRACE(testing::Message()
+                                     << center.ToString(2) << " r " << radius << " mask " << filter.mask);
+                        const std::vector<Ref<Collider>> found =
+                            Physics::OverlapSphere(center, radius, filter.mask, filter.triggers);
+                        std::vector<Ref<Collider>> candidates(16);
+                        const int count = Physics::OverlapSphereCandidatesNonAlloc(center, radius, candidates,
+                                                                                   filter.mask, filter.triggers);
+                        ASSERT_LE(count, 16);
+                        candidates.resize(static_cast<size_t>(count));
+                        std::vector<Ref<Collider>> touching;
+                        for (const Ref<Collider>& candidate : candidates) {
+                            if (Physics::ColliderTouchesSphere(*candidate, center, radius)) {
+                                touching.push_back(candidate);
+                            }
+                        }
+                        EXPECT_EQ(Names(touching), Names(found));
+                        strictSupersets += candidates.size() > found.size() ? 1 : 0;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(strictSupersets, 0) << "some spheres meet a collider's bounds but not its shape";
+}
+
+TEST_F(PhysicsQueries, CandidateQueriesCountBeyondTheArrayAndSkipWhatQueriesNeverFind) {
+    for (int i = 0; i < 6; ++i) {
+        Box("box " + std::to_string(i), {0.1f * static_cast<float>(i), 0, 0});
+    }
+    BoxCollider& disabled = Box("disabled", Vector3::zero);
+    disabled.SetEnabled(false);
+    GameObject& parent = Place("parent", Vector3::zero);
+    GameObject& child = *GameObject::Create("inactive", &parent.transform());
+    BoxCollider& inactive = *child.AddComponent<BoxCollider>();
+    parent.SetActive(false);
+    BoxCollider& far = Box("far", {50, 0, 0});
+
+    std::vector<Ref<Collider>> slots(4);
+    ASSERT_EQ(Physics::OverlapSphereCandidatesNonAlloc(Vector3::zero, 1.f, slots), 6);
+    EXPECT_EQ(Names(slots), (std::vector<std::string>{"box 0", "box 1", "box 2", "box 3"})) << "oldest first";
+    std::vector<Ref<Collider>> none;
+    EXPECT_EQ(Physics::OverlapSphereCandidatesNonAlloc(Vector3::zero, 1.f, none), 6);
+
+    EXPECT_FALSE(Physics::ColliderTouchesSphere(disabled, Vector3::zero, 1.f));
+    EXPECT_FALSE(Physics::ColliderTouchesSphere(inactive, Vector3::zero, 1.f));
+    EXPECT_FALSE(Physics::ColliderTouchesSphere(far, Vector3::zero, 1.f));
+    EXPECT_TRUE(Physics::ColliderTouchesSphere(far, {49.f, 0, 0}, 0.6f));
+    for (const auto& [center, radius] : {std::pair{Vector3{NaN, 0, 0}, 1.f},
+                                         {Vector3{0, Inf, 0}, 1.f},
+                                         {Vector3::zero, -1.f},
+                                         {Vector3::zero, NaN},
+                                         {Vector3::zero, Inf}}) {
+        SCOPED_TRACE(radius);
+        EXPECT_EQ(Physics::OverlapSphereCandidatesNonAlloc(center, radius, slots), 0);
+        EXPECT_FALSE(Physics::ColliderTouchesSphere(*slots[0], center, radius));
+    }
+}
+
 TEST_F(PhysicsQueries, HitTransformIsTheRigidbodysWhenThereIsOne) {
     GameObject& vehicle = Place("vehicle", {0, 0, 10});
     vehicle.AddComponent<Rigidbody>();

@@ -244,15 +244,21 @@ TEST_F(TransformTest, WorldRotationFollowsAncestorChangesWhateverWasReadBefore) 
         Transform& root = Make("root");
         Transform& mid = Make("mid", &root);
         Transform& leaf = Make("leaf", &mid);
-        mid.SetLocalRotation(Quaternion::Euler(0, 90, 0));
-        leaf.SetLocalRotation(Quaternion::Euler(30, 0, 0));
+        mid.SetLocalRotation(Quaternion::Euler(7.5f, 83.25f, -11.75f));
+        leaf.SetLocalRotation(Quaternion::Euler(31.7f, -4.2f, 66.6f));
         c.before(root, mid, leaf);
-        root.SetLocalRotation(Quaternion::Euler(0, 0, 45));
+        root.SetLocalRotation(Quaternion::Euler(-23.4f, 12.9f, 44.1f));
         mid.SetLocalPosition({1, 0, 0}); // moves only: the rotations below stay as they were
         const Quaternion expected = root.localRotation() * mid.localRotation() * leaf.localRotation();
         ExpectSameRotation(leaf.rotation(), expected);
         ExpectSameRotation(mid.rotation(), root.localRotation() * mid.localRotation());
         ExpectNear(leaf.forward(), expected * Vector3::forward);
+        // Each level is its parent's world rotation times its own, exactly as the quaternion product.
+        for (const Transform* node : {&mid, &leaf}) {
+            const Quaternion product = node->parent()->rotation() * node->localRotation();
+            const Quaternion world = node->rotation();
+            EXPECT_EQ(std::memcmp(&world, &product, sizeof world), 0) << node->name();
+        }
     }
 }
 
