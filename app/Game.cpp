@@ -17,6 +17,7 @@
 #include "app/LaunchSettings.h"
 #include "app/UiTestCanvas.h"
 #include "assets/Prefabs/AudioContent.h"
+#include "assets/Prefabs/GameScene.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSettings.h"
 #include "engine/audio/AudioSource.h"
@@ -32,7 +33,6 @@
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ScreenCapture.h"
-#include "engine/render/TestScene.h"
 #include "engine/runtime/CoroutineScheduler.h"
 #include "engine/runtime/MainThread.h"
 #include "engine/runtime/Time.h"
@@ -129,15 +129,16 @@ std::vector<HookToken> ConnectWindow(Window& window) {
     return hooks;
 }
 
-// The materials of the stand-in scene live as long as it shows.
-std::optional<TestScene>& BootScene() {
-    static std::optional<TestScene> scene;
+// The materials of the game scene live as long as it shows.
+std::optional<Ostrane::Kavi7::Assets::GameScene>& PlayScene() {
+    static std::optional<Ostrane::Kavi7::Assets::GameScene> scene;
     return scene;
 }
 
-void RegisterScenes() {
-    // Scene 0, the boot scene: a lit test scene until the game's own scenes are registered here.
-    SceneManager::RegisterScene("Boot", [](Scene&) { BootScene() = BuildTestScene(); });
+void RegisterScenes(const Ostrane::Kavi7::App::PlatformConfig& platform) {
+    // Scene 0 is the game scene itself until the title and loading screens exist.
+    SceneManager::RegisterScene(platform.gameScene,
+                                [](Scene&) { PlayScene() = Ostrane::Kavi7::Assets::BuildGameScene(); });
 }
 
 // Writes the frame that was just drawn once the game is about to quit (the frame limit, the close
@@ -192,19 +193,24 @@ bool CreateDataFolder(const std::string& path) {
     return true;
 }
 
-void ShutDown() {
-    // Scenes go the normal way (OnDisable, OnDestroy); what is left, the persistent objects, goes silently.
+// Scenes go the normal way (OnDisable, OnDestroy) while the application's services they use still
+// exist; their containers go with them.
+void UnloadScenes() {
     for (Scene* scene : SceneRegistry::LoadedScenes()) {
         SceneRegistry::UnloadScene(*scene);
     }
     Lifecycle::FlushDestroys();
+}
+
+// What is left after the services, the persistent objects, goes silently.
+void ShutDown() {
     AudioSettings::Shutdown();
     CoroutineScheduler::Main().Clear();
     WorkerPool::Shutdown();
     MainThread::Drain();
     MainThread::Clear();
     Lifecycle::ResetAll();
-    BootScene().reset();
+    PlayScene().reset();
 }
 
 } // namespace
@@ -259,19 +265,22 @@ int RunGame(const LaunchOptions& options) {
         auto audio = std::make_unique<Ostrane::Kavi7::Assets::AudioContent>();
         Ostrane::Kavi7::App::GameConfig config;
         config.soundtrack.hubSettings = Ref<Sonquil::AudioHubSettings>(&audio->hubSettings());
+        config.editing = Ostrane::Kavi7::Editing::EditingServicesConfig{};
+        const Ostrane::Kavi7::App::PlatformConfig platform = config.platform;
         ProjectContext::RegisterInstaller(std::make_unique<Ostrane::Kavi7::App::GameInstaller>(std::move(config)));
         DiContainer& services = ProjectContext::Instance().container();
         ApplySettings(services.Resolve<Ostrane::Kavi7::App::IGameSettings>(), options.settings);
-        RegisterScenes();
+        RegisterScenes(platform);
         SceneManager::LoadScene(0);
-        // The boot scene stands in for the title screen until the session flow shows it: the title theme
-        // as the background track and the title chime once. A clip check wants the output to itself.
+        // Until the title screen exists the game opens with its title theme as the background track and
+        // the title chime once. A clip check wants the output to itself.
         if (options.playClipPath.empty()) {
             auto& soundtrack = services.Resolve<Ostrane::Kavi7::Audio::SoundtrackService>();
             soundtrack.SetTrack(&audio->titleTheme());
             soundtrack.PlayOneShot(Ostrane::Kavi7::Assets::AudioContent::TitleChime);
         }
         FrameLoop::Run();
+        UnloadScenes();
         ProjectContext::Reset();
         audio.reset();
         inputLog.reset();
@@ -283,6 +292,7 @@ int RunGame(const LaunchOptions& options) {
         exitCode = *screenshotFailed ? 1 : 0;
     } catch (const std::exception& error) {
         Debug::LogException(error);
+        UnloadScenes();
         ProjectContext::Reset();
         AudioSettings::Shutdown();
         exitCode = 1;

@@ -151,6 +151,9 @@ void GameInstaller::InstallServices(Engine::DiContainer& container) {
     container.DeclareSignal<CatalogKeySignal>().OptionalSubscriber();
     InstallUi(container);
     InstallSoundtrack(container);
+    if (config.editing) {
+        Editing::InstallEditingServices(container, *config.editing);
+    }
     InstallSaves(container);
     InstallLocalisation(container);
     container.BindInterfacesAndSelfTo<SignalService>()

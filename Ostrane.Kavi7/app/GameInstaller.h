@@ -1,9 +1,12 @@
 #pragma once
 
+#include <optional>
+
 #include "Ostrane.Kavi7/app/ApplicationService.h"
 #include "Ostrane.Kavi7/app/LocalisationService.h"
 #include "Ostrane.Kavi7/app/SaveConfig.h"
 #include "Ostrane.Kavi7/audio/SoundtrackService.h"
+#include "Ostrane.Kavi7/editing/EditingServicesInstaller.h"
 #include "engine/di/Installer.h"
 
 namespace Ostrane::Kavi7::App {
@@ -15,6 +18,9 @@ struct GameConfig {
     LocalisationConfig localisation;
     // The audio hub's settings; without them the soundtrack logs and stays silent.
     Audio::SoundtrackServiceConfig soundtrack;
+    // The pointer stack and the hotkeys, with the game's input actions read from the resources. The
+    // game sets it; without it there is no pointer stack (the services' own tests need none).
+    std::optional<Editing::EditingServicesConfig> editing;
 };
 
 // The application-wide bindings: the signal bus with every application signal, the tween engine, and

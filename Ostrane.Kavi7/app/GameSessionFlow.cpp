@@ -6,10 +6,10 @@
 #include "Ostrane.Kavi7/app/ISaveService.h"
 #include "Ostrane.Kavi7/app/ISessionWorld.h"
 #include "Ostrane.Kavi7/camera/IStylePresetService.h"
+#include "Ostrane.Kavi7/editing/IWindowStack.h"
 #include "Ostrane.Kavi7/screens/IOptionsScreen.h"
 #include "Ostrane.Kavi7/screens/ISessionInfo.h"
 #include "Ostrane.Kavi7/screens/IToolbar.h"
-#include "Ostrane.Kavi7/screens/IWindowStack.h"
 #include "engine/core/Debug.h"
 #include "engine/di/DiContainer.h"
 #include "engine/math/Random.h"
@@ -37,7 +37,7 @@ void GameSessionFlow::Inject(Engine::DiContainer& scope) {
     world = &scope.Resolve<ISessionWorld>();
     session = &scope.Resolve<Screens::ISessionInfo>();
     styles = &scope.Resolve<Camera::IStylePresetService>();
-    windows = &scope.Resolve<Screens::IWindowStack>();
+    windows = &scope.Resolve<Editing::IWindowStack>();
     stepFactory = scope.TryResolve<TrackedStepFactory>();
 }
 
@@ -172,7 +172,7 @@ Engine::Coroutine GameSessionFlow::PlayLoopRoutine() {
         if (mode == SessionMode::Menu) {
             SetState(Menu());
         }
-        if (!windows->AnyWindowOpen()) {
+        if (!windows->IsAnyWindowOpen()) {
             steps.Update();
         }
         co_await Engine::NextFrame{};

@@ -33,8 +33,11 @@ namespace Ostrane::Kavi7::Screens {
 class IOptionsScreen;
 class ISessionInfo;
 class IToolbar;
-class IWindowStack;
 } // namespace Ostrane::Kavi7::Screens
+
+namespace Ostrane::Kavi7::Editing {
+class IWindowStack;
+}
 
 namespace Ostrane::Kavi7::App {
 
@@ -140,7 +143,7 @@ private:
     ISessionWorld* world = nullptr;
     Screens::ISessionInfo* session = nullptr;
     Camera::IStylePresetService* styles = nullptr;
-    Screens::IWindowStack* windows = nullptr;
+    Editing::IWindowStack* windows = nullptr;
     const TrackedStepFactory* stepFactory = nullptr;
 
     Engine::Ref<Engine::GameObject> optionsScreen;

@@ -15,8 +15,11 @@ class IOptionStepper;
 
 namespace Ostrane::Kavi7::Screens {
 class ISettingsSlider;
+}
+
+namespace Ostrane::Kavi7::Editing {
 class IWindowStack;
-} // namespace Ostrane::Kavi7::Screens
+}
 
 namespace Ostrane::Kavi7::App {
 
@@ -56,7 +59,7 @@ public:
         SettingsService& settings;
         ILocalisationService& localisation;
         IWindowService& windows;
-        Screens::IWindowStack& windowStack;
+        Editing::IWindowStack& windowStack;
         IApplicationService& application;
         ISaveService& saves;
         // Whether the link button is offered; none hides it.

@@ -36,8 +36,9 @@ struct PointerInteractionControllerConfig {
     Engine::InputActionReference windowServiceAction;   // the menu key
     Engine::InputActionReference saveServiceAction;     // the quick-save key
     bool warpPointerOnStart = false;
-    Engine::Vector2 firstScreenOffset;
-    Engine::Vector2 secondScreenOffset;
+    // The settings menu's camera slider ranges, (min, max).
+    Engine::Vector2 cameraSpeedRange{IWindowStack::StockSpeedRange.first, IWindowStack::StockSpeedRange.second};
+    Engine::Vector2 cameraPointerSpeedRange{IWindowStack::StockSpeedRange.first, IWindowStack::StockSpeedRange.second};
     // Shows an image as the cursor (null: the system cursor). Unset, the engine cursor is used with its
     // hotspot at the image's corner.
     std::function<void(const Engine::Texture2D*)> showCursor;
@@ -67,8 +68,12 @@ public:
 
     // Shows `texture` as the cursor, outside the cursor kinds (it is replaced at the next kind change).
     void SetCursorTexture(const Engine::Texture2D* texture);
-    [[nodiscard]] Engine::Vector2 FirstScreenOffset() const { return config->firstScreenOffset; }
-    [[nodiscard]] Engine::Vector2 SecondScreenOffset() const { return config->secondScreenOffset; }
+    [[nodiscard]] std::pair<float, float> CameraSpeedRange() const override {
+        return {config->cameraSpeedRange.x, config->cameraSpeedRange.y};
+    }
+    [[nodiscard]] std::pair<float, float> CameraPointerSpeedRange() const override {
+        return {config->cameraPointerSpeedRange.x, config->cameraPointerSpeedRange.y};
+    }
 
     [[nodiscard]] Ostran::Core::IInteractable* Current() const { return current; }
     [[nodiscard]] int CoveredCount() const { return static_cast<int>(covered.size()); }

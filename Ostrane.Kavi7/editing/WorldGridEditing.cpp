@@ -64,9 +64,9 @@ PartRecords WorldGridEditing::GetPartRecordsOfBuilding(const Engine::Guid& build
     return Grid().GetPartRecordsOfBuilding(building);
 }
 
-void WorldGridEditing::SetBuildingHeight(const Engine::Guid& building, float, bool) {
+void WorldGridEditing::SetBuildingHeight(const Engine::Guid& building, float value, bool instant) {
     RequireBuilding(building);
-    Engine::Debug::LogWarning("Building " + building.ToString() + " has no height controller; its height stays");
+    Grid().SetBuildingHeight(building, value, instant);
 }
 
 void WorldGridEditing::RotateBuilding(const Engine::Guid& building, float degrees) {

@@ -17,10 +17,9 @@ namespace Ostrane::Kavi7::Editing {
 // calls the commands make without checking throw Engine::NullReferenceException (which the history
 // logs) rather than touch a dead grid.
 //
-// Brush effects on buildings reach their radius effects through the grid (a building without any is
-// logged as an error and skipped). The grid has no height controllers yet: height changes are logged
-// and skipped and the timelapse sees no heights, which is what the city does for buildings without
-// them. Part options reach the components on the part's socket.
+// Heights and the brush's effects on buildings go to the grid, which hands them to the building's
+// height controller and radius effects (logging an error for a building without them). Part options
+// reach the components on the part's socket; the timelapse sees no heights yet.
 class WorldGridEditing final : public ICityEditor, public ICityView, public ITimelapseCity {
 public:
     explicit WorldGridEditing(City::WorldGrid& grid);

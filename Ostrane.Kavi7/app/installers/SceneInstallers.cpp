@@ -1,6 +1,8 @@
 #include "Ostrane.Kavi7/app/installers/SceneInstallers.h"
 
 #include "Ostrane.Kavi7/app/IApplicationService.h"
+#include "Ostrane.Kavi7/camera/StandInStylePresets.h"
+#include "Ostrane.Kavi7/editing/EditingInstaller.h"
 #include "engine/di/DiContainer.h"
 #include "engine/render/post/Volume.h"
 #include "engine/render/post/VolumeProfile.h"
@@ -40,6 +42,11 @@ void GameSceneInstaller::InstallBindings(Engine::DiContainer& container) {
             .AsSingle()
             .NonLazy();
     }
+    // The look presets are not built yet: a scene that binds none keeps the look it was built with.
+    if (!container.HasBinding<Camera::IStylePresetService>()) {
+        container.BindInterfacesAndSelfTo<Camera::StandInStylePresets, Camera::IStylePresetService>().AsSingle();
+    }
+    Editing::InstallEditingBindings(container);
 }
 
 void ToolbarInstaller::InstallBindings(Engine::DiContainer& container) {

@@ -29,8 +29,9 @@ private:
     Engine::Ref<Engine::Volume> created;
 };
 
-// The game scene: the session's settings and the session flow on the scene's root object. The world,
-// toolbar, window stack and look presets it drives are bound by their own installers.
+// The game scene: the session's settings, the session flow on the scene's root object, the look presets
+// (a stand-in unless the scene binds its own first), and the editing history with its command
+// factories. The world, toolbar and window stack it drives are bound by their own installers.
 class GameSceneInstaller final : public Engine::Installer {
 public:
     explicit GameSceneInstaller(SessionFlowSettings settings) : settings(std::move(settings)) {}

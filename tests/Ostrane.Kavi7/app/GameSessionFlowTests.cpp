@@ -8,9 +8,9 @@
 #include "Ostrane.Kavi7/app/GameSessionFlow.h"
 #include "Ostrane.Kavi7/app/ISessionWorld.h"
 #include "Ostrane.Kavi7/camera/IStylePresetService.h"
+#include "Ostrane.Kavi7/editing/IWindowStack.h"
 #include "Ostrane.Kavi7/screens/IOptionsScreen.h"
 #include "Ostrane.Kavi7/screens/IToolbar.h"
-#include "Ostrane.Kavi7/screens/IWindowStack.h"
 #include "engine/core/Debug.h"
 #include "engine/di/DiContainer.h"
 #include "engine/runtime/Time.h"
@@ -18,6 +18,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/signals/SignalBus.h"
 #include "tests/Ostrane.Kavi7/fakes/FakeServices.h"
+#include "tests/Ostrane.Kavi7/fakes/FakeWindowStack.h"
 #include "tests/Ostrane.Kavi7/fakes/SaveTestSupport.h"
 #include "tests/engine/runtime/RuntimeFixture.h"
 
@@ -55,13 +56,7 @@ public:
     std::vector<std::string> calls;
 };
 
-class FakeWindowStack final : public Screens::IWindowStack {
-public:
-    bool AnyWindowOpen() const override { return open; }
-    std::pair<float, float> CameraSpeedRange() const override { return {0.5f, 2.f}; }
-    std::pair<float, float> CameraPointerSpeedRange() const override { return {0.5f, 2.f}; }
-    bool open = false;
-};
+using Fakes::FakeWindowStack;
 
 class FakeStyles final : public Camera::IStylePresetService {
 public:
@@ -99,7 +94,7 @@ protected:
         container.Bind<ISessionWorld>().FromInstance(world);
         container.Bind<Screens::ISessionInfo>().FromInstance(session);
         container.Bind<Camera::IStylePresetService>().FromInstance(styles);
-        container.Bind<Screens::IWindowStack>().FromInstance(windows);
+        container.Bind<Editing::IWindowStack>().FromInstance(windows);
         container.Bind<TrackedStepFactory>().FromInstance(stepFactory);
     }
     void TearDown() override {

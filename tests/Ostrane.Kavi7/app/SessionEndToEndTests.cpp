@@ -13,8 +13,8 @@
 #include "Ostrane.Kavi7/app/installers/SceneInstallers.h"
 #include "Ostrane.Kavi7/camera/IStylePresetService.h"
 #include "Ostrane.Kavi7/city/WorldInstaller.h"
+#include "Ostrane.Kavi7/editing/IWindowStack.h"
 #include "Ostrane.Kavi7/screens/IToolbar.h"
-#include "Ostrane.Kavi7/screens/IWindowStack.h"
 #include "engine/di/DiContainer.h"
 #include "engine/di/ProjectContext.h"
 #include "engine/di/SceneContext.h"
@@ -25,6 +25,7 @@
 #include "engine/scene/Destroy.h"
 #include "engine/scene/GameObject.h"
 #include "tests/Ostrane.Kavi7/fakes/CityRig.h"
+#include "tests/Ostrane.Kavi7/fakes/FakeWindowStack.h"
 #include "tests/engine/runtime/RuntimeFixture.h"
 
 namespace Ostrane::Kavi7::App {
@@ -91,12 +92,7 @@ public:
     void Show(bool) override {}
     void Hide(bool) override {}
 };
-class NoWindows final : public Screens::IWindowStack {
-public:
-    bool AnyWindowOpen() const override { return false; }
-    std::pair<float, float> CameraSpeedRange() const override { return {0.5f, 2.f}; }
-    std::pair<float, float> CameraPointerSpeedRange() const override { return {0.5f, 2.f}; }
-};
+using NoWindows = Fakes::FakeWindowStack;
 class PlainStyles final : public Camera::IStylePresetService {
 public:
     std::string Key() const override { return "styles"; }
@@ -112,7 +108,7 @@ public:
     void InstallBindings(Engine::DiContainer& container) override {
         container.Bind<ISessionWorld>().FromInstance(*world);
         container.Bind<Screens::IToolbar>().FromInstance(toolbar);
-        container.Bind<Screens::IWindowStack>().FromInstance(windows);
+        container.Bind<Editing::IWindowStack>().FromInstance(windows);
         container.Bind<Camera::IStylePresetService>().FromInstance(styles);
     }
 
@@ -207,7 +203,7 @@ class ScreenStandInsInstaller final : public Engine::Installer {
 public:
     void InstallBindings(Engine::DiContainer& container) override {
         container.Bind<Screens::IToolbar>().FromInstance(toolbar);
-        container.Bind<Screens::IWindowStack>().FromInstance(windows);
+        container.Bind<Editing::IWindowStack>().FromInstance(windows);
         container.Bind<Camera::IStylePresetService>().FromInstance(styles);
     }
 

@@ -7,8 +7,8 @@
 #include "Ostrane.Kavi7/app/GameSettings.h"
 #include "Ostrane.Kavi7/app/SettingsMenu.h"
 #include "Ostrane.Kavi7/app/SettingsService.h"
+#include "Ostrane.Kavi7/editing/IWindowStack.h"
 #include "Ostrane.Kavi7/screens/ISettingsSlider.h"
-#include "Ostrane.Kavi7/screens/IWindowStack.h"
 #include "Ostrane.Kavi7/ui/IOptionStepper.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/loop/Application.h"
@@ -17,6 +17,7 @@
 #include "engine/render/Screen.h"
 #include "tests/Ostrane.Kavi7/fakes/AppTestSupport.h"
 #include "tests/Ostrane.Kavi7/fakes/FakeServices.h"
+#include "tests/Ostrane.Kavi7/fakes/FakeWindowStack.h"
 #include "tests/Ostrane.Kavi7/fakes/SaveTestSupport.h"
 #include "tests/Ostrane.Kavi7/fakes/SettingsWidgets.h"
 
@@ -28,11 +29,14 @@ using Fakes::Locales;
 using Fakes::Slider;
 using Fakes::Stepper;
 
-class Stack final : public Screens::IWindowStack {
-public:
-    bool AnyWindowOpen() const override { return false; }
-    std::pair<float, float> CameraSpeedRange() const override { return {0.5f, 3.f}; }
-    std::pair<float, float> CameraPointerSpeedRange() const override { return {0.25f, 2.f}; }
+// The settings menu takes its camera slider ranges from the window stack.
+struct Stack {
+    Stack() {
+        windows.speedRange = {0.5f, 3.f};
+        windows.pointerSpeedRange = {0.25f, 2.f};
+    }
+    operator Editing::IWindowStack&() { return windows; }
+    Fakes::FakeWindowStack windows;
 };
 
 class SettingsMenuTest : public Testing::TempFolderTest {

@@ -72,7 +72,8 @@ TEST_F(WorldGridEditingTest, EditsReachTheRegistryAndUnknownIdsFailAsThere) {
     EXPECT_THROW((void)city.GetPart(unknown), Engine::KeyNotFoundException);
 }
 
-TEST_F(WorldGridEditingTest, WhatTheCityCannotDoYetIsLoggedAndSkipped) {
+// The rig's buildings have no height controller and no radius effects: the grid says so for each call.
+TEST_F(WorldGridEditingTest, WhatABuildingLacksIsLoggedAndSkipped) {
     const auto house = rig.NewBuilding("meadow", {3, 0, 3});
     city.SpawnBuilding(house, nullptr, false);
     const auto part = rig.NewPart("bench", {3, 0, 3}, house.get());
@@ -81,8 +82,8 @@ TEST_F(WorldGridEditingTest, WhatTheCityCannotDoYetIsLoggedAndSkipped) {
     city.SetBuildingHeight(house->id, 2.0f, true);
     const std::vector<Engine::Vector3> points{{3, 0, 3}};
     city.ApplyEffectAtPositions(house->id, points, 1.0f, 1.0f);
-    EXPECT_EQ(capture.Count(Engine::LogType::Warning), 1u);
-    EXPECT_EQ(capture.Count(Engine::LogType::Error), 1u);
+    EXPECT_EQ(capture.Count(Engine::LogType::Error), 2u);
+    EXPECT_EQ(house->heightValue, 0.0f);
     EXPECT_FALSE(city.GetPart(part->id).SetRotation(90.0f));
     EXPECT_EQ(city.BuildingHeights(), (std::vector<IBuildingHeight*>{nullptr}));
 }

@@ -1,0 +1,369 @@
+// The game scene as the executable opens it, built through the real composition root and the scene's
+// installers, driven by scripted input frame by frame.
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Ostrane.Kavi7/app/GameInstaller.h"
+#include "Ostrane.Kavi7/app/GameSessionFlow.h"
+#include "Ostrane.Kavi7/app/IStatsTracker.h"
+#include "Ostrane.Kavi7/camera/NoiseWobbleMarker.h"
+#include "Ostrane.Kavi7/city/Building.h"
+#include "Ostrane.Kavi7/city/BuildingRecord.h"
+#include "Ostrane.Kavi7/city/CitySaveRecords.h"
+#include "Ostrane.Kavi7/city/MeshBoundsHelper.h"
+#include "Ostrane.Kavi7/city/PrefabCatalog.h"
+#include "Ostrane.Kavi7/city/SkyLinkManager.h"
+#include "Ostrane.Kavi7/city/WorldGrid.h"
+#include "Ostrane.Kavi7/city/WorldInstaller.h"
+#include "Ostrane.Kavi7/editing/BuildingCommands.h"
+#include "Ostrane.Kavi7/editing/CommandHistory.h"
+#include "Ostrane.Kavi7/editing/ICityEditor.h"
+#include "Ostrane.Kavi7/editing/InteractionController.h"
+#include "Ostrane.Kavi7/editing/PointerInteractionController.h"
+#include "assets/Prefabs/GameScene.h"
+#include "engine/di/DiContainer.h"
+#include "engine/di/ProjectContext.h"
+#include "engine/di/SceneContext.h"
+#include "engine/input/Key.h"
+#include "engine/input/VirtualInput.h"
+#include "engine/io/PlayerPrefs.h"
+#include "engine/loop/Application.h"
+#include "engine/math/Quaternion.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SceneRegistry.h"
+#include "engine/scene/Transform.h"
+#include "engine/tween/TweenManager.h"
+#include "tests/Ostrane.Kavi7/fakes/EditingFakes.h"
+
+namespace Ostrane::Kavi7::Assets {
+namespace {
+
+using Engine::Value;
+using Engine::Vector3;
+
+class GameSceneTest : public Fakes::EditingInputTest {
+protected:
+    static constexpr Engine::Vector2 GridSize{12.f, 12.f};
+
+    void SetUp() override {
+        EditingInputTest::SetUp();
+        folder = std::filesystem::temp_directory_path() / ("kavi7-game-scene-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        Engine::PlayerPrefs::SetFilePath((folder / "prefs.dat").string());
+        Engine::Application::SetPersistentDataPath((folder / "data").string());
+        Engine::Application::SetDataPath(KAVI7_SOURCE_DIR "/assets");
+        previousRoot = Engine::Resources::root();
+        Engine::Resources::SetRoot(KAVI7_SOURCE_DIR "/assets/Resources");
+        device = Engine::RenderDevice::Boot(Engine::RenderBackend::Null);
+        App::GameConfig config;
+        config.editing = Editing::EditingServicesConfig{};
+        Engine::ProjectContext::Reset();
+        Engine::ProjectContext::RegisterInstaller(std::make_unique<App::GameInstaller>(std::move(config)));
+        (void)Engine::ProjectContext::Instance();
+        scene = BuildGameScene(GameSceneOptions{GridSize});
+        Frames(2);
+    }
+    void TearDown() override {
+        for (Engine::Scene* loaded : Engine::SceneRegistry::LoadedScenes()) {
+            Engine::SceneRegistry::UnloadScene(*loaded);
+        }
+        Engine::ProjectContext::Reset();
+        scene = {};
+        Engine::TweenManager::Clear();
+        device.reset();
+        Engine::Resources::SetRoot(previousRoot);
+        Engine::Application::SetDataPath("");
+        Engine::PlayerPrefs::SetFilePath(Engine::PlayerPrefs::DefaultFilePath());
+        std::filesystem::remove_all(folder);
+        EditingInputTest::TearDown();
+    }
+
+    static void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            Frame();
+        }
+    }
+    // Pressed together in one frame, released together in the next.
+    static void Chord(std::initializer_list<Engine::Key> keys) {
+        for (const Engine::Key key : keys) {
+            Engine::VirtualInput::Press(key);
+        }
+        Frame();
+        for (const Engine::Key key : keys) {
+            Engine::VirtualInput::Release(key);
+        }
+        Frame();
+    }
+
+    Engine::DiContainer& Scene() const { return scene.context->container(); }
+    static Engine::DiContainer& Project() { return Engine::ProjectContext::Instance().container(); }
+    City::WorldGrid& Grid() const { return *scene.grid; }
+    Editing::CommandHistory& History() const { return Scene().Resolve<Editing::CommandHistory>(); }
+
+    // A building of the default style at the cell, placed as the placement tool places one.
+    std::shared_ptr<City::BuildingRecord> Place(Vector3 cell) const {
+        City::SelectorChoice choice = Grid().CreateSelectorById(Engine::Guid::NewGuid(), "meadow", "");
+        auto record = std::make_shared<City::BuildingRecord>(cell, Engine::Quaternion::identity,
+                                                             std::move(choice.selector), choice.definitionId);
+        History().Execute(Scene().Resolve<Editing::PlaceBuildingCommand::Factory>().Create(record));
+        return record;
+    }
+
+    // --- The player's hand -------------------------------------------------------------------------
+    Engine::Vector2 ScreenOf(Vector3 world) const {
+        const Vector3 screen = scene.camera->WorldToScreenPoint(world);
+        return {screen.x, screen.y};
+    }
+    static void PointAt(Engine::Vector2 screen) {
+        Engine::VirtualInput::MoveMouseTo(screen);
+        Frame();
+    }
+    void PointAt(Vector3 world) const { PointAt(ScreenOf(world)); }
+    // Presses at the first point, moves through the others a frame each, and releases at the last.
+    static void Drag(const std::vector<Engine::Vector2>& points) {
+        PointAt(points.front());
+        Engine::VirtualInput::Press(Engine::MouseButtonId::Left);
+        Frame();
+        for (const Engine::Vector2 point : points) {
+            PointAt(point);
+        }
+        Engine::VirtualInput::Release(Engine::MouseButtonId::Left);
+        Frame();
+    }
+    void Stroke(std::initializer_list<Vector3> points) const {
+        std::vector<Engine::Vector2> screen;
+        for (const Vector3 point : points) {
+            screen.push_back(ScreenOf(point));
+        }
+        Drag(screen);
+    }
+    // A point on the building's side that faces the camera, at a share of its height.
+    Vector3 OnBuilding(const City::BuildingRecord& record, float heightShare) const {
+        const City::Building* building = Grid().FindBuilding(record.id);
+        const Engine::Bounds box = building->GetComponent<City::MeshBoundsHelper>()->GetColliderBounds();
+        return {box.center.x, box.min().y + box.size().y * heightShare, box.min().z + 0.01f};
+    }
+    std::shared_ptr<City::BuildingRecord> PickAndPlace(Vector3 cell) const {
+        City::SelectorChoice choice = Grid().CreateSelectorById(Engine::Guid::NewGuid(), "meadow", "");
+        auto record = std::make_shared<City::BuildingRecord>(Vector3{}, Engine::Quaternion::identity,
+                                                             std::move(choice.selector), choice.definitionId);
+        scene.controller->BeginPlacement(record);
+        ClickAt(cell);
+        PointAway();
+        return record;
+    }
+    void ClickAt(Vector3 world) const { Stroke({world}); }
+    // Leaves the tool under the pointer (a corner of the sky), so the next mode's tool starts afresh.
+    static void PointAway() {
+        PointAt(Engine::Vector2{2.f, 2.f});
+        Frame();
+    }
+    void SetMode(int mode) const {
+        PointAway();
+        scene.controller->SetEditMode(mode);
+    }
+
+    std::filesystem::path folder;
+    std::string previousRoot;
+    std::unique_ptr<Engine::RenderDevice> device;
+    GameScene scene;
+};
+
+// A cell keeps its taken markers in the order they were taken; a stroke undone and redone may take them
+// in another order, which is the same painting.
+std::vector<std::tuple<float, float, float>> TakenMarkers(const Value& cell) {
+    std::vector<std::tuple<float, float, float>> taken;
+    for (const auto& p : City::CellSaveData::FromValue(cell).positions) {
+        taken.emplace_back(p.x, p.y, p.z);
+    }
+    std::sort(taken.begin(), taken.end());
+    return taken;
+}
+
+// The city's save entry, section by section and entry by entry, so a difference names its record.
+void ExpectSameCity(const Value& expected, const Value& actual) {
+    for (const char* section : {City::WorldGrid::CellsKey, City::WorldGrid::BuildingsKey, City::WorldGrid::PartsKey}) {
+        SCOPED_TRACE(section);
+        const Value& a = expected.AsDictionary().At(section);
+        const Value& b = actual.AsDictionary().At(section);
+        if (a.kind() == Engine::ValueKind::List) {
+            ASSERT_EQ(a.AsList().size(), b.AsList().size());
+            for (size_t i = 0; i < a.AsList().size(); ++i) {
+                EXPECT_EQ(TakenMarkers(a.AsList()[i]), TakenMarkers(b.AsList()[i])) << "cell " << i;
+            }
+            continue;
+        }
+        ASSERT_EQ(a.AsDictionary().size(), b.AsDictionary().size());
+        for (const auto& [id, record] : a.AsDictionary()) {
+            SCOPED_TRACE(id);
+            const Value* other = b.AsDictionary().Find(id);
+            ASSERT_NE(other, nullptr) << "missing";
+            EXPECT_EQ(record, *other);
+        }
+    }
+}
+
+TEST_F(GameSceneTest, OpensOnTheGridWithTheSessionPlayingAndEditingOnThePointerStack) {
+    EXPECT_EQ(Scene().Resolve<App::GameSessionFlow>().CurrentStateName(), "PlayLoop");
+    ASSERT_TRUE(Grid().initialized());
+    EXPECT_EQ(Grid().references().cellParent->childCount(), static_cast<size_t>(GridSize.x * GridSize.y));
+    EXPECT_EQ(Project().Resolve<Editing::PointerInteractionController>().Current(), scene.controller.get())
+        << "the session put the controller at the bottom of the pointer stack";
+
+    // One instance each, whichever way it is asked for.
+    EXPECT_EQ(&Scene().Resolve<City::WorldGrid>(), scene.grid.get());
+    EXPECT_EQ(&Scene().Resolve<City::SkyLinkManager>(), scene.world->GetComponent<City::SkyLinkManager>());
+    EXPECT_EQ(&Scene().Resolve<Editing::InteractionController>(), scene.controller.get());
+    EXPECT_EQ(&scene.controller->CameraInUse()->gameObject(), &scene.camera->gameObject());
+
+    auto& pool = Scene().Resolve<Camera::NoiseWobbleMarkerPool>();
+    EXPECT_EQ(pool.NumInactive(), City::WorldInstaller::MarkerPoolSize);
+    EXPECT_EQ(pool.NumActive(), 0);
+}
+
+TEST_F(GameSceneTest, TheCameraLooksDownAtTheWholeMap) {
+    const Engine::Camera& camera = *scene.camera;
+    const Vector3 centre = camera.WorldToScreenPoint({(GridSize.x - 1) / 2, 0, (GridSize.y - 1) / 2});
+    EXPECT_NEAR(centre.x, camera.pixelWidth() / 2.f, 1.f);
+    EXPECT_NEAR(centre.y, camera.pixelHeight() / 2.f, 1.f);
+    EXPECT_LT(camera.transform().forward().y, -0.5f) << "from above, at an angle";
+    for (const Vector3 corner :
+         {Vector3{-0.5f, 0, -0.5f}, Vector3{GridSize.x - 0.5f, 0, -0.5f}, Vector3{-0.5f, 0, GridSize.y - 0.5f},
+          Vector3{GridSize.x - 0.5f, 0, GridSize.y - 0.5f}}) {
+        SCOPED_TRACE(corner.x * 100 + corner.z);
+        const Vector3 screen = camera.WorldToScreenPoint(corner);
+        EXPECT_GT(screen.z, 0.f) << "in front of the camera";
+        EXPECT_GE(screen.x, 0.f);
+        EXPECT_LE(screen.x, static_cast<float>(camera.pixelWidth()));
+        EXPECT_GE(screen.y, 0.f);
+        EXPECT_LE(screen.y, static_cast<float>(camera.pixelHeight()));
+    }
+}
+
+TEST_F(GameSceneTest, TheUndoAndRedoKeysStepThroughTheScenesHistory) {
+    const Value empty = Grid().CaptureState();
+    Place({3, 0, 3});
+    Frame();
+    const Value placed = Grid().CaptureState();
+    ASSERT_EQ(Grid().buildings().Count(), 1);
+
+    Chord({Engine::Key::LeftCtrl, Engine::Key::Z});
+    EXPECT_EQ(Grid().buildings().Count(), 0);
+    ExpectSameCity(empty, Grid().CaptureState());
+
+    Chord({Engine::Key::LeftCtrl, Engine::Key::Y});
+    EXPECT_EQ(Grid().buildings().Count(), 1);
+    ExpectSameCity(placed, Grid().CaptureState());
+}
+
+} // namespace
+} // namespace Ostrane::Kavi7::Assets
+
+namespace Ostrane::Kavi7::Assets {
+namespace {
+
+// The player edits the city through the scene's own tools, one step at a time; then undoes every step
+// and redoes every step. After each undo the city is the city before that step, after each redo the
+// city after it, record by record.
+TEST_F(GameSceneTest, EveryEditUndoesAndRedoesToTheSameCity) {
+    scene.controller->SetSnapEnabled(true);
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+    };
+    std::shared_ptr<City::BuildingRecord> edited;
+    std::shared_ptr<City::BuildingRecord> removed;
+    const Engine::Vector2 up{0.f, 120.f};
+    const Engine::Vector2 right{160.f, 0.f};
+    const std::vector<Step> steps = {
+        {"place a building",
+         [&] {
+             edited = PickAndPlace({4, 0, 4});
+         }},
+        {"place another",
+         [&] {
+             removed = PickAndPlace({8, 0, 3});
+         }},
+        {"move",
+         [&] {
+             Stroke({OnBuilding(*edited, 0.05f), {4, 0, 5}, {4, 0, 6}});
+             PointAway();
+         }},
+        {"raise",
+         [&] {
+             const Engine::Vector2 top = ScreenOf(OnBuilding(*edited, 0.99f));
+             Drag({top, top + up * 0.5f, top + up});
+             PointAway();
+         }},
+        {"rotate",
+         [&] {
+             scene.controller->SetSnapEnabled(false);
+             const Engine::Vector2 side = ScreenOf(OnBuilding(*edited, 0.6f));
+             Drag({side, side + right * 0.5f, side + right});
+             PointAway();
+             scene.controller->SetSnapEnabled(true);
+         }},
+        {"remove",
+         [&] {
+             SetMode(Editing::EditMode::Parts);
+             ClickAt(OnBuilding(*removed, 0.5f));
+         }},
+        {"paint",
+         [&] {
+             SetMode(Editing::EditMode::Mode1);
+             Stroke({{7, 0, 7}, {7.5f, 0, 7.5f}, {8, 0, 8}});
+         }},
+        {"erase",
+         [&] {
+             SetMode(Editing::EditMode::Parts);
+             Stroke({{7, 0, 7}, {7.5f, 0, 7.5f}});
+         }},
+        {"place a piece",
+         [&] {
+             SetMode(Editing::EditMode::Mode3);
+             scene.controller->SetSelectedItem(Grid().catalog().GetItem("bench"));
+             ClickAt({2, 0, 8});
+         }},
+        {"place a variant",
+         [&] {
+             SetMode(Editing::EditMode::Mode4);
+             ClickAt({9, 0, 9});
+         }},
+    };
+    std::vector<Value> cities{Grid().CaptureState()};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const int before = History().UndoCount();
+        step.act();
+        ASSERT_EQ(History().UndoCount(), before + 1) << "one command per step";
+        Value after = Grid().CaptureState();
+        EXPECT_NE(after, cities.back()) << "the step changed the city";
+        cities.push_back(std::move(after));
+    }
+    SetMode(Editing::EditMode::Build);
+    for (size_t i = steps.size(); i > 0; --i) {
+        SCOPED_TRACE(std::string("undo ") + steps[i - 1].name);
+        Chord({Engine::Key::LeftCtrl, Engine::Key::Z});
+        ExpectSameCity(cities[i - 1], Grid().CaptureState());
+    }
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(std::string("redo ") + steps[i].name);
+        Chord({Engine::Key::LeftCtrl, Engine::Key::Y});
+        ExpectSameCity(cities[i + 1], Grid().CaptureState());
+    }
+}
+
+} // namespace
+} // namespace Ostrane::Kavi7::Assets
