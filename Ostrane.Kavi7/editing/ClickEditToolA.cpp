@@ -50,17 +50,7 @@ void ClickEditToolA::Init(const Setup& setup) {
     if (auto* shape = disc.get()) {
         discBaseRadius = shape->radius();
     }
-    Engine::Ref<Engine::ShapeRenderer> shape = colourShape;
-    flash.emplace(
-        [shape] {
-            auto* s = shape.get();
-            return s != nullptr ? s->color() : Engine::Color::white;
-        },
-        [shape](Engine::Color colour) {
-            if (auto* s = shape.get()) {
-                s->SetColor(colour);
-            }
-        });
+    flash.emplace(ToolBehaviour::ClickFlash::OnShape(colourShape.get()));
 }
 
 ClickEditToolA::~ClickEditToolA() = default;

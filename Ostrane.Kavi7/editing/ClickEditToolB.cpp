@@ -72,17 +72,7 @@ void ClickEditToolB::Init(const Setup& setup) {
     controller = Engine::Ref<InteractionController>(setup.controller);
     factory = setup.factory;
     cues = setup.cues;
-    Engine::Ref<Engine::ShapeRenderer> shape = colourShape;
-    flash.emplace(
-        [shape] {
-            auto* s = shape.get();
-            return s != nullptr ? s->color() : Engine::Color::white;
-        },
-        [shape](Engine::Color colour) {
-            if (auto* s = shape.get()) {
-                s->SetColor(colour);
-            }
-        });
+    flash.emplace(ToolBehaviour::ClickFlash::OnShape(colourShape.get()));
 }
 
 ClickEditToolB::~ClickEditToolB() = default;

@@ -7,6 +7,7 @@
 #include "engine/math/Plane.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshFilter.h"
+#include "engine/render/effects/ShapeRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/Ease.h"
@@ -49,6 +50,20 @@ void GizmoColour::TweenTo(Engine::Color target) {
     }
     // No ease set: the tween engine's default.
     tween = Engine::TweenManager::To(getter, setter, target, ColourSeconds);
+}
+
+ClickFlash ClickFlash::OnShape(Engine::ShapeRenderer* shape) {
+    Engine::Ref<Engine::ShapeRenderer> target(shape);
+    return ClickFlash(
+        [target] {
+            auto* s = target.get();
+            return s != nullptr ? s->color() : Engine::Color::white;
+        },
+        [target](Engine::Color colour) {
+            if (auto* s = target.get()) {
+                s->SetColor(colour);
+            }
+        });
 }
 
 void ClickFlash::CompletePrevious() {

@@ -14,6 +14,7 @@ namespace Engine {
 class Camera;
 class Mesh;
 class MeshFilter;
+class ShapeRenderer;
 class Transform;
 } // namespace Engine
 
@@ -79,6 +80,8 @@ class ClickFlash {
 public:
     ClickFlash(GizmoColour::Getter getter, GizmoColour::Setter setter)
         : getter(std::move(getter)), setter(std::move(setter)) {}
+    // Flashes the colour of a shape; a shape destroyed first reads as white and takes no colour.
+    static ClickFlash OnShape(Engine::ShapeRenderer* shape);
 
     // Call before the command runs.
     void CompletePrevious();
