@@ -582,10 +582,12 @@ TEST_F(GameSceneExtrasTest, OffersFollowTheCityAndAnAcceptedOfferGoesToThePlacem
     auto& picker = Scene().Resolve<City::SeededDefinitionPicker>();
     EXPECT_EQ(picker.gameObject().name(), App::OfferInstaller::ObjectName);
     EXPECT_EQ(picker.transform().parent(), &scene.context->transform()) << "its own object, under the scene's root";
-    ASSERT_EQ(picker.thresholds().size(), 1u);
     auto& popups = Scene().Resolve<Screens::StandInNotificationPopups>();
 
+    // The picker started before the session named the world; it drew from the world's key.
     Place({2, 0, 2});
+    ASSERT_EQ(picker.thresholds().size(), 1u);
+    EXPECT_EQ(picker.thresholds()[0].second, 2);
     EXPECT_TRUE(picker.entries().empty());
     Place({5, 0, 5});
     ASSERT_EQ(picker.entries().size(), 1u) << "offered at the second building";
