@@ -8,6 +8,7 @@
 #include "Ostrane.Kavi7/camera/ColorFlash.h"
 #include "Ostrane.Kavi7/camera/FixedCameraView.h"
 #include "Ostrane.Kavi7/camera/NoiseWobbleMarker.h"
+#include "Ostrane.Kavi7/city/CameraPreviewRenderer.h"
 #include "Ostrane.Kavi7/city/SkyLinkManager.h"
 #include "Ostrane.Kavi7/city/WorldGrid.h"
 #include "Ostrane.Kavi7/city/WorldInstaller.h"
@@ -34,6 +35,7 @@
 #include "Ostrane.Kavi7/editing/ToolServices.h"
 #include "Ostrane.Kavi7/editing/TrailDrawTool.h"
 #include "Ostrane.Kavi7/editing/VariantPreviewTool.h"
+#include "Ostrane.Kavi7/screens/CanvasTextEntryDialogs.h"
 #include "Ostrane.Kavi7/screens/IWorldAnchoredPopup.h"
 #include "Ostrane.Kavi7/screens/StandInToolbar.h"
 #include "Ostrane.Kavi7/ui/MaterialHighlighter.h"
@@ -65,12 +67,15 @@ using Engine::GameObject;
 using Engine::Vector3;
 
 // The interface the session and the tools drive, until the screens are built: a toolbar that is never
-// shown and never under the pointer, and a part popup that shows nothing.
+// shown and never under the pointer, a part popup that shows nothing, and plain text-entry dialogs.
 class ScreenStandInsInstaller final : public Engine::Installer {
 public:
     void InstallBindings(Engine::DiContainer& container) override {
         container.Bind<Screens::IToolbar, Screens::IToolbarPointer>().To<Screens::StandInToolbar>().AsSingle();
         container.Bind<Screens::IWorldAnchoredPopup>().To<Screens::StandInWorldAnchoredPopup>().AsSingle();
+        container.Bind<Screens::ITextEntryDialogs, Screens::CanvasTextEntryDialogs>()
+            .To<Screens::CanvasTextEntryDialogs>()
+            .AsSingle();
     }
 };
 
@@ -211,6 +216,17 @@ void BuildCamera(GameScene& scene, Engine::Vector2 size) {
     scene.camera = Engine::Ref<Engine::Camera>(camera);
 }
 
+// The build menu's pictures of items without an icon of their own come from a camera of their own, off
+// so that it never draws the city; it looks down at each model from the front, a little from the side.
+std::shared_ptr<City::IItemPreviewRenderer> BuildPreviewCamera(GameScene& scene) {
+    GameObject* object = GameObject::Create("Preview Camera");
+    object->transform().SetRotation(Engine::Quaternion::Euler(25, 35, 0));
+    auto* camera = object->AddComponent<Engine::Camera>();
+    camera->SetEnabled(false);
+    scene.previewCamera = Engine::Ref<Engine::Camera>(camera);
+    return std::make_shared<City::CameraPreviewRenderer>(*camera);
+}
+
 } // namespace
 
 GameScene BuildGameScene(const GameSceneOptions& options) {
@@ -236,14 +252,19 @@ GameScene BuildGameScene(const GameSceneOptions& options) {
     scene.controller = Engine::Ref<Editing::InteractionController>(controller);
     BindInput(*controller);
 
+    City::ContentLoaderSettings content = CityContentSettings();
+    content.previewRenderer = BuildPreviewCamera(scene);
     City::WorldInstallerOptions worldOptions;
     worldOptions.markerPrefab = MarkerPrefab(NewMaterial(scene, "Unlit/Color", Color(1, 1, 1, 1)));
     worldOptions.controllerHost = &editing;
     context->AddInstaller(std::make_unique<App::MainSceneInstaller>());
     context->AddInstaller(
-        std::make_unique<City::WorldInstaller>(world, std::move(references), CityContentSettings(), worldOptions));
+        std::make_unique<City::WorldInstaller>(world, std::move(references), std::move(content), worldOptions));
     context->AddInstaller(std::make_unique<ScreenStandInsInstaller>());
     context->AddInstaller(std::make_unique<App::GameSceneInstaller>(App::SessionFlowSettings{}));
+    context->AddInstaller(std::make_unique<App::OfferInstaller>(options.offers));
+    context->AddInstaller(std::make_unique<App::PropInstaller>(options.props));
+    context->AddInstaller(std::make_unique<App::NotificationInstaller>());
     context->Run();
     FillToolSlots(*controller, context->container(), *GameObject::Create("Tools", &editing.transform()));
     editing.SetActive(true);
