@@ -7,6 +7,7 @@
 #include "Ostrane.Kavi7/editing/IHoverTarget.h"
 #include "Ostrane.Kavi7/editing/PositionCommands.h"
 #include "Ostrane.Kavi7/editing/ToolBehaviour.h"
+#include "Ostrane.Kavi7/editing/ToolServices.h"
 #include "engine/core/Guid.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Color.h"
@@ -31,14 +32,6 @@ namespace Ostrane::Kavi7::Editing {
 
 class Command;
 class InteractionController;
-
-// The services a brush works with. The controller (input actions and history) and the grid are
-// required; the cue player may be null. All belong to the scene the brush lives in.
-struct BrushServices {
-    InteractionController* controller = nullptr;
-    City::WorldGrid* grid = nullptr;
-    App::IAudioCuePlayer* cues = nullptr;
-};
 
 // What both brushes show, authored with the scene. Every reference may be left empty.
 struct BrushLook {
@@ -86,7 +79,9 @@ public:
     [[nodiscard]] const BrushLook& look() const { return brushLook; }
 
 protected:
-    void SetupBrush(const BrushServices& services, BrushLook look);
+    // Of the services, the controller (input actions and history) and the grid are required; the cue
+    // player may be null.
+    void SetupBrush(const ToolServices& services, BrushLook look);
     [[nodiscard]] City::WorldGrid& grid() const;
 
     // The effect of this brush; true when anything changed.

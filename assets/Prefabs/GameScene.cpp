@@ -289,6 +289,7 @@ void FillToolSlots(Editing::InteractionController& controller, Engine::DiContain
     services.windows = &scene.Resolve<IWindowStack>();
     services.cues = cues;
     services.signals = signals;
+    services.grid = Engine::Ref<City::WorldGrid>(grid);
     InputReferences& slots = controller.references;
 
     auto& idle = NewTool<IdleHoverTarget>(tools, "Idle");
@@ -296,18 +297,16 @@ void FillToolSlots(Editing::InteractionController& controller, Engine::DiContain
     slots.noTargetTool = &idle;
 
     auto& placement = NewTool<PlacementMarkerTool>(tools, "Placement Marker");
-    placement.Setup(services, &scene.Resolve<PlaceBuildingCommand::Factory>(), grid,
-                    scene.TryResolve<Screens::IToolbar>());
+    placement.Setup(services, &scene.Resolve<PlaceBuildingCommand::Factory>(), scene.TryResolve<Screens::IToolbar>());
     slots.placementTool = &placement;
 
-    const BrushServices brush{&controller, grid, cues};
     auto newPaintBrush = [&](const char* name) -> TrailDrawTool& {
         auto& paint = NewTool<TrailDrawTool>(tools, name);
-        paint.Setup(brush, scene.Resolve<PaintPositionsCommand::Factory>(), {});
+        paint.Setup(services, scene.Resolve<PaintPositionsCommand::Factory>(), {});
         return paint;
     };
     auto& erase = NewTool<ObjectBrushTool>(tools, "Erase Brush");
-    erase.Setup(brush, scene.Resolve<ErasePositionsCommand::Factory>(), {});
+    erase.Setup(services, scene.Resolve<ErasePositionsCommand::Factory>(), {});
     auto& cursor = NewTool<GridCursorA>(tools, "Grid Cursor");
     cursor.Init({&newPaintBrush("Ground Paint Brush"), &erase, &controller, grid});
     slots.groundTool = &cursor;
@@ -317,11 +316,11 @@ void FillToolSlots(Editing::InteractionController& controller, Engine::DiContain
     slots.partTool = &PartDispatcher(tools, scene, services);
 
     auto& pieces = NewTool<SurfacePieceTool>(tools, "Surface Pieces");
-    pieces.Setup({&controller, grid, &scene.Resolve<PlacePartCommand::Factory>(), signals, cues}, {});
+    pieces.Setup(services, &scene.Resolve<PlacePartCommand::Factory>(), {});
     slots.mode3Tool = &pieces;
 
     auto& variants = NewTool<VariantPreviewTool>(tools, "Variant Preview");
-    variants.Setup({&controller, grid, &scene.Resolve<PlaceBuildingCommand::Factory>(), signals, cues}, {});
+    variants.Setup(services, &scene.Resolve<PlaceBuildingCommand::Factory>(), {});
     slots.mode4Tool = &variants;
 }
 

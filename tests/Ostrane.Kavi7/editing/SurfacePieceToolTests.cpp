@@ -52,7 +52,8 @@ protected:
         settings.previewMesh = Engine::Ref<Engine::MeshFilter>(
             Engine::GameObject::Create("Preview", &holder->transform())->AddComponent<Engine::MeshFilter>());
         tool = root.AddComponent<SurfacePieceTool>();
-        tool->Setup({controller, city->grid, &container.Resolve<PlacePartCommand::Factory>(), &bus, &cues}, settings);
+        tool->Setup({.controller = controller, .cues = &cues, .signals = &bus, .grid = city->grid},
+                    &container.Resolve<PlacePartCommand::Factory>(), settings);
         Frame();
     }
 

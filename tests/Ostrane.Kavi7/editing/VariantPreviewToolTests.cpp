@@ -48,8 +48,8 @@ protected:
             settings.decals.emplace_back(decal);
         }
         tool = root.AddComponent<VariantPreviewTool>();
-        tool->Setup({controller, city->grid, &container.Resolve<PlaceBuildingCommand::Factory>(), &bus, &cues},
-                    settings);
+        tool->Setup({.controller = controller, .cues = &cues, .signals = &bus, .grid = city->grid},
+                    &container.Resolve<PlaceBuildingCommand::Factory>(), settings);
         Frame(); // Start: hidden, with its first record
         tool->OnEnter(nullptr);
     }
