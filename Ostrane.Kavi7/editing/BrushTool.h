@@ -39,7 +39,7 @@ struct BrushLook {
     Engine::Ref<Engine::ShapeRenderer> indicator; // takes the press colour while a stroke is held
     Engine::Ref<Engine::TrailRenderer> trail;     // emits while a stroke is held
     Engine::Color pressColour = Engine::Color(1.0f, 0.8f, 0.3f, 1.0f);
-    std::string cue = "brush-stroke-end";
+    std::string cue = "brush_stroke_end";
     float baseRadius = 0.5f;
     float baseMargin = 1.0f; // added to the radius for the preview markers
 };

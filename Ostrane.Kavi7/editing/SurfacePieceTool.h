@@ -53,8 +53,8 @@ public:
         Engine::Ref<Engine::Transform> marker;
         Engine::Ref<Engine::GameObject> validIndicator;
         Engine::Ref<Engine::GameObject> invalidIndicator;
-        std::string placedCue = "piece-placed";
-        std::string cycledCue = "piece-cycled";
+        std::string placedCue = "piece_placed";
+        std::string cycledCue = "piece_cycled";
         Engine::Ref<Engine::Transform> previewHolder; // takes the placement rotation
         Engine::Ref<Engine::MeshFilter> previewMesh;
         Engine::Ref<Engine::Renderer> previewRenderer;

@@ -51,8 +51,8 @@ public:
     static constexpr float NudgeSeconds = 0.5f;
 
     struct Settings {
-        std::string placedCue = "variant-placed";
-        std::string cycledCue = "variant-cycled";
+        std::string placedCue = "variant_placed";
+        std::string cycledCue = "variant_cycled";
         Engine::Ref<Engine::MeshFilter> previewMesh; // a child of the tool
         // Each gets its own copy of its material, so changing one never touches the shared asset.
         std::vector<Engine::Ref<Engine::DecalProjector>> decals;

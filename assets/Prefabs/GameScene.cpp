@@ -39,6 +39,7 @@
 #include "Ostrane.Kavi7/screens/IWorldAnchoredPopup.h"
 #include "Ostrane.Kavi7/screens/StandInToolbar.h"
 #include "Ostrane.Kavi7/ui/MaterialHighlighter.h"
+#include "assets/Prefabs/AudioContent.h"
 #include "assets/Prefabs/CityPrefabs.h"
 #include "engine/di/DiContainer.h"
 #include "engine/di/ProjectContext.h"
@@ -149,6 +150,8 @@ Editing::IHoverTarget& BuildingDispatcher(GameObject& tools, Engine::DiContainer
     Engine::Disc& disc = RemoverDisc(remover.gameObject());
     remover.Init({.colourShape = &disc,
                   .disc = &disc,
+                  .attachCue = std::string(AudioContent::ToolAttachCue),
+                  .clickCue = std::string(AudioContent::RemoveCue),
                   .controller = controller,
                   .factory = &scene.Resolve<RemoveBuildingCommand::Factory>(),
                   .cues = services.cues});
@@ -171,6 +174,8 @@ Editing::IHoverTarget& PartDispatcher(GameObject& tools, Engine::DiContainer& sc
     Engine::Disc& disc = RemoverDisc(remover.gameObject());
     remover.Init({.colourShape = &disc,
                   .disc = &disc,
+                  .attachCue = std::string(AudioContent::ToolAttachCue),
+                  .clickCue = std::string(AudioContent::RemoveCue),
                   .controller = controller,
                   .factory = &scene.Resolve<RemovePartCommand::Factory>(),
                   .cues = services.cues});

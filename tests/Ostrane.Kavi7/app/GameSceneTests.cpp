@@ -9,6 +9,7 @@
 #include <string>
 #include <tuple>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -34,14 +35,22 @@
 #include "Ostrane.Kavi7/city/TextOption.h"
 #include "Ostrane.Kavi7/city/WorldGrid.h"
 #include "Ostrane.Kavi7/city/WorldInstaller.h"
+#include "Ostrane.Kavi7/editing/BrushTool.h"
 #include "Ostrane.Kavi7/editing/BuildingCommands.h"
 #include "Ostrane.Kavi7/editing/CommandHistory.h"
+#include "Ostrane.Kavi7/editing/HeightTool.h"
 #include "Ostrane.Kavi7/editing/ICityEditor.h"
 #include "Ostrane.Kavi7/editing/InteractionController.h"
+#include "Ostrane.Kavi7/editing/MoveHandleTool.h"
 #include "Ostrane.Kavi7/editing/PartCommands.h"
+#include "Ostrane.Kavi7/editing/PlacementMarkerTool.h"
 #include "Ostrane.Kavi7/editing/PointerInteractionController.h"
+#include "Ostrane.Kavi7/editing/RotateTool.h"
+#include "Ostrane.Kavi7/editing/SurfacePieceTool.h"
+#include "Ostrane.Kavi7/editing/VariantPreviewTool.h"
 #include "Ostrane.Kavi7/screens/CanvasTextEntryDialogs.h"
 #include "Ostrane.Kavi7/screens/INotificationPopups.h"
+#include "assets/Prefabs/AudioContent.h"
 #include "assets/Prefabs/GameScene.h"
 #include "engine/di/DiContainer.h"
 #include "engine/di/ProjectContext.h"
@@ -301,6 +310,27 @@ TEST_F(GameSceneTest, TheUndoAndRedoKeysStepThroughTheScenesHistory) {
     Chord({Engine::Key::LeftCtrl, Engine::Key::Y});
     EXPECT_EQ(Grid().buildings().Count(), 1);
     ExpectSameCity(placed, Grid().CaptureState());
+}
+
+// A cue the bank does not hold plays nothing: every sound the editing tools play by default has to be one
+// of the game's cues.
+TEST(GameSceneCues, TheEditingToolsPlayCuesTheCueBankHolds) {
+    const std::vector<std::pair<const char*, std::string>> played{
+        {"move handle", Editing::MoveHandleTool::DefaultCue},
+        {"height handle", Editing::HeightTool::DefaultCue},
+        {"rotation", Editing::RotateTool::DefaultCue},
+        {"placement marker", Editing::PlacementMarkerTool::DefaultCue},
+        {"brush stroke", Editing::BrushLook{}.cue},
+        {"piece placed", Editing::SurfacePieceTool::Settings{}.placedCue},
+        {"piece cycled", Editing::SurfacePieceTool::Settings{}.cycledCue},
+        {"variant placed", Editing::VariantPreviewTool::Settings{}.placedCue},
+        {"variant cycled", Editing::VariantPreviewTool::Settings{}.cycledCue},
+    };
+    for (const auto& [what, cue] : played) {
+        SCOPED_TRACE(what);
+        EXPECT_NE(std::find(AudioContent::Cues.begin(), AudioContent::Cues.end(), cue), AudioContent::Cues.end())
+            << cue;
+    }
 }
 
 } // namespace

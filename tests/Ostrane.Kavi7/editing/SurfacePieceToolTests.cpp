@@ -112,7 +112,7 @@ TEST_F(SurfacePieceToolTest, AShortSecondaryClickStepsARandomItemToTheNextAndWra
         seen.push_back(Picked());
     }
     EXPECT_EQ(seen.back(), first) << "after the last item the first comes again";
-    EXPECT_EQ(cues.cues, std::vector<std::string>(seen.size() - 1, "piece-cycled"));
+    EXPECT_EQ(cues.cues, std::vector<std::string>(seen.size() - 1, "piece_cycled"));
 }
 
 TEST_F(SurfacePieceToolTest, AShortSecondaryClickOnAChosenItemChangesNothing) {
@@ -157,7 +157,7 @@ TEST_F(SurfacePieceToolTest, APieceClickedOntoABuildingIsMountedOnItAndOnTheGrou
         EXPECT_TRUE(tool->CanRelease());
     }
     EXPECT_EQ(city->grid->GetPartRecordsOfBuilding(house->id).size(), 1u);
-    EXPECT_EQ(cues.cues, (std::vector<std::string>{"piece-placed", "piece-placed"}));
+    EXPECT_EQ(cues.cues, (std::vector<std::string>{"piece_placed", "piece_placed"}));
     EXPECT_EQ(hintsFired, 1);
     history->Undo();
     history->Undo();

@@ -128,7 +128,7 @@ TEST_F(VariantPreviewToolTest, AClickPlacesThePreparedRecordAtTheHitRoundedWhenS
     }
     EXPECT_EQ(history->UndoCount(), 2);
     EXPECT_EQ(placed, 1) << "the first placement's hint, once";
-    EXPECT_EQ(cues.cues, (std::vector<std::string>{"variant-placed", "variant-placed"}));
+    EXPECT_EQ(cues.cues, (std::vector<std::string>{"variant_placed", "variant_placed"}));
 }
 
 TEST_F(VariantPreviewToolTest, TheAuxiliaryActionHeldAtReleaseRepeatsTheVariantUnderANewId) {
