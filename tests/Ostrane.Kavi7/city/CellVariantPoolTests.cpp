@@ -1,4 +1,6 @@
 #include <cstdio>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -82,18 +84,58 @@ struct Stage {
     int saturated = 0;
 };
 
-// One session of edits on the shipped city: paint, animated placements over each other, a raise, a
-// removal while the cells still grow, a placement where it stood, a drag, instant removals. The cells
+struct Session {
+    std::vector<Stage> stages;
+    int comebacks = 0; // variants shown again by a cell after they had left the cell showing them
+};
+
+// Notes, at each look, which variant every cell shows; a variant that left a cell and shows again
+// somewhere came back from the spares.
+class ReuseWatch {
+public:
+    void Look(City::WorldGrid& grid) {
+        const Engine::Vector2Int size = grid.cellGrid().Size();
+        for (int i = 0; i < size.x; ++i) {
+            for (int j = 0; j < size.y; ++j) {
+                const int cell = i * size.y + j;
+                const Engine::GameObject* shown = grid.cellGrid().Get(i, j)->variantInstance();
+                const int id = shown != nullptr ? shown->GetInstanceID() : 0;
+                auto current = showing.find(cell);
+                if (current != showing.end() && current->second == id) {
+                    continue;
+                }
+                if (current != showing.end()) {
+                    left.insert(current->second);
+                }
+                if (left.erase(id) > 0) {
+                    ++comebacks;
+                }
+                showing[cell] = id;
+            }
+        }
+    }
+    int comebacks = 0;
+
+private:
+    std::map<int, int> showing;
+    std::set<int> left;
+};
+
+// One session of edits on the shipped city: paint, animated placements over each other, instant swaps
+// and an animated removal while the cells still grow, a raise, a placement where a building stood, a
+// drag, instant removals. The cells
 // are read after every edit, part-way through the tweens and after them.
-std::vector<Stage> PlaySession(std::size_t spares) {
+Session PlaySession(std::size_t spares) {
     Fakes::ShippedCityRig city;
     city.grid->variantPool().SetCapacity(spares);
     city.Start("Spares");
     Engine::Random::InitState(7);
     City::WorldGrid& grid = *city.grid;
-    std::vector<Stage> stages;
+    Session session;
+    ReuseWatch watch;
     const auto look = [&](std::string what) {
-        stages.push_back({std::move(what), CellView(grid), grid.FilledCellCount(), grid.SaturatedCellCount()});
+        watch.Look(grid);
+        session.stages.push_back({std::move(what), CellView(grid), grid.FilledCellCount(), grid.SaturatedCellCount()});
     };
     const auto step = [](float seconds) { Fakes::CityRig::Step(seconds / 4.f, 4); };
     for (int i = 2; i < 14; i += 3) {
@@ -109,6 +151,11 @@ std::vector<Stage> PlaySession(std::size_t spares) {
     grid.SpawnBuilding(tower, {}, false);
     step(0.1f);
     look("a tower beside it");
+    // Its cells still grow as it goes at once and a loaded one takes its place: the swaps are instant.
+    grid.RemoveBuilding(*tower, {}, true);
+    tower = city.Record("harbour", "harbour_tower", {7.5f, 0.f, 6.f}, 5);
+    grid.SpawnBuilding(tower, {}, true);
+    look("the tower swapped at once for a loaded one");
     grid.SetBuildingHeight(mill->id, 3.f, false);
     step(0.3f);
     look("the mill raised");
@@ -138,7 +185,8 @@ std::vector<Stage> PlaySession(std::size_t spares) {
     step(3.f);
     Engine::Lifecycle::FlushDestroys();
     look("a mill again");
-    return stages;
+    session.comebacks = watch.comebacks;
+    return session;
 }
 
 } // namespace
@@ -146,8 +194,12 @@ std::vector<Stage> PlaySession(std::size_t spares) {
 // Reused variants must leave no trace: the same edits with and without spares show the same cells, down
 // to every object of every variant, at every step.
 TEST(CellVariantPool, EditsShowTheSameCellsAsMakingEveryVariantAfresh) {
-    const std::vector<Stage> fresh = PlaySession(0);
-    const std::vector<Stage> reused = PlaySession(CellVariantPool::DefaultCapacity);
+    const Session withoutSpares = PlaySession(0);
+    const Session withSpares = PlaySession(CellVariantPool::DefaultCapacity);
+    EXPECT_EQ(withoutSpares.comebacks, 0);
+    EXPECT_GT(withSpares.comebacks, 0) << "the session reuses variants";
+    const std::vector<Stage>& fresh = withoutSpares.stages;
+    const std::vector<Stage>& reused = withSpares.stages;
     ASSERT_EQ(reused.size(), fresh.size());
     for (std::size_t s = 0; s < fresh.size(); ++s) {
         SCOPED_TRACE(fresh[s].what);
