@@ -42,6 +42,7 @@ namespace Ostrane::Kavi7::City {
 
 class Building;
 class BuildingPart;
+class CellVariantPool;
 class GridCell;
 class ICityLinks;
 class IWorldSession;
@@ -226,6 +227,10 @@ public:
     [[nodiscard]] bool IsSaturated(const GridCell& cell) const { return saturatedCells.contains(&cell); }
     [[nodiscard]] bool IsFilled(const GridCell& cell) const { return filledCells.contains(&cell); }
 
+    // The spare cell variants the cells swap through (see CellVariantPool); SetCapacity(0) on it makes
+    // every swap instantiate and destroy as without it.
+    [[nodiscard]] CellVariantPool& variantPool();
+
     [[nodiscard]] SpatialGrid<GridCell>& cellGrid() { return *cells; }
     [[nodiscard]] bool initialized() const { return cells != nullptr; }
     [[nodiscard]] const PrefabCatalog& catalog() const;
@@ -267,6 +272,7 @@ private:
     bool highlighted = false;
     bool deferring = false;
     std::vector<Engine::Ref<GridCell>> deferredCells;
+    std::unique_ptr<CellVariantPool> spareVariants;
 };
 
 } // namespace Ostrane::Kavi7::City
