@@ -51,7 +51,12 @@ void SeededDefinitionPicker::Activate() {
     countToken = grid->countChanged.Add(this, &SeededDefinitionPicker::OnBuildingCountChanged);
     shown.clear();
     shown.reserve(4);
-    ResetThresholds(grid->worldKey().GetSeed());
+    // A scene's picker starts before its session names the world; it draws once the grid has the key,
+    // which is before the grid's first building arrives.
+    awaitingKey = !grid->worldKey().Key().has_value();
+    if (!awaitingKey) {
+        ResetThresholds(grid->worldKey().GetSeed());
+    }
 }
 
 void SeededDefinitionPicker::OnDisable() {
@@ -80,6 +85,10 @@ void SeededDefinitionPicker::ResetThresholds(int seed) {
 
 void SeededDefinitionPicker::OnBuildingCountChanged(int count) {
     try {
+        if (awaitingKey && services.grid != nullptr && services.grid->worldKey().Key().has_value()) {
+            awaitingKey = false;
+            ResetThresholds(services.grid->worldKey().GetSeed());
+        }
         for (const auto& [definition, threshold] : std::vector(drawn)) {
             if (threshold == count && !IsShown(*definition)) {
                 SpawnEntry(definition, count);

@@ -61,8 +61,9 @@ public:
     // picker starts at once (as OnEnable).
     void Configure(OfferSettings settings, Services services);
 
-    // Once configured: follows the grid's building count and draws the thresholds from the world's key.
-    // Throws Engine::ArgumentException for a definition listed twice.
+    // Once configured: follows the grid's building count and draws the thresholds from the world's key
+    // (at the first count change when the grid has no key yet). Throws Engine::ArgumentException for a
+    // definition listed twice (logged instead when the draw waited for the key).
     void OnEnable() override;
     void OnDisable() override;
 
@@ -103,6 +104,7 @@ private:
     std::vector<Engine::Ref<OfferEntry>> shown;
     bool flags[3] = {false, false, false};
     int offerDialog = 0;
+    bool awaitingKey = false;
     Engine::EventToken countToken;
 };
 

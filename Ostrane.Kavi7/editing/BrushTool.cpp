@@ -30,12 +30,12 @@ bool Held(const Engine::InputAction* action) {
 
 } // namespace
 
-void BrushTool::SetupBrush(const BrushServices& services, BrushLook look) {
-    if (services.controller == nullptr || services.grid == nullptr) {
+void BrushTool::SetupBrush(const ToolServices& services, BrushLook look) {
+    if (!services.controller || !services.grid) {
         throw Engine::ArgumentNullException("A brush needs the interaction controller and the world grid");
     }
-    controller = Engine::Ref<InteractionController>(services.controller);
-    worldGrid = Engine::Ref<City::WorldGrid>(services.grid);
+    controller = services.controller;
+    worldGrid = services.grid;
     cues = services.cues;
     brushLook = std::move(look);
     const Engine::Ref<Engine::ShapeRenderer> indicator = brushLook.indicator;

@@ -7,6 +7,7 @@
 #include "Ostrane.Kavi7/editing/IHoverTarget.h"
 #include "Ostrane.Kavi7/editing/PositionCommands.h"
 #include "Ostrane.Kavi7/editing/ToolBehaviour.h"
+#include "Ostrane.Kavi7/editing/ToolServices.h"
 #include "engine/core/Guid.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Color.h"
@@ -32,21 +33,13 @@ namespace Ostrane::Kavi7::Editing {
 class Command;
 class InteractionController;
 
-// The services a brush works with. The controller (input actions and history) and the grid are
-// required; the cue player may be null. All belong to the scene the brush lives in.
-struct BrushServices {
-    InteractionController* controller = nullptr;
-    City::WorldGrid* grid = nullptr;
-    App::IAudioCuePlayer* cues = nullptr;
-};
-
 // What both brushes show, authored with the scene. Every reference may be left empty.
 struct BrushLook {
     Engine::Ref<Engine::Transform> marker;        // on the surface under the pointer, turned to its normal
     Engine::Ref<Engine::ShapeRenderer> indicator; // takes the press colour while a stroke is held
     Engine::Ref<Engine::TrailRenderer> trail;     // emits while a stroke is held
     Engine::Color pressColour = Engine::Color(1.0f, 0.8f, 0.3f, 1.0f);
-    std::string cue = "brush-stroke-end";
+    std::string cue = "brush_stroke_end";
     float baseRadius = 0.5f;
     float baseMargin = 1.0f; // added to the radius for the preview markers
 };
@@ -86,7 +79,9 @@ public:
     [[nodiscard]] const BrushLook& look() const { return brushLook; }
 
 protected:
-    void SetupBrush(const BrushServices& services, BrushLook look);
+    // Of the services, the controller (input actions and history) and the grid are required; the cue
+    // player may be null.
+    void SetupBrush(const ToolServices& services, BrushLook look);
     [[nodiscard]] City::WorldGrid& grid() const;
 
     // The effect of this brush; true when anything changed.

@@ -9,6 +9,7 @@
 #include "Ostrane.Kavi7/editing/IWindowStack.h"
 #include "Ostrane.Kavi7/screens/IToolbarPointer.h"
 #include "engine/di/DiContainer.h"
+#include "engine/input/InputAction.h"
 #include "engine/input/Mouse.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
@@ -126,8 +127,14 @@ void InteractionController::HandleSnapModifier() {
     }
 }
 
+// Undo and redo wait while the primary action is held: a drag or stroke under way has changed the city
+// without a command yet, and stepping the history under it (say, undoing the placement of the building
+// being dragged) would leave its command recorded from a state the history no longer holds.
 void InteractionController::HandleUndoRedo() {
     if (services.history == nullptr) {
+        return;
+    }
+    if (const Engine::InputAction* primary = PrimaryAction(); primary != nullptr && primary->IsPressed()) {
         return;
     }
     if (WasPressed(references.undoAction)) {

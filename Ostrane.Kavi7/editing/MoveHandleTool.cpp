@@ -33,8 +33,12 @@ void MoveHandleTool::Awake() {
     }
 }
 
+// The building dispatcher hides the handle before its first frame, so the handle's Start can come after
+// the first OnEnter showed it; hiding then would leave the active handle unseen.
 void MoveHandleTool::Start() {
-    gameObject().SetActive(false);
+    if (!entered) {
+        gameObject().SetActive(false);
+    }
 }
 
 // The colour tween reaches into the tool's shapes.
@@ -67,6 +71,7 @@ void MoveHandleTool::Attach(City::Building& building, City::PlacementProbe& prob
 
 void MoveHandleTool::OnEnter(IHoverTarget* previous) {
     static_cast<void>(previous);
+    entered = true;
     releasable = true;
     moved = false;
     pressedHere = false;
@@ -78,6 +83,7 @@ void MoveHandleTool::OnExit(IHoverTarget* next) {
     if (City::PlacementProbe* probe = heldProbe.get()) {
         probe->SetLocked(false);
     }
+    entered = false;
     releasable = true;
     gameObject().SetActive(false);
     heldProbe = {};

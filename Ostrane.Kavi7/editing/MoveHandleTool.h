@@ -81,6 +81,7 @@ private:
     Engine::Ref<City::PlacementProbe> heldProbe;
     Engine::Ref<City::Building> heldBuilding;
     Engine::Vector3 grabOffset;
+    bool entered = false; // between OnEnter and OnExit
     bool moved = false;
     bool pressedHere = false;
     bool releasable = true;

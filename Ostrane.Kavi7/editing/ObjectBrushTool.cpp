@@ -7,7 +7,7 @@
 
 namespace Ostrane::Kavi7::Editing {
 
-void ObjectBrushTool::Setup(const BrushServices& services, ErasePositionsCommand::Factory& erase, Settings settings) {
+void ObjectBrushTool::Setup(const ToolServices& services, ErasePositionsCommand::Factory& erase, Settings settings) {
     factory = &erase;
     markerColour = settings.markerColour;
     discs = std::move(settings.discs);

@@ -27,7 +27,7 @@ public:
         return look;
     }
 
-    void Setup(const BrushServices& services, ErasePositionsCommand::Factory& factory, Settings settings);
+    void Setup(const ToolServices& services, ErasePositionsCommand::Factory& factory, Settings settings);
 
 protected:
     bool ApplyToGround(City::WorldGrid& grid, Engine::Vector3 point, float radius) override;

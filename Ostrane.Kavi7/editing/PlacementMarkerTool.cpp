@@ -23,10 +23,9 @@ PlacementMarkerTool::PlacementMarkerTool() = default;
 PlacementMarkerTool::~PlacementMarkerTool() = default;
 
 void PlacementMarkerTool::Setup(const ToolServices& value, PlaceBuildingCommand::Factory* placeFactory,
-                                City::WorldGrid* grid, Screens::IToolbar* toolbar) {
+                                Screens::IToolbar* toolbar) {
     services = value;
     factory = placeFactory;
-    worldGrid = Engine::Ref<City::WorldGrid>(grid);
     toolbarPanel = toolbar;
 }
 
@@ -65,7 +64,7 @@ void PlacementMarkerTool::SetSource(std::shared_ptr<City::BuildingRecord> record
     if (filter != nullptr) {
         filter->SetSharedMesh(static_cast<Engine::Mesh*>(nullptr));
     }
-    City::WorldGrid* grid = worldGrid.get();
+    City::WorldGrid* grid = services.grid.get();
     if (!held || !held->selector || grid == nullptr) {
         Engine::Debug::LogWarning("The placement tool got no building it can show, so it places nothing", this);
         held.reset();
@@ -120,7 +119,7 @@ void PlacementMarkerTool::OnPointer(PointerHit all, PointerHit masked) {
     }
     ShowMarker(held != nullptr);
     Engine::Vector3 point = services.SnapEnabled() ? masked.roundedPoint : masked.point;
-    if (City::WorldGrid* grid = worldGrid.get()) {
+    if (City::WorldGrid* grid = services.grid.get()) {
         (void)grid->ClampToBounds(point, MapMargin, true);
     }
     transform().SetPosition(point);

@@ -17,10 +17,6 @@ class MeshFilter;
 class MeshRenderer;
 } // namespace Engine
 
-namespace Ostrane::Kavi7::City {
-class WorldGrid;
-}
-
 namespace Ostrane::Kavi7::Screens {
 class IToolbar;
 }
@@ -49,10 +45,9 @@ public:
     PlacementMarkerTool();
     ~PlacementMarkerTool() override;
 
-    // The grid clamps the marker into the map and holds the catalog the model comes from; the toolbar
-    // may be missing. All belong to the editing scene and outlive the tool.
-    void Setup(const ToolServices& value, PlaceBuildingCommand::Factory* placeFactory, City::WorldGrid* grid,
-               Screens::IToolbar* toolbar);
+    // The services' grid clamps the marker into the map and holds the catalog the model comes from; the
+    // toolbar may be missing. All belong to the editing scene and outlive the tool.
+    void Setup(const ToolServices& value, PlaceBuildingCommand::Factory* placeFactory, Screens::IToolbar* toolbar);
     [[nodiscard]] const Settings& settings() const { return config; }
     void SetSettings(Settings value);
     [[nodiscard]] const Marker& marker() const { return markerParts; }
@@ -87,7 +82,6 @@ private:
     std::unique_ptr<Engine::Material> markerMaterial;
     ToolServices services;
     PlaceBuildingCommand::Factory* factory = nullptr;
-    Engine::Ref<City::WorldGrid> worldGrid;
     Screens::IToolbar* toolbarPanel = nullptr;
     std::shared_ptr<City::BuildingRecord> held;
     ToolBehaviour::FirstUse<App::PlacementHintSignal> firstUse;

@@ -44,14 +44,14 @@ int KindOf(const City::ItemDefinition& item) {
 
 } // namespace
 
-void SurfacePieceTool::Setup(const Services& services, Settings value) {
-    if (services.controller == nullptr || services.grid == nullptr || services.factory == nullptr) {
+void SurfacePieceTool::Setup(const ToolServices& services, PlacePartCommand::Factory* partFactory, Settings value) {
+    if (!services.controller || !services.grid || partFactory == nullptr) {
         throw Engine::ArgumentNullException(
             "The surface piece tool needs the interaction controller, the world grid and the part factory");
     }
-    controller = Engine::Ref<InteractionController>(services.controller);
-    grid = Engine::Ref<City::WorldGrid>(services.grid);
-    factory = services.factory;
+    controller = services.controller;
+    grid = services.grid;
+    factory = partFactory;
     signals = services.signals;
     cues = services.cues;
     settings = std::move(value);

@@ -7,6 +7,7 @@
 #include "Ostrane.Kavi7/editing/IHoverTarget.h"
 #include "Ostrane.Kavi7/editing/PartCommands.h"
 #include "Ostrane.Kavi7/editing/ToolBehaviour.h"
+#include "Ostrane.Kavi7/editing/ToolServices.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Vector3.h"
 #include "engine/runtime/Coroutine.h"
@@ -47,22 +48,13 @@ public:
     static constexpr float ClickDistance = 0.25f;
     static constexpr float ReleaseDelaySeconds = 0.1f;
 
-    // The controller (actions, selected item, history), the grid (its catalog) and the factory are
-    // required; the signal bus and the cue player may be null.
-    struct Services {
-        InteractionController* controller = nullptr;
-        City::WorldGrid* grid = nullptr;
-        PlacePartCommand::Factory* factory = nullptr;
-        Engine::SignalBus* signals = nullptr;
-        App::IAudioCuePlayer* cues = nullptr;
-    };
     // Authored with the scene; every reference may be left empty.
     struct Settings {
         Engine::Ref<Engine::Transform> marker;
         Engine::Ref<Engine::GameObject> validIndicator;
         Engine::Ref<Engine::GameObject> invalidIndicator;
-        std::string placedCue = "piece-placed";
-        std::string cycledCue = "piece-cycled";
+        std::string placedCue = "piece_placed";
+        std::string cycledCue = "piece_cycled";
         Engine::Ref<Engine::Transform> previewHolder; // takes the placement rotation
         Engine::Ref<Engine::MeshFilter> previewMesh;
         Engine::Ref<Engine::Renderer> previewRenderer;
@@ -70,7 +62,10 @@ public:
         Engine::Ref<Engine::Material> invalidMaterial;
     };
 
-    void Setup(const Services& services, Settings settings);
+    // The factory and, of the services, the controller (actions, selected item, history) and the grid
+    // (its catalog) are required; the signal bus and the cue player may be null. The factory is the
+    // scene's and outlives the tool.
+    void Setup(const ToolServices& services, PlacePartCommand::Factory* partFactory, Settings settings);
 
     void Start() override;
 

@@ -14,6 +14,10 @@ namespace Ostrane::Kavi7::App {
 class IAudioCuePlayer;
 }
 
+namespace Ostrane::Kavi7::City {
+class WorldGrid;
+}
+
 namespace Ostrane::Kavi7::Editing {
 
 class CommandHistory;
@@ -36,6 +40,8 @@ struct ToolServices {
     Engine::Ref<Engine::Camera> camera; // the controller's camera when not set
     App::IAudioCuePlayer* cues = nullptr;
     Engine::SignalBus* signals = nullptr;
+    // The city the placing and painting tools work on; the building handles do without it.
+    Engine::Ref<City::WorldGrid> grid;
 
     [[nodiscard]] PrimaryInput Primary() const;
     [[nodiscard]] bool SnapEnabled() const;

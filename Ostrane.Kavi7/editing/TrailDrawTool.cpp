@@ -7,7 +7,7 @@
 
 namespace Ostrane::Kavi7::Editing {
 
-void TrailDrawTool::Setup(const BrushServices& services, PaintPositionsCommand::Factory& paint, Settings settings) {
+void TrailDrawTool::Setup(const ToolServices& services, PaintPositionsCommand::Factory& paint, Settings settings) {
     factory = &paint;
     sizeObject = settings.sizeObject;
     SetupBrush(services, std::move(settings.look));

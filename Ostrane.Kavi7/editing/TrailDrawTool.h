@@ -14,7 +14,7 @@ public:
         Engine::Ref<Engine::Transform> sizeObject; // scaled to show the halved brush
     };
 
-    void Setup(const BrushServices& services, PaintPositionsCommand::Factory& factory, Settings settings);
+    void Setup(const ToolServices& services, PaintPositionsCommand::Factory& factory, Settings settings);
 
 protected:
     bool ApplyToGround(City::WorldGrid& grid, Engine::Vector3 point, float radius) override;

@@ -44,14 +44,15 @@ bool SameEntry(const PaletteEntry& a, const PaletteEntry& b) {
 VariantPreviewTool::VariantPreviewTool() = default;
 VariantPreviewTool::~VariantPreviewTool() = default;
 
-void VariantPreviewTool::Setup(const Services& services, Settings value) {
-    if (services.controller == nullptr || services.grid == nullptr || services.factory == nullptr) {
+void VariantPreviewTool::Setup(const ToolServices& services, PlaceBuildingCommand::Factory* buildingFactory,
+                               Settings value) {
+    if (!services.controller || !services.grid || buildingFactory == nullptr) {
         throw Engine::ArgumentNullException(
             "The variant preview tool needs the interaction controller, the world grid and the building factory");
     }
-    controller = Engine::Ref<InteractionController>(services.controller);
-    grid = Engine::Ref<City::WorldGrid>(services.grid);
-    factory = services.factory;
+    controller = services.controller;
+    grid = services.grid;
+    factory = buildingFactory;
     signals = services.signals;
     cues = services.cues;
     ReleaseMaterialCopies();

@@ -10,6 +10,7 @@
 #include "Ostrane.Kavi7/editing/IHoverTarget.h"
 #include "Ostrane.Kavi7/editing/PaletteEntry.h"
 #include "Ostrane.Kavi7/editing/ToolBehaviour.h"
+#include "Ostrane.Kavi7/editing/ToolServices.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/Behaviour.h"
@@ -49,18 +50,9 @@ public:
     static constexpr float NudgeDistance = 0.5f;
     static constexpr float NudgeSeconds = 0.5f;
 
-    // The controller (actions, snap, palette, camera, history), the grid and the factory are required;
-    // the signal bus and the cue player may be null.
-    struct Services {
-        InteractionController* controller = nullptr;
-        City::WorldGrid* grid = nullptr;
-        PlaceBuildingCommand::Factory* factory = nullptr;
-        Engine::SignalBus* signals = nullptr;
-        App::IAudioCuePlayer* cues = nullptr;
-    };
     struct Settings {
-        std::string placedCue = "variant-placed";
-        std::string cycledCue = "variant-cycled";
+        std::string placedCue = "variant_placed";
+        std::string cycledCue = "variant_cycled";
         Engine::Ref<Engine::MeshFilter> previewMesh; // a child of the tool
         // Each gets its own copy of its material, so changing one never touches the shared asset.
         std::vector<Engine::Ref<Engine::DecalProjector>> decals;
@@ -71,7 +63,10 @@ public:
     VariantPreviewTool();
     ~VariantPreviewTool() override;
 
-    void Setup(const Services& services, Settings settings);
+    // The factory and, of the services, the controller (actions, snap, palette, camera, history) and the
+    // grid are required; the signal bus and the cue player may be null. The factory is the scene's and
+    // outlives the tool.
+    void Setup(const ToolServices& services, PlaceBuildingCommand::Factory* buildingFactory, Settings settings);
 
     void Start() override;
     // Gives the projectors their shared materials back and destroys the copies.

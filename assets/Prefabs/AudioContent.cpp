@@ -18,7 +18,7 @@ AudioContent::AudioContent(std::string_view folder) {
     theme->fadeOut = 1.0f; // a new track takes over without a cut
     theme->keepSource = true;
     theme->priority = 0;
-    for (const std::string_view cue : {TitleChime, ConfirmCue}) {
+    for (const std::string_view cue : Cues) {
         cueSounds.push_back(MakeSound(folder, cue, Sonquil::AudioBus::Bus0));
         cues.entries.push_back({std::string(cue), cueSounds.back().get()});
     }

@@ -21,6 +21,19 @@ class AudioContent {
 public:
     static constexpr std::string_view TitleChime = "title_chime";
     static constexpr std::string_view ConfirmCue = "ui_confirm";
+    // What the editing tools play: a tool taking hold, a building placed, a building or part removed,
+    // the end of a brush stroke, a piece or a variant placed or stepped to the next.
+    static constexpr std::string_view ToolAttachCue = "tool_attach";
+    static constexpr std::string_view BuildingPlaceCue = "building_place";
+    static constexpr std::string_view RemoveCue = "object_remove";
+    static constexpr std::string_view BrushStrokeCue = "brush_stroke_end";
+    static constexpr std::string_view PiecePlacedCue = "piece_placed";
+    static constexpr std::string_view PieceCycledCue = "piece_cycled";
+    static constexpr std::string_view VariantPlacedCue = "variant_placed";
+    static constexpr std::string_view VariantCycledCue = "variant_cycled";
+    static constexpr std::array<std::string_view, 10> Cues = {
+        TitleChime,     ConfirmCue,     ToolAttachCue,  BuildingPlaceCue, RemoveCue,
+        BrushStrokeCue, PiecePlacedCue, PieceCycledCue, VariantPlacedCue, VariantCycledCue};
 
     explicit AudioContent(std::string_view folder = "Audio");
 

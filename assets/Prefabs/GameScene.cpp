@@ -8,6 +8,7 @@
 #include "Ostrane.Kavi7/camera/ColorFlash.h"
 #include "Ostrane.Kavi7/camera/FixedCameraView.h"
 #include "Ostrane.Kavi7/camera/NoiseWobbleMarker.h"
+#include "Ostrane.Kavi7/city/CameraPreviewRenderer.h"
 #include "Ostrane.Kavi7/city/SkyLinkManager.h"
 #include "Ostrane.Kavi7/city/WorldGrid.h"
 #include "Ostrane.Kavi7/city/WorldInstaller.h"
@@ -34,9 +35,11 @@
 #include "Ostrane.Kavi7/editing/ToolServices.h"
 #include "Ostrane.Kavi7/editing/TrailDrawTool.h"
 #include "Ostrane.Kavi7/editing/VariantPreviewTool.h"
+#include "Ostrane.Kavi7/screens/CanvasTextEntryDialogs.h"
 #include "Ostrane.Kavi7/screens/IWorldAnchoredPopup.h"
 #include "Ostrane.Kavi7/screens/StandInToolbar.h"
 #include "Ostrane.Kavi7/ui/MaterialHighlighter.h"
+#include "assets/Prefabs/AudioContent.h"
 #include "assets/Prefabs/CityPrefabs.h"
 #include "engine/di/DiContainer.h"
 #include "engine/di/ProjectContext.h"
@@ -65,12 +68,15 @@ using Engine::GameObject;
 using Engine::Vector3;
 
 // The interface the session and the tools drive, until the screens are built: a toolbar that is never
-// shown and never under the pointer, and a part popup that shows nothing.
+// shown and never under the pointer, a part popup that shows nothing, and plain text-entry dialogs.
 class ScreenStandInsInstaller final : public Engine::Installer {
 public:
     void InstallBindings(Engine::DiContainer& container) override {
         container.Bind<Screens::IToolbar, Screens::IToolbarPointer>().To<Screens::StandInToolbar>().AsSingle();
         container.Bind<Screens::IWorldAnchoredPopup>().To<Screens::StandInWorldAnchoredPopup>().AsSingle();
+        container.Bind<Screens::ITextEntryDialogs, Screens::CanvasTextEntryDialogs>()
+            .To<Screens::CanvasTextEntryDialogs>()
+            .AsSingle();
     }
 };
 
@@ -144,6 +150,8 @@ Editing::IHoverTarget& BuildingDispatcher(GameObject& tools, Engine::DiContainer
     Engine::Disc& disc = RemoverDisc(remover.gameObject());
     remover.Init({.colourShape = &disc,
                   .disc = &disc,
+                  .attachCue = std::string(AudioContent::ToolAttachCue),
+                  .clickCue = std::string(AudioContent::RemoveCue),
                   .controller = controller,
                   .factory = &scene.Resolve<RemoveBuildingCommand::Factory>(),
                   .cues = services.cues});
@@ -166,6 +174,8 @@ Editing::IHoverTarget& PartDispatcher(GameObject& tools, Engine::DiContainer& sc
     Engine::Disc& disc = RemoverDisc(remover.gameObject());
     remover.Init({.colourShape = &disc,
                   .disc = &disc,
+                  .attachCue = std::string(AudioContent::ToolAttachCue),
+                  .clickCue = std::string(AudioContent::RemoveCue),
                   .controller = controller,
                   .factory = &scene.Resolve<RemovePartCommand::Factory>(),
                   .cues = services.cues});
@@ -211,6 +221,17 @@ void BuildCamera(GameScene& scene, Engine::Vector2 size) {
     scene.camera = Engine::Ref<Engine::Camera>(camera);
 }
 
+// The build menu's pictures of items without an icon of their own come from a camera of their own, off
+// so that it never draws the city; it looks down at each model from the front, a little from the side.
+std::shared_ptr<City::IItemPreviewRenderer> BuildPreviewCamera(GameScene& scene) {
+    GameObject* object = GameObject::Create("Preview Camera");
+    object->transform().SetRotation(Engine::Quaternion::Euler(25, 35, 0));
+    auto* camera = object->AddComponent<Engine::Camera>();
+    camera->SetEnabled(false);
+    scene.previewCamera = Engine::Ref<Engine::Camera>(camera);
+    return std::make_shared<City::CameraPreviewRenderer>(*camera);
+}
+
 } // namespace
 
 GameScene BuildGameScene(const GameSceneOptions& options) {
@@ -236,14 +257,19 @@ GameScene BuildGameScene(const GameSceneOptions& options) {
     scene.controller = Engine::Ref<Editing::InteractionController>(controller);
     BindInput(*controller);
 
+    City::ContentLoaderSettings content = CityContentSettings();
+    content.previewRenderer = BuildPreviewCamera(scene);
     City::WorldInstallerOptions worldOptions;
     worldOptions.markerPrefab = MarkerPrefab(NewMaterial(scene, "Unlit/Color", Color(1, 1, 1, 1)));
     worldOptions.controllerHost = &editing;
     context->AddInstaller(std::make_unique<App::MainSceneInstaller>());
     context->AddInstaller(
-        std::make_unique<City::WorldInstaller>(world, std::move(references), CityContentSettings(), worldOptions));
+        std::make_unique<City::WorldInstaller>(world, std::move(references), std::move(content), worldOptions));
     context->AddInstaller(std::make_unique<ScreenStandInsInstaller>());
     context->AddInstaller(std::make_unique<App::GameSceneInstaller>(App::SessionFlowSettings{}));
+    context->AddInstaller(std::make_unique<App::OfferInstaller>(options.offers));
+    context->AddInstaller(std::make_unique<App::PropInstaller>(options.props));
+    context->AddInstaller(std::make_unique<App::NotificationInstaller>());
     context->Run();
     FillToolSlots(*controller, context->container(), *GameObject::Create("Tools", &editing.transform()));
     editing.SetActive(true);
@@ -268,6 +294,7 @@ void FillToolSlots(Editing::InteractionController& controller, Engine::DiContain
     services.windows = &scene.Resolve<IWindowStack>();
     services.cues = cues;
     services.signals = signals;
+    services.grid = Engine::Ref<City::WorldGrid>(grid);
     InputReferences& slots = controller.references;
 
     auto& idle = NewTool<IdleHoverTarget>(tools, "Idle");
@@ -275,18 +302,16 @@ void FillToolSlots(Editing::InteractionController& controller, Engine::DiContain
     slots.noTargetTool = &idle;
 
     auto& placement = NewTool<PlacementMarkerTool>(tools, "Placement Marker");
-    placement.Setup(services, &scene.Resolve<PlaceBuildingCommand::Factory>(), grid,
-                    scene.TryResolve<Screens::IToolbar>());
+    placement.Setup(services, &scene.Resolve<PlaceBuildingCommand::Factory>(), scene.TryResolve<Screens::IToolbar>());
     slots.placementTool = &placement;
 
-    const BrushServices brush{&controller, grid, cues};
     auto newPaintBrush = [&](const char* name) -> TrailDrawTool& {
         auto& paint = NewTool<TrailDrawTool>(tools, name);
-        paint.Setup(brush, scene.Resolve<PaintPositionsCommand::Factory>(), {});
+        paint.Setup(services, scene.Resolve<PaintPositionsCommand::Factory>(), {});
         return paint;
     };
     auto& erase = NewTool<ObjectBrushTool>(tools, "Erase Brush");
-    erase.Setup(brush, scene.Resolve<ErasePositionsCommand::Factory>(), {});
+    erase.Setup(services, scene.Resolve<ErasePositionsCommand::Factory>(), {});
     auto& cursor = NewTool<GridCursorA>(tools, "Grid Cursor");
     cursor.Init({&newPaintBrush("Ground Paint Brush"), &erase, &controller, grid});
     slots.groundTool = &cursor;
@@ -296,11 +321,11 @@ void FillToolSlots(Editing::InteractionController& controller, Engine::DiContain
     slots.partTool = &PartDispatcher(tools, scene, services);
 
     auto& pieces = NewTool<SurfacePieceTool>(tools, "Surface Pieces");
-    pieces.Setup({&controller, grid, &scene.Resolve<PlacePartCommand::Factory>(), signals, cues}, {});
+    pieces.Setup(services, &scene.Resolve<PlacePartCommand::Factory>(), {});
     slots.mode3Tool = &pieces;
 
     auto& variants = NewTool<VariantPreviewTool>(tools, "Variant Preview");
-    variants.Setup({&controller, grid, &scene.Resolve<PlaceBuildingCommand::Factory>(), signals, cues}, {});
+    variants.Setup(services, &scene.Resolve<PlaceBuildingCommand::Factory>(), {});
     slots.mode4Tool = &variants;
 }
 

@@ -270,12 +270,32 @@ void Transform::RebuildWorld() const {
     const Matrix4x4 local = LocalMatrix(localPositionValue, localRotationValue, localScaleValue);
     if (parentTransform != nullptr) {
         ComposeAffine(parentTransform->worldMatrix, local, worldMatrix);
-        worldRotationValue = ComposeRotation(parentTransform->worldRotationValue, localRotationValue);
     } else {
         worldMatrix = local;
-        worldRotationValue = localRotationValue;
     }
     worldStale = false;
+    rotationStale = true;
+}
+
+// Only after EnsureWorld: then no transform up the chain has a stale pose, and those whose rotation is
+// stale sit in one run just above this one. Composed from the highest of them down, in the same order as
+// a rebuild of the whole chain would, so the result is the same to the bit.
+void Transform::EnsureWorldRotation() const {
+    if (!rotationStale) {
+        return;
+    }
+    static std::vector<const Transform*> chain; // main thread only, as in EnsureWorld
+    chain.clear();
+    for (const Transform* at = this; at != nullptr && at->rotationStale; at = at->parentTransform) {
+        chain.push_back(at);
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const Transform& at = **it;
+        at.worldRotationValue = at.parentTransform != nullptr
+                                    ? ComposeRotation(at.parentTransform->worldRotationValue, at.localRotationValue)
+                                    : at.localRotationValue;
+        at.rotationStale = false;
+    }
 }
 
 void Transform::EnsureWorld() const {
@@ -347,6 +367,7 @@ void Transform::SetPosition(Vector3 value) {
 
 Quaternion Transform::rotation() const {
     EnsureWorld();
+    EnsureWorldRotation();
     return worldRotationValue;
 }
 

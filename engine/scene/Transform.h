@@ -109,12 +109,15 @@ private:
     void MarkDirty();
     void EnsureWorld() const;
     void RebuildWorld() const;
+    void EnsureWorldRotation() const;
     // The local pose that gives `world` under the current parent.
     void SetLocalFromWorld(const Matrix4x4& world, Quaternion worldRotation);
 
     // What marking stale and rebuilding the world pose read comes first, the inverse (rarely asked for) last.
     mutable bool worldStale = false;
     mutable bool inverseStale = false;
+    // The world rotation is composed only when asked for: most frames read positions and matrices alone.
+    mutable bool rotationStale = false;
     std::uint16_t poseWatchers = 0; // see detail::PoseWatch
     Transform* parentTransform = nullptr;
     std::vector<Transform*> children;

@@ -47,20 +47,34 @@ Tween TweenManager::Create(std::unique_ptr<detail::TweenPlugin> plugin, float du
 }
 
 template <class T>
-Tween TweenManager::CreateValue(std::function<T()> getter, std::function<void(T)> setter, const T& endValue,
+Tween TweenManager::CreateValue(std::function<T()> getter, detail::DirectSetter<T> setter, const T& endValue,
                                 float duration) {
     EnsureFrameHooks();
     const std::uint32_t slot = Pool().values.Store<T>().Add(std::move(getter), std::move(setter), endValue);
     return Tween(Pool().Create(detail::TypedValueKind<T>, slot, duration));
 }
 
+template <class T>
+Tween TweenManager::CreateValue(std::function<T()> getter, std::function<void(T)> setter, const T& endValue,
+                                float duration) {
+    return CreateValue<T>(std::move(getter), detail::DirectSetter<T>(std::move(setter)), endValue, duration);
+}
+
 template Tween TweenManager::CreateValue<float>(std::function<float()>, std::function<void(float)>, const float&,
+                                                float);
+template Tween TweenManager::CreateValue<float>(std::function<float()>, detail::DirectSetter<float>, const float&,
                                                 float);
 template Tween TweenManager::CreateValue<Vector2>(std::function<Vector2()>, std::function<void(Vector2)>,
                                                   const Vector2&, float);
+template Tween TweenManager::CreateValue<Vector2>(std::function<Vector2()>, detail::DirectSetter<Vector2>,
+                                                  const Vector2&, float);
 template Tween TweenManager::CreateValue<Vector3>(std::function<Vector3()>, std::function<void(Vector3)>,
                                                   const Vector3&, float);
+template Tween TweenManager::CreateValue<Vector3>(std::function<Vector3()>, detail::DirectSetter<Vector3>,
+                                                  const Vector3&, float);
 template Tween TweenManager::CreateValue<Color>(std::function<Color()>, std::function<void(Color)>, const Color&,
+                                                float);
+template Tween TweenManager::CreateValue<Color>(std::function<Color()>, detail::DirectSetter<Color>, const Color&,
                                                 float);
 
 Tween TweenManager::Punch(std::function<Vector3()> getter, std::function<void(Vector3)> setter, Vector3 punch,

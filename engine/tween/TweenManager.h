@@ -27,7 +27,7 @@ public:
         using T = std::decay_t<std::invoke_result_t<Getter&>>;
         if constexpr (detail::TypedValueKind<T> != detail::ValueKind::None) {
             return CreateValue<T>(std::function<T()>(std::forward<Getter>(getter)),
-                                  std::function<void(T)>(std::forward<Setter>(setter)), endValue, duration);
+                                  detail::DirectSetter<T>(std::forward<Setter>(setter)), endValue, duration);
         } else {
             auto plugin = std::make_unique<detail::ValuePlugin<T>>(std::function<T()>(std::forward<Getter>(getter)),
                                                                    std::function<void(T)>(std::forward<Setter>(setter)),
@@ -84,6 +84,10 @@ public:
     // A tween of a float, Vector2, Vector3 or Color through the typed value stores (what To uses for them).
     template <class T>
     static Tween CreateValue(std::function<T()> getter, std::function<void(T)> setter, const T& endValue,
+                             float duration);
+    // As above, with the setter already in the form a frame calls (what To makes of a caller's lambda).
+    template <class T>
+    static Tween CreateValue(std::function<T()> getter, detail::DirectSetter<T> setter, const T& endValue,
                              float duration);
 };
 

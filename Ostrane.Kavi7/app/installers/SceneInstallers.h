@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "Ostrane.Kavi7/app/GameSessionFlow.h"
+#include "Ostrane.Kavi7/city/OfferDefinition.h"
+#include "Ostrane.Kavi7/city/PropScatterer.h"
 #include "Ostrane.Kavi7/ui/UiPalette.h"
 #include "engine/di/Installer.h"
 #include "engine/services/FeedbackReport.h"
@@ -59,6 +61,39 @@ public:
 
 private:
     std::unique_ptr<Engine::FeedbackReport> kept;
+};
+
+// The offers of special buildings as the city grows: the offer picker on an object of its own under the
+// scene's root, following the world grid, asking through the window service, hiding the toolbar while it
+// asks and sending its short messages on the signal bus. An accepted offer goes to the interaction
+// controller's placement; the picker's pause opens the session's pause menu.
+class OfferInstaller final : public Engine::Installer {
+public:
+    static constexpr std::string_view ObjectName = "Offers";
+
+    explicit OfferInstaller(City::OfferSettings settings) : settings(std::move(settings)) {}
+    void InstallBindings(Engine::DiContainer& container) override;
+
+private:
+    City::OfferSettings settings;
+};
+
+// The scenery scattered around the map when a session starts (the session flow starts it).
+class PropInstaller final : public Engine::Installer {
+public:
+    explicit PropInstaller(City::PropScatterSettings settings) : settings(std::move(settings)) {}
+    void InstallBindings(Engine::DiContainer& container) override;
+
+private:
+    City::PropScatterSettings settings;
+};
+
+// The short message popups: a toast text shows a popup, the start of photo playback clears them. The
+// popup host is the scene's own when one is bound, else a stand-in that logs; each signal finds the host
+// in the scene's container when it fires.
+class NotificationInstaller final : public Engine::Installer {
+public:
+    void InstallBindings(Engine::DiContainer& container) override;
 };
 
 } // namespace Ostrane::Kavi7::App

@@ -43,7 +43,6 @@ void TweenPool::Update(UpdateType type, float scaledDt, float unscaledDt) {
     Busy guard(*this);
     const std::size_t count = roots.size(); // tweens created by callbacks wait for the next update
     for (std::size_t i = 0; i < count && i < roots.size(); ++i) { // a callback may Clear everything
-        PrefetchAhead(i);
         const TweenHandle handle = roots[i];
         TweenCore* core = Find(handle);
         if (core == nullptr || core->parent != NoCore || core->updateType != type) {
@@ -61,26 +60,6 @@ void TweenPool::Update(UpdateType type, float scaledDt, float unscaledDt) {
             nullptr, "A tween");
         if (!ran && Alive(handle.index, handle.generation)) {
             KillCore(handle.index, true);
-        }
-    }
-}
-
-// A frame misses on every tween's core and value, one after the other; asking for those of the tweens a
-// little further on while this one runs overlaps the waits. The core is asked for first, its value once the
-// core has arrived.
-void TweenPool::PrefetchAhead(std::size_t i) {
-    constexpr std::size_t CoreDistance = 16;
-    constexpr std::size_t ValueDistance = 8;
-    if (i + CoreDistance < roots.size()) {
-        const std::uint32_t index = roots[i + CoreDistance].index;
-        if (index < cores.size()) {
-            __builtin_prefetch(&cores[index]);
-        }
-    }
-    if (i + ValueDistance < roots.size()) {
-        const std::uint32_t index = roots[i + ValueDistance].index;
-        if (index < cores.size() && cores[index].valueKind != ValueKind::None) {
-            values.Prefetch(cores[index].valueKind, cores[index].valueIndex);
         }
     }
 }

@@ -96,7 +96,6 @@ private:
     void InvokeSet(const TweenCallback& callback);
     void ReleaseWaiters(TweenCore& core);
     void UpdateRoot(std::uint32_t index, float dt);
-    void PrefetchAhead(std::size_t i);
     TweenCore& NewCore(CoreKind kind, float duration, std::uint32_t& index);
     bool MoveTo(std::uint32_t index, float elapsed, bool forceComplete);
     void StartCore(std::uint32_t index);

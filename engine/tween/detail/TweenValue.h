@@ -11,6 +11,7 @@
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/tween/detail/ChunkedStore.h"
+#include "engine/tween/detail/DirectSetter.h"
 
 namespace Engine::detail {
 
@@ -136,7 +137,7 @@ class ValueStore {
 public:
     using Traits = TweenValueTraits<T>;
 
-    std::uint32_t Add(std::function<T()> getter, std::function<void(T)> setter, T endValue) {
+    std::uint32_t Add(std::function<T()> getter, DirectSetter<T> setter, T endValue) {
         std::uint32_t index = 0;
         if (!freeSlots.empty()) {
             index = freeSlots.back();
@@ -165,15 +166,8 @@ public:
     }
 
     void Apply(std::uint32_t index, float easedPosition, int incrementalLoops) {
-        const Frame& frame = frames[index];
+        Frame& frame = frames[index];
         frame.setter(Traits::Evaluate(frame.start, frame.end, easedPosition, incrementalLoops));
-    }
-
-    // A hint that Apply(index, ...) comes soon; any index below the store's size.
-    void Prefetch(std::uint32_t index) const {
-        if (index < frames.size()) {
-            __builtin_prefetch(&frames[index]);
-        }
     }
 
     // Swaps ends: the value jumps to the given one now and the tween runs back to the current value.
@@ -195,7 +189,7 @@ public:
 
 private:
     struct Frame {
-        std::function<void(T)> setter;
+        DirectSetter<T> setter;
         T start{};
         T end{};
     };
@@ -247,9 +241,6 @@ public:
     }
     void Apply(ValueKind kind, std::uint32_t index, float easedPosition, int incrementalLoops) {
         Visit(kind, [&](auto& store) { store.Apply(index, easedPosition, incrementalLoops); });
-    }
-    void Prefetch(ValueKind kind, std::uint32_t index) {
-        Visit(kind, [&](auto& store) { store.Prefetch(index); });
     }
     void MakeFrom(ValueKind kind, std::uint32_t index, bool relative) {
         Visit(kind, [&](auto& store) { store.MakeFrom(index, relative); });

@@ -52,7 +52,7 @@ protected:
         look.indicator = Engine::Ref<Engine::ShapeRenderer>(brush.indicator);
         look.trail = Engine::Ref<Engine::TrailRenderer>(brush.trail);
         look.cue = paints ? "paint-end" : "erase-end";
-        const BrushServices services{controller, city->grid, &cues};
+        const ToolServices services{.controller = controller, .cues = &cues, .grid = city->grid};
         if (paints) {
             auto* paint = root.AddComponent<TrailDrawTool>();
             paint->Setup(services, container.Resolve<PaintPositionsCommand::Factory>(),

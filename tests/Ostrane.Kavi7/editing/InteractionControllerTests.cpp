@@ -263,6 +263,25 @@ TEST_F(InteractionControllerTest, UndoWinsWhenUndoAndRedoArePressedInOneFrame) {
     EXPECT_EQ(log.size(), 2u);
 }
 
+TEST_F(InteractionControllerTest, UndoAndRedoWaitWhileThePrimaryActionIsHeld) {
+    std::vector<std::string> log;
+    history.Execute(std::make_unique<CountingCommand>(log));
+    history.Execute(std::make_unique<CountingCommand>(log));
+    history.Undo();
+    log.clear();
+    Engine::VirtualInput::Press(Engine::MouseButtonId::Left);
+    Frame();
+    Tap(Engine::Key::Z);
+    Tap(Engine::Key::Y);
+    EXPECT_TRUE(log.empty()) << "a drag or stroke is under way";
+    Engine::VirtualInput::Release(Engine::MouseButtonId::Left);
+    Frame();
+    Tap(Engine::Key::Z);
+    Tap(Engine::Key::Y);
+    Tap(Engine::Key::Y);
+    EXPECT_EQ(log, (std::vector<std::string>{"undo", "do", "do"}));
+}
+
 TEST_F(InteractionControllerTest, ForwardsBothHitsTakesTheToolsCursorAndHighlightsOnRequest) {
     CityObjectKinds groundKind;
     groundKind.ground = true;

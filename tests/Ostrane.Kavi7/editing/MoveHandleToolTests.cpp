@@ -5,6 +5,7 @@
 
 #include "Ostrane.Kavi7/city/PlacementProbe.h"
 #include "Ostrane.Kavi7/editing/MoveHandleTool.h"
+#include "engine/render/effects/ShapeRenderer.h"
 #include "engine/scene/Destroy.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -167,6 +168,35 @@ TEST_F(MoveHandleToolTest, LeavingDropsTheBuildingAndHidesTheHandle) {
     Press();
     tool->OnPointer({}, PointerHit(&building->gameObject(), Grab(), Engine::Vector3::up, false));
     EXPECT_EQ(BuildingPosition(), start);
+}
+
+// The game scene builds its tools under a hidden parent and the building dispatcher hides the handle
+// before the handle ever ran a frame; the handle's first entry still has to show it.
+TEST_F(MoveHandleToolTest, AHandleHiddenBeforeItsFirstFrameShowsOnItsFirstEntry) {
+    for (const bool builtHidden : {true, false}) {
+        SCOPED_TRACE(builtHidden ? "built under a hidden parent" : "built under a shown parent");
+        Engine::GameObject& tools = *Engine::GameObject::Create("Tools");
+        tools.SetActive(!builtHidden);
+        auto* fresh = Engine::GameObject::Create("Fresh", &tools.transform())->AddComponent<MoveHandleTool>();
+        fresh->Setup(Services(), &container.Resolve<MoveBuildingCommand::Factory>());
+        fresh->OnExit(nullptr);
+        tools.SetActive(true);
+        Frame();
+        fresh->Attach(*building, *probe);
+        fresh->OnEnter(nullptr);
+        Frame();
+        fresh->OnPointer({}, PointerHit(&building->gameObject(), Grab(), Engine::Vector3::up, false));
+        Frame();
+        EXPECT_TRUE(fresh->gameObject().activeInHierarchy());
+        const std::vector<Engine::ShapeRenderer*> shapes = fresh->GetComponentsInChildren<Engine::ShapeRenderer>(true);
+        ASSERT_FALSE(shapes.empty()) << "the default ring and arrows";
+        for (const Engine::ShapeRenderer* shape : shapes) {
+            EXPECT_TRUE(shape->isVisibleToCameras()) << shape->gameObject().name();
+        }
+        fresh->OnExit(nullptr);
+        EXPECT_FALSE(fresh->gameObject().activeSelf());
+        Engine::DestroyImmediate(&tools);
+    }
 }
 
 } // namespace

@@ -49,7 +49,9 @@ protected:
     void SetUp() override {
         BuildingToolTest::SetUp();
         tool = Engine::GameObject::Create("Placement")->AddComponent<PlacementMarkerTool>();
-        tool->Setup(Services(), &container.Resolve<PlaceBuildingCommand::Factory>(), grid, &toolbar);
+        ToolServices services = Services();
+        services.grid = grid;
+        tool->Setup(services, &container.Resolve<PlaceBuildingCommand::Factory>(), &toolbar);
         Frame();
     }
     void TearDown() override {

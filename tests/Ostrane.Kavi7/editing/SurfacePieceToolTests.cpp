@@ -52,7 +52,8 @@ protected:
         settings.previewMesh = Engine::Ref<Engine::MeshFilter>(
             Engine::GameObject::Create("Preview", &holder->transform())->AddComponent<Engine::MeshFilter>());
         tool = root.AddComponent<SurfacePieceTool>();
-        tool->Setup({controller, city->grid, &container.Resolve<PlacePartCommand::Factory>(), &bus, &cues}, settings);
+        tool->Setup({.controller = controller, .cues = &cues, .signals = &bus, .grid = city->grid},
+                    &container.Resolve<PlacePartCommand::Factory>(), settings);
         Frame();
     }
 
@@ -111,7 +112,7 @@ TEST_F(SurfacePieceToolTest, AShortSecondaryClickStepsARandomItemToTheNextAndWra
         seen.push_back(Picked());
     }
     EXPECT_EQ(seen.back(), first) << "after the last item the first comes again";
-    EXPECT_EQ(cues.cues, std::vector<std::string>(seen.size() - 1, "piece-cycled"));
+    EXPECT_EQ(cues.cues, std::vector<std::string>(seen.size() - 1, "piece_cycled"));
 }
 
 TEST_F(SurfacePieceToolTest, AShortSecondaryClickOnAChosenItemChangesNothing) {
@@ -156,7 +157,7 @@ TEST_F(SurfacePieceToolTest, APieceClickedOntoABuildingIsMountedOnItAndOnTheGrou
         EXPECT_TRUE(tool->CanRelease());
     }
     EXPECT_EQ(city->grid->GetPartRecordsOfBuilding(house->id).size(), 1u);
-    EXPECT_EQ(cues.cues, (std::vector<std::string>{"piece-placed", "piece-placed"}));
+    EXPECT_EQ(cues.cues, (std::vector<std::string>{"piece_placed", "piece_placed"}));
     EXPECT_EQ(hintsFired, 1);
     history->Undo();
     history->Undo();

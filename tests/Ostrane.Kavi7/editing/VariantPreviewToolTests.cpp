@@ -48,8 +48,8 @@ protected:
             settings.decals.emplace_back(decal);
         }
         tool = root.AddComponent<VariantPreviewTool>();
-        tool->Setup({controller, city->grid, &container.Resolve<PlaceBuildingCommand::Factory>(), &bus, &cues},
-                    settings);
+        tool->Setup({.controller = controller, .cues = &cues, .signals = &bus, .grid = city->grid},
+                    &container.Resolve<PlaceBuildingCommand::Factory>(), settings);
         Frame(); // Start: hidden, with its first record
         tool->OnEnter(nullptr);
     }
@@ -128,7 +128,7 @@ TEST_F(VariantPreviewToolTest, AClickPlacesThePreparedRecordAtTheHitRoundedWhenS
     }
     EXPECT_EQ(history->UndoCount(), 2);
     EXPECT_EQ(placed, 1) << "the first placement's hint, once";
-    EXPECT_EQ(cues.cues, (std::vector<std::string>{"variant-placed", "variant-placed"}));
+    EXPECT_EQ(cues.cues, (std::vector<std::string>{"variant_placed", "variant_placed"}));
 }
 
 TEST_F(VariantPreviewToolTest, TheAuxiliaryActionHeldAtReleaseRepeatsTheVariantUnderANewId) {

@@ -1,10 +1,14 @@
 // Shows one of the building gizmos in the real game scene and writes the frame as a PNG: builds the
 // scene through the composition root, places a few buildings, points at the part of one where the
 // gizmo appears (its base for the move handle, its top for the height handle, its side for rotation)
-// and captures the screen. Fails when the gizmo the pointer should bring up is not the active tool.
+// and captures the screen. Fails when the gizmo the pointer should bring up is not the active tool, or
+// when its shapes are not in the picture: a second frame with the tool hidden has to differ from the
+// shot in enough pixels of the gizmo's screen rectangle.
 //
 //   kavi7-gizmo-shot move|height|rotate OUT.png DATA_DIR
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -30,8 +34,10 @@
 #include "engine/di/DiContainer.h"
 #include "engine/di/ProjectContext.h"
 #include "engine/di/SceneContext.h"
+#include "engine/image/PngCodec.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/VirtualInput.h"
+#include "engine/io/File.h"
 #include "engine/loop/Application.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/platform/Window.h"
@@ -39,6 +45,8 @@
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ScreenCapture.h"
+#include "engine/render/effects/ShapeRenderer.h"
+#include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/Scene.h"
@@ -50,6 +58,18 @@ using namespace Ostrane::Kavi7;
 using Engine::Vector3;
 
 constexpr float FrameSeconds = 1.f / 30.f;
+// Fewer changed pixels than this in the gizmo's rectangle and the gizmo counts as not drawn; the thinnest
+// gizmo (the move handle's ring and arrows) changes a few thousand at the shot's distance.
+constexpr int MinimumGizmoPixels = 400;
+// A channel has to change by more than this for its pixel to count as changed (not dithering noise).
+constexpr int ChannelTolerance = 24;
+
+struct ScreenRect {
+    int left = 0;
+    int bottom = 0;
+    int right = -1; // inclusive; right < left when nothing is on screen
+    int top = -1;
+};
 
 void Frames(int count) {
     for (int i = 0; i < count; ++i) {
@@ -82,7 +102,80 @@ Vector3 OnBuilding(City::WorldGrid& grid, const City::BuildingRecord& record, fl
     return {box.center.x, box.min().y + box.size().y * share, box.min().z + 0.01f};
 }
 
-int Shoot(std::string_view gizmo, const std::string& out) {
+// The screen rectangle (pixels from the bottom left) round the shapes the tool draws, within the screen.
+ScreenRect GizmoRegion(const Engine::Camera& camera, const Engine::GameObject& tool, int width, int height) {
+    float left = static_cast<float>(width);
+    float bottom = static_cast<float>(height);
+    float right = 0.f;
+    float top = 0.f;
+    for (const Engine::ShapeRenderer* shape : tool.GetComponentsInChildren<Engine::ShapeRenderer>()) {
+        const Engine::Bounds box = shape->bounds();
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vector3 world{(corner & 1) != 0 ? box.max().x : box.min().x,
+                                (corner & 2) != 0 ? box.max().y : box.min().y,
+                                (corner & 4) != 0 ? box.max().z : box.min().z};
+            const Vector3 screen = camera.WorldToScreenPoint(world);
+            left = std::min(left, screen.x);
+            bottom = std::min(bottom, screen.y);
+            right = std::max(right, screen.x);
+            top = std::max(top, screen.y);
+        }
+    }
+    return {std::max(0, static_cast<int>(left)), std::max(0, static_cast<int>(bottom)),
+            std::min(width - 1, static_cast<int>(right)), std::min(height - 1, static_cast<int>(top))};
+}
+
+Engine::DecodedImage ReadPng(const std::string& path) {
+    const std::vector<std::uint8_t> bytes = Engine::File::ReadAllBytes(path);
+    return Engine::PngCodec::Decode(bytes, path);
+}
+
+// How many pixels of the rectangle differ between the two pictures (RGBA, rows bottom-up as the screen).
+int ChangedPixels(const Engine::DecodedImage& shot, const Engine::DecodedImage& bare, const ScreenRect& region) {
+    if (shot.width != bare.width || shot.height != bare.height || shot.channels != 4 || bare.channels != 4) {
+        return 0;
+    }
+    int changed = 0;
+    for (int y = region.bottom; y <= region.top; ++y) {
+        for (int x = region.left; x <= region.right; ++x) {
+            const std::size_t at =
+                (static_cast<std::size_t>(y) * static_cast<std::size_t>(shot.width) + static_cast<std::size_t>(x)) * 4;
+            for (std::size_t channel = 0; channel < 3; ++channel) {
+                if (std::abs(int{shot.pixels[at + channel]} - int{bare.pixels[at + channel]}) > ChannelTolerance) {
+                    ++changed;
+                    break;
+                }
+            }
+        }
+    }
+    return changed;
+}
+
+// Takes the same frame again with the tool hidden and checks that the gizmo changed its rectangle.
+bool GizmoInPicture(std::string_view gizmo, const Engine::Camera& camera, Engine::GameObject& tool,
+                    const std::string& shot, const std::string& bare) {
+    Engine::ScreenCapture::CaptureScreenshot(bare);
+    tool.SetActive(false);
+    Frames(1);
+    (void)Engine::ScreenCapture::ProcessPending();
+    const Engine::DecodedImage withGizmo = ReadPng(shot);
+    const Engine::DecodedImage withoutGizmo = ReadPng(bare);
+    tool.SetActive(true);
+    const ScreenRect region = GizmoRegion(camera, tool, withGizmo.width, withGizmo.height);
+    const int changed = ChangedPixels(withGizmo, withoutGizmo, region);
+    const std::string where = "in [" + std::to_string(region.left) + ".." + std::to_string(region.right) + "] x [" +
+                              std::to_string(region.bottom) + ".." + std::to_string(region.top) + "]";
+    if (changed < MinimumGizmoPixels) {
+        Engine::Debug::LogError("gizmo-shot: the " + std::string(gizmo) + " gizmo is not in the picture: " +
+                                std::to_string(changed) + " pixels changed " + where);
+        return false;
+    }
+    Engine::Debug::Log("gizmo-shot: the " + std::string(gizmo) + " gizmo changed " + std::to_string(changed) +
+                       " pixels " + where);
+    return true;
+}
+
+int Shoot(std::string_view gizmo, const std::string& out, const std::string& bare) {
     Assets::GameScene scene = Assets::BuildGameScene();
     Frames(3);
     Engine::DiContainer& container = scene.context->container();
@@ -108,13 +201,16 @@ int Shoot(std::string_view gizmo, const std::string& out) {
     Engine::ScreenCapture::CaptureScreenshot(out);
     Frames(1);
     const bool written = Engine::ScreenCapture::ProcessPending() > 0 || std::filesystem::exists(out);
+    auto* behaviour = dynamic_cast<Engine::Behaviour*>(tool);
+    const bool drawn = shown && written && behaviour != nullptr &&
+                       GizmoInPicture(gizmo, *scene.camera, behaviour->gameObject(), out, bare);
     // The scene goes while its materials (kept by `scene`) are still there.
     UnloadScenes();
     if (!shown) {
         Engine::Debug::LogError("gizmo-shot: the pointer over the building did not bring up the " + std::string(gizmo) +
                                 " gizmo");
     }
-    return shown && written ? 0 : 1;
+    return shown && written && drawn ? 0 : 1;
 }
 
 } // namespace
@@ -125,6 +221,7 @@ int main(int argc, char** argv) {
         std::fputs("usage: kavi7-gizmo-shot move|height|rotate OUT.png DATA_DIR\n", stderr);
         return 2;
     }
+    std::filesystem::create_directories(std::string(args[2]));
     Engine::Application::SetPersistentDataPath(std::string(args[2]));
     int result = 1;
     {
@@ -137,7 +234,7 @@ int main(int argc, char** argv) {
         Engine::ProjectContext::RegisterInstaller(std::make_unique<App::GameInstaller>(std::move(config)));
         (void)Engine::ProjectContext::Instance();
         try {
-            result = Shoot(args[0], std::string(args[1]));
+            result = Shoot(args[0], std::string(args[1]), std::string(args[2]) + "/without-gizmo.png");
         } catch (const std::exception& error) {
             Engine::Debug::LogException(error);
         }

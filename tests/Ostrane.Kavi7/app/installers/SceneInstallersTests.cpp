@@ -1,12 +1,20 @@
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Ostrane.Kavi7/app/GameSignals.h"
 #include "Ostrane.Kavi7/app/installers/SceneInstallers.h"
+#include "Ostrane.Kavi7/screens/INotificationPopups.h"
 #include "engine/di/DiContainer.h"
+#include "engine/di/SignalBusInstaller.h"
 #include "engine/render/post/Volume.h"
 #include "engine/render/post/VolumeProfile.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Lifecycle.h"
+#include "engine/scene/Prefab.h"
+#include "engine/signals/SignalBus.h"
 #include "tests/Ostrane.Kavi7/fakes/FakeServices.h"
 
 namespace Ostrane::Kavi7::App {
@@ -69,6 +77,66 @@ TEST_F(SceneInstallersTest, FeedbackReportOnlyWhenFeedbackCanBeSent) {
         EXPECT_EQ(installer.report() != nullptr, available);
         EXPECT_EQ(scene.HasBinding<Engine::FeedbackReport>(), available);
     }
+}
+
+// A host the scene binds itself, counting what reaches it.
+class RecordingPopups final : public Screens::INotificationPopups {
+public:
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    void ClearPopups() override { ++clears; }
+    std::vector<std::string> messages;
+    int clears = 0;
+};
+
+// The toast text shows a popup and photo playback clears them, on the scene's own host when it has
+// one, else on the stand-in.
+TEST_F(SceneInstallersTest, NotificationSignalsReachThePopupHost) {
+    for (const bool ownHost : {false, true}) {
+        SCOPED_TRACE(ownHost);
+        Engine::DiContainer scene;
+        Engine::SignalBusInstaller::Install(scene);
+        scene.DeclareSignal<ToastTextSignal>();
+        scene.DeclareSignal<PhotoPlaybackStartedSignal>();
+        RecordingPopups own;
+        if (ownHost) {
+            scene.Bind<Screens::INotificationPopups>().FromInstance(own);
+        }
+        NotificationInstaller().InstallBindings(scene);
+        scene.Start();
+        EXPECT_EQ(scene.HasBinding<Screens::StandInNotificationPopups>(), !ownHost);
+        auto& bus = scene.Resolve<Engine::SignalBus>();
+        bus.Fire(ToastTextSignal{"offer_withdrawn"});
+        bus.Fire(ToastTextSignal{"picture_failed"});
+        const std::vector<std::string> both{"offer_withdrawn", "picture_failed"};
+        if (ownHost) {
+            EXPECT_EQ(own.messages, both);
+            bus.Fire(PhotoPlaybackStartedSignal{});
+            EXPECT_EQ(own.clears, 1);
+        } else {
+            auto& standIn = scene.Resolve<Screens::StandInNotificationPopups>();
+            EXPECT_EQ(standIn.shown(), both);
+            bus.Fire(PhotoPlaybackStartedSignal{});
+            EXPECT_TRUE(standIn.shown().empty());
+        }
+    }
+}
+
+// The scatterer is made from the installer's settings, one per scene.
+TEST_F(SceneInstallersTest, PropScattererUsesTheInstallersSettings) {
+    City::PropScatterSettings settings;
+    City::PropEntry stone;
+    stone.prefab = std::make_shared<Engine::Prefab>("Stone", [](Engine::GameObject&) {});
+    settings.entries = {stone};
+    settings.lowestCount = 4;
+    settings.countLimit = 4;
+    settings.radiusRange = {5.f, 6.f};
+    Engine::DiContainer scene;
+    PropInstaller(settings).InstallBindings(scene);
+    EXPECT_EQ(scene.Resolve<City::PropScatterSettings>().lowestCount, 4);
+    auto& scatterer = scene.Resolve<City::PropScatterer>();
+    EXPECT_EQ(&scene.Resolve<City::PropScatterer>(), &scatterer);
+    scatterer.Init(11);
+    EXPECT_EQ(scatterer.props().size(), 4u);
 }
 
 } // namespace
