@@ -209,6 +209,8 @@ public:
     // Every cell's painting (column by column), every building and every part, as plain values that
     // share nothing with the live city, so they can be written while the player edits on.
     [[nodiscard]] Engine::Value CaptureState() override;
+    // The same as flat copies of the records, built into the value later on any thread.
+    [[nodiscard]] std::unique_ptr<Ostran::Core::IStateSnapshot> CaptureSnapshot() override;
     // Into a freshly initialised grid: cells, then buildings (as loading), then parts. A record that
     // cannot be restored, and a missing or mistyped section, is logged and skipped; nothing is thrown.
     void RestoreState(const Engine::Value& state, std::int32_t version) override;
