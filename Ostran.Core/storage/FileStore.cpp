@@ -39,6 +39,15 @@ Task<void> WriteOnWorker(std::string path, std::vector<std::uint8_t> bytes) {
     return job;
 }
 
+// The snapshot is shared only to fit the worker pool's copyable job; nothing else holds it.
+Task<void> BuildAndWriteOnWorker(std::string path, std::unique_ptr<IStateSnapshot> data) {
+    auto write = [path = std::move(path), data = std::shared_ptr<IStateSnapshot>(std::move(data))] {
+        Engine::AtomicFile::Write(path, Engine::ValueCodec::Encode(data->Build()));
+    };
+    Task<void> job = Engine::RunOnWorker(std::move(write));
+    return job;
+}
+
 void LogMissing(const std::string& path) {
     Debug::LogWarning("FileStore: no file at '" + path + "'; starting with an empty dictionary.");
 }
@@ -102,6 +111,16 @@ Task<void> FileStore::SaveAsync(std::string_view folder, std::string_view fileNa
     std::string path = GetPath(folder, fileName);
     std::vector<std::uint8_t> bytes = Engine::ValueCodec::Encode(data);
     Task<void> job = WriteOnWorker(std::move(path), std::move(bytes));
+    co_await job;
+}
+
+Task<void> FileStore::SaveSnapshotAsync(std::string_view folder, std::string_view fileName,
+                                        std::unique_ptr<IStateSnapshot> data) const {
+    if (!data) {
+        throw Engine::ArgumentNullException("FileStore::SaveSnapshotAsync needs a snapshot to save");
+    }
+    std::string path = GetPath(folder, fileName);
+    Task<void> job = BuildAndWriteOnWorker(std::move(path), std::move(data));
     co_await job;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "Ostran.Core/storage/StateSnapshot.h"
 #include "engine/io/Value.h"
 #include "engine/runtime/Task.h"
 
@@ -27,7 +29,8 @@ enum class LoadStatus {
 // A file is always replaced whole: the new bytes go to a temporary file that is renamed over the old
 // one, so a failed or interrupted save keeps the previous file. The awaitable save encodes on the
 // calling thread, so the caller may change its data as soon as SaveAsync returns; only the write runs on
-// the worker pool. Loads open files read-only.
+// the worker pool. SaveSnapshotAsync moves the building and encoding to the worker pool too. Loads open
+// files read-only.
 class FileStore {
 public:
     // Creates the directory (and missing parents) when it does not exist; throws Engine::IOException when
@@ -49,6 +52,11 @@ public:
     void Save(std::string_view folder, std::string_view fileName, const Engine::Value& data) const;
     [[nodiscard]] Engine::Task<void> SaveAsync(std::string_view folder, std::string_view fileName,
                                                const Engine::Value& data) const;
+    // Builds the snapshot's value, encodes it and writes it, all on the worker pool: the caller's thread
+    // only starts the job. A value the codec cannot hold faults the task with Engine::ArgumentException,
+    // a failed write with Engine::IOException; the previous file is then unchanged.
+    [[nodiscard]] Engine::Task<void> SaveSnapshotAsync(std::string_view folder, std::string_view fileName,
+                                                       std::unique_ptr<IStateSnapshot> data) const;
 
     // A missing file logs a warning and gives the empty dictionary; a file of length 0 gives it quietly.
     // A file that cannot be opened or read logs one error (the exception's type and text) and throws the

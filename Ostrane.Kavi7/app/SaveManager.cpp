@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "Ostran.Core/records/PopupRequest.h"
 #include "Ostrane.Kavi7/app/AppSignals.h"
@@ -53,6 +56,30 @@ public:
 
 private:
     IThumbnailCapturer* capturer;
+};
+
+// The save file as it stood when the save began: the header and each saveable's snapshot under its key,
+// built into one dictionary (in capture order, so a later key replaces an earlier one as Set does) on
+// whichever thread encodes it.
+class SaveFileSnapshot final : public Ostran::Core::IStateSnapshot {
+public:
+    explicit SaveFileSnapshot(Engine::ValueDictionary header) : file(std::move(header)) {}
+
+    void Add(std::string key, std::unique_ptr<Ostran::Core::IStateSnapshot> state) {
+        entries.emplace_back(std::move(key), std::move(state));
+    }
+
+    [[nodiscard]] Engine::Value Build() override {
+        for (auto& [key, state] : entries) {
+            file.Set(std::move(key), state ? state->Build() : Engine::Value());
+        }
+        entries.clear();
+        return std::move(file);
+    }
+
+private:
+    Engine::ValueDictionary file;
+    std::vector<std::pair<std::string, std::unique_ptr<Ostran::Core::IStateSnapshot>>> entries;
 };
 
 } // namespace
@@ -241,8 +268,11 @@ Engine::Task<void> SaveManager::SaveAsync(bool silent) {
     }
     // The save being written keeps its name even when a new save starts before the write ends.
     const std::string name = currentName;
-    Engine::ValueDictionary file = Header();
-    CaptureInto(file);
+    // Only the snapshots are taken here; their values are built and encoded on the worker pool.
+    auto file = std::make_unique<SaveFileSnapshot>(Header());
+    for (Ostran::Core::ISaveable* saveable : saveables) {
+        file->Add(saveable->Key(), saveable->CaptureSnapshot());
+    }
     if (services.capturer.HasCaptureCamera()) {
         try {
             std::optional<Engine::Task<std::string>> picture;
@@ -259,7 +289,8 @@ Engine::Task<void> SaveManager::SaveAsync(bool silent) {
             LogError("The thumbnail of " + name + " was not written", &error);
         }
     }
-    co_await saveFiles->SaveAsync("", name + config.saveExtension, Engine::Value(std::move(file)));
+    Engine::Task<void> write = saveFiles->SaveSnapshotAsync("", name + config.saveExtension, std::move(file));
+    co_await write;
     Log("Saved " + name);
     if (!silent) {
         services.bus.Fire(SaveCompletedSignal{name});

@@ -121,6 +121,16 @@ void CellMarker::KillTween() {
     tween = {};
 }
 
+void CellMarker::ResetForReuse() {
+    if (tween.IsActive()) {
+        tween.Kill(false);
+    }
+    tween = {};
+    occupancy.Reset();
+    isValid = false;
+    isTaken = false;
+}
+
 void CellMarker::Show(bool instant) {
     KillTween();
     gameObject().SetActive(true);

@@ -64,6 +64,9 @@ public:
     // Either first completes a running show or hide tween (so a pending hide deactivates the object).
     void Show(bool instant);
     void Hide(bool instant);
+    // Back to how its prefab made it, for a variant kept for reuse: no cell, neither taken nor valid, and
+    // its show or hide tween stopped where it is (not completed).
+    void ResetForReuse();
 
     [[nodiscard]] bool alwaysValid() const { return config.testMode == MarkerTestMode::Always; }
     [[nodiscard]] bool taken() const { return isTaken; }

@@ -30,7 +30,7 @@ constexpr const char* SelectorSeedKey = "selectorSeed";
 constexpr const char* ParentKey = "parentId";
 
 template <class Point>
-Engine::Value ListOf(const std::vector<Point>& points) {
+Engine::Value ListOf(std::span<const Point> points) {
     Engine::ValueList list;
     list.reserve(points.size());
     for (const Point& point : points) {
@@ -59,57 +59,14 @@ SerializableVector3 Angles(const Engine::Quaternion& rotation) {
     return rotation.eulerAngles();
 }
 
-// The saved forms, one writer each, shared by the save records and the capture straight from the city.
+// The saved forms, one writer each, shared by the save records, the capture straight from the city
+// and the city's save snapshot.
 Engine::Value CellEntry(int x, int y, Engine::Value positions) {
     Engine::ValueDictionary entry;
     entry.Reserve(3);
     entry.Set(XKey, x);
     entry.Set(YKey, y);
     entry.Set(PositionsKey, std::move(positions));
-    return entry;
-}
-
-struct BuildingFields {
-    std::string id;
-    const std::string& definitionId;
-    const std::string& tableName;
-    SerializableVector3 position;
-    SerializableVector3 rotation;
-    float heightValue;
-    float level;
-    Engine::Value effectPositions;
-    const Engine::ValueTable& choices;
-    std::optional<int> selectorSeed;
-};
-
-Engine::Value BuildingEntry(BuildingFields fields) {
-    Engine::ValueDictionary entry;
-    entry.Reserve(11);
-    entry.Set(IdKey, std::move(fields.id));
-    entry.Set(DefinitionKey, fields.definitionId);
-    entry.Set(TableKey, fields.tableName);
-    entry.Set(PositionKey, static_cast<Engine::SerializedVector3>(fields.position));
-    entry.Set(RotationKey, static_cast<Engine::SerializedVector3>(fields.rotation));
-    entry.Set(HeightKey, fields.heightValue);
-    entry.Set(LevelKey, fields.level);
-    entry.Set(EffectPositionsKey, std::move(fields.effectPositions));
-    entry.Set(ChoicesKey, fields.choices);
-    if (fields.selectorSeed) {
-        entry.Set(SelectorSeedKey, *fields.selectorSeed);
-    }
-    return entry;
-}
-
-Engine::Value PartEntry(std::string id, const std::string& definitionId, SerializableVector3 position,
-                        SerializableVector3 rotation, std::string parentId, const Engine::ValueTable& choices) {
-    Engine::ValueDictionary entry;
-    entry.Reserve(6);
-    entry.Set(IdKey, std::move(id));
-    entry.Set(DefinitionKey, definitionId);
-    entry.Set(PositionKey, static_cast<Engine::SerializedVector3>(position));
-    entry.Set(RotationKey, static_cast<Engine::SerializedVector3>(rotation));
-    entry.Set(ParentKey, std::move(parentId));
-    entry.Set(ChoicesKey, choices);
     return entry;
 }
 
@@ -126,12 +83,20 @@ CellData CellSaveData::ToRuntime() const {
     return data;
 }
 
+Engine::Value SavedPoints(std::span<const Engine::Vector3> points) {
+    return ListOf(points);
+}
+
 Engine::Value CellSaveData::ToValue() const {
-    return CellEntry(x, y, ListOf(positions));
+    return CellEntry(x, y, ListOf(std::span<const SerializableVector3>(positions)));
 }
 
 Engine::Value CellSaveData::ToValue(const CellData& data) {
-    return CellEntry(data.coords.x, data.coords.y, ListOf(data.positions));
+    return ToValue(data.coords, data.positions);
+}
+
+Engine::Value CellSaveData::ToValue(Engine::Vector2Int coords, std::span<const Engine::Vector3> positions) {
+    return CellEntry(coords.x, coords.y, ListOf(positions));
 }
 
 CellSaveData CellSaveData::FromValue(const Engine::Value& value) {
@@ -171,15 +136,34 @@ std::shared_ptr<BuildingRecord> BuildingSaveData::ToRuntime(const WorldGrid& gri
 }
 
 Engine::Value BuildingSaveData::ToValue() const {
-    return BuildingEntry({id, definitionId, tableName, position, rotation, heightValue, level, ListOf(effectPositions),
-                          choices, selectorSeed});
+    return ToValue(BuildingSaveFields{id, definitionId, tableName, position, rotation, heightValue, level,
+                                      ListOf(std::span<const SerializableVector3>(effectPositions)), choices,
+                                      selectorSeed});
 }
 
 Engine::Value BuildingSaveData::ToValue(const BuildingRecord& record) {
-    return BuildingEntry({record.id.ToString(), record.definitionId, record.tableName, record.position,
-                          Angles(record.rotation), record.heightValue, record.level, ListOf(record.effectPositions),
-                          record.choices,
-                          record.selector ? std::optional<int>(record.selector->seed()) : std::nullopt});
+    return ToValue(BuildingSaveFields{record.id.ToString(), record.definitionId, record.tableName, record.position,
+                                      Angles(record.rotation), record.heightValue, record.level,
+                                      SavedPoints(record.effectPositions), record.choices,
+                                      record.selector ? std::optional<int>(record.selector->seed()) : std::nullopt});
+}
+
+Engine::Value BuildingSaveData::ToValue(BuildingSaveFields fields) {
+    Engine::ValueDictionary entry;
+    entry.Reserve(11);
+    entry.Set(IdKey, std::move(fields.id));
+    entry.Set(DefinitionKey, fields.definitionId);
+    entry.Set(TableKey, fields.tableName);
+    entry.Set(PositionKey, static_cast<Engine::SerializedVector3>(fields.position));
+    entry.Set(RotationKey, static_cast<Engine::SerializedVector3>(fields.rotation));
+    entry.Set(HeightKey, fields.heightValue);
+    entry.Set(LevelKey, fields.level);
+    entry.Set(EffectPositionsKey, std::move(fields.effectPositions));
+    entry.Set(ChoicesKey, std::move(fields.choices));
+    if (fields.selectorSeed) {
+        entry.Set(SelectorSeedKey, *fields.selectorSeed);
+    }
+    return entry;
 }
 
 BuildingSaveData BuildingSaveData::FromValue(const Engine::Value& value) {
@@ -217,12 +201,24 @@ std::shared_ptr<PlacedItemRecord> PartSaveData::ToRuntime(const PrefabCatalog& c
 }
 
 Engine::Value PartSaveData::ToValue() const {
-    return PartEntry(id, definitionId, position, rotation, parentId, choices);
+    return ToValue(PartSaveFields{id, definitionId, position, rotation, parentId, choices});
 }
 
 Engine::Value PartSaveData::ToValue(const PlacedItemRecord& record) {
-    return PartEntry(record.id.ToString(), record.definition->identifier, record.position, Angles(record.rotation),
-                     record.parentId.ToString(), record.choices);
+    return ToValue(PartSaveFields{record.id.ToString(), record.definition->identifier, record.position,
+                                  Angles(record.rotation), record.parentId.ToString(), record.choices});
+}
+
+Engine::Value PartSaveData::ToValue(PartSaveFields fields) {
+    Engine::ValueDictionary entry;
+    entry.Reserve(6);
+    entry.Set(IdKey, std::move(fields.id));
+    entry.Set(DefinitionKey, fields.definitionId);
+    entry.Set(PositionKey, static_cast<Engine::SerializedVector3>(fields.position));
+    entry.Set(RotationKey, static_cast<Engine::SerializedVector3>(fields.rotation));
+    entry.Set(ParentKey, std::move(fields.parentId));
+    entry.Set(ChoicesKey, std::move(fields.choices));
+    return entry;
 }
 
 PartSaveData PartSaveData::FromValue(const Engine::Value& value) {

@@ -2,7 +2,9 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Ostran.Core/math/SerializableVector3.h"
@@ -15,6 +17,9 @@ class PrefabCatalog;
 class WorldGrid;
 struct BuildingRecord;
 struct PlacedItemRecord;
+
+// The saved form of a list of points (a cell's positions, a building's effect positions).
+[[nodiscard]] Engine::Value SavedPoints(std::span<const Engine::Vector3> points);
 
 // The save form of one cell's painting. Each record turns into a dictionary of plain values and back;
 // reading a value of the wrong shape throws (Engine::KeyNotFoundException for a missing field,
@@ -31,7 +36,34 @@ struct CellSaveData {
     [[nodiscard]] Engine::Value ToValue() const;
     // What CellSaveData(data).ToValue() gives, written straight from the cell's data.
     [[nodiscard]] static Engine::Value ToValue(const CellData& data);
+    // The same from a cell's coordinates and positions held elsewhere (a copy of the city).
+    [[nodiscard]] static Engine::Value ToValue(Engine::Vector2Int coords, std::span<const Engine::Vector3> positions);
     [[nodiscard]] static CellSaveData FromValue(const Engine::Value& value);
+};
+
+// What the building writer takes, from whichever holder: the save record, the live record or a copy of
+// the city. The texts are borrowed for the call.
+struct BuildingSaveFields {
+    std::string id;
+    std::string_view definitionId;
+    std::string_view tableName;
+    Ostran::Core::SerializableVector3 position;
+    Ostran::Core::SerializableVector3 rotation;
+    float heightValue = 0.f;
+    float level = 0.f;
+    Engine::Value effectPositions; // as SavedPoints gives them
+    Engine::ValueTable choices;
+    std::optional<int> selectorSeed;
+};
+
+// What the part writer takes; the texts are borrowed for the call.
+struct PartSaveFields {
+    std::string id;
+    std::string_view definitionId;
+    Ostran::Core::SerializableVector3 position;
+    Ostran::Core::SerializableVector3 rotation;
+    std::string parentId;
+    Engine::ValueTable choices;
 };
 
 // The save form of a building. Rotations are kept as Euler angles in degrees, in [0, 360).
@@ -58,6 +90,8 @@ struct BuildingSaveData {
     [[nodiscard]] Engine::Value ToValue() const;
     // What BuildingSaveData(record).ToValue() gives (the choices deep-copied), written straight from it.
     [[nodiscard]] static Engine::Value ToValue(const BuildingRecord& record);
+    // The one writer of a building's saved form; the fields are taken over.
+    [[nodiscard]] static Engine::Value ToValue(BuildingSaveFields fields);
     [[nodiscard]] static BuildingSaveData FromValue(const Engine::Value& value);
 };
 
@@ -79,6 +113,8 @@ struct PartSaveData {
     [[nodiscard]] Engine::Value ToValue() const;
     // What PartSaveData(record).ToValue() gives (the choices deep-copied), written straight from it.
     [[nodiscard]] static Engine::Value ToValue(const PlacedItemRecord& record);
+    // The one writer of a part's saved form; the fields are taken over.
+    [[nodiscard]] static Engine::Value ToValue(PartSaveFields fields);
     [[nodiscard]] static PartSaveData FromValue(const Engine::Value& value);
 };
 

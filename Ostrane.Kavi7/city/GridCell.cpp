@@ -6,6 +6,7 @@
 #include "Ostrane.Kavi7/city/BuildingRecord.h"
 #include "Ostrane.Kavi7/city/CellOccupancy.h"
 #include "Ostrane.Kavi7/city/CellVariant.h"
+#include "Ostrane.Kavi7/city/CellVariantPool.h"
 #include "Ostrane.Kavi7/city/ModuleSlot.h"
 #include "Ostrane.Kavi7/city/PrefabCatalog.h"
 #include "Ostrane.Kavi7/city/SeededSelector.h"
@@ -18,6 +19,7 @@
 #include "engine/scene/Destroy.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Instantiate.h"
+#include "engine/scene/Prefab.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/TweenManager.h"
@@ -118,21 +120,35 @@ void GridCell::Refresh(bool instant) {
     SwapVariant(id, **selector, instant);
 }
 
-// The new variant is made and checked before the old one goes, so a variant that cannot be made leaves
-// the cell showing what it showed, and a later pick of the same id tries again.
+// The new variant is made (or taken from the world's spares) and checked before the old one goes, so a
+// variant that cannot be made leaves the cell showing what it showed, and a later pick of the same id
+// tries again.
 void GridCell::SwapVariant(const std::string& id, const SeededSelector& selector, bool instant) {
     const std::shared_ptr<Engine::Prefab> prefab = catalog != nullptr ? catalog->LoadPrefab(id) : nullptr;
     if (!prefab) {
         throw App::ObjectException(id);
     }
-    Engine::GameObject* created = Engine::Instantiate(*prefab, {.parent = &transform()});
-    auto* adopted = created != nullptr ? created->GetComponent<CellVariant>() : nullptr;
-    if (adopted == nullptr) {
-        Engine::DestroyImmediate(created);
-        throw App::ObjectException(id + " (a cell variant without its CellVariant component)");
+    WorldGrid* grid = owner.get();
+    CellVariantPool* spares = grid != nullptr ? &grid->variantPool() : nullptr;
+    Engine::GameObject* created = spares != nullptr ? spares->Take(prefab, transform()) : nullptr;
+    CellVariant* adopted = created != nullptr ? created->GetComponent<CellVariant>() : nullptr;
+    if (created == nullptr) {
+        created = Engine::Instantiate(*prefab, {.parent = &transform()});
+        adopted = created != nullptr ? created->GetComponent<CellVariant>() : nullptr;
+        if (adopted == nullptr) {
+            Engine::DestroyImmediate(created);
+            throw App::ObjectException(id + " (a cell variant without its CellVariant component)");
+        }
+        if (spares != nullptr) {
+            spares->Track(*adopted);
+        }
     }
     if (auto* old = instance.get()) {
-        Engine::Destroy(old);
+        if (spares != nullptr) {
+            spares->Release(currentPrefab, *old);
+        } else {
+            Engine::Destroy(old);
+        }
     }
     // Posed before its slots and markers are set up: both look for buildings where they stand.
     created->transform().SetLocalPosition(Engine::Vector3::zero);
@@ -143,6 +159,7 @@ void GridCell::SwapVariant(const std::string& id, const SeededSelector& selector
         occupancy->SetTarget(adopted);
     }
     currentVariantId = id;
+    currentPrefab = prefab;
     instance = Engine::Ref<Engine::GameObject>(created);
     if (!instant) {
         Grow(*created);

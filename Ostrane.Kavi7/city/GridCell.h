@@ -13,6 +13,7 @@
 
 namespace Engine {
 class GameObject;
+class Prefab;
 class Transform;
 } // namespace Engine
 
@@ -105,6 +106,7 @@ private:
     CellData cellData;
     Engine::Ref<CellVariant> currentVariant;
     std::string currentVariantId;
+    std::shared_ptr<Engine::Prefab> currentPrefab; // the shown variant's, to hand it back to the spares
     Engine::Ref<CellOccupancy> cellOccupancy;
     Engine::Ref<WorldGrid> owner;
     float level = 0.f;

@@ -46,6 +46,8 @@ public:
     // Outside the grid: Engine::IndexOutOfRangeException naming the index and the size.
     [[nodiscard]] T* Get(int i, int j) const { return cells[Index(i, j)].get(); }
     void Set(int i, int j, T* cell) { cells[Index(i, j)] = Engine::Ref<T>(cell); }
+    // The cell's handle as stored, for walks that fetch cells ahead of reading them.
+    [[nodiscard]] const Engine::Ref<T>& HandleAt(int i, int j) const { return cells[Index(i, j)]; }
     // False (and null) outside the grid.
     bool TryGet(int i, int j, T*& cell) const {
         if (!Contains(i, j)) {

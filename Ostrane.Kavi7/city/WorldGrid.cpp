@@ -5,6 +5,7 @@
 
 #include "Ostrane.Kavi7/camera/NoiseWobbleMarker.h"
 #include "Ostrane.Kavi7/camera/ShapesIndicator.h"
+#include "Ostrane.Kavi7/city/CellVariantPool.h"
 #include "Ostrane.Kavi7/city/GridCell.h"
 #include "Ostrane.Kavi7/city/ICityLinks.h"
 #include "Ostrane.Kavi7/city/IWorldSession.h"
@@ -77,7 +78,7 @@ private:
 
 } // namespace
 
-WorldGrid::WorldGrid() = default;
+WorldGrid::WorldGrid() : spareVariants(std::make_unique<CellVariantPool>()) {}
 WorldGrid::~WorldGrid() = default;
 
 void WorldGrid::UseSkyLinks(SkyLinkManager& manager) {
@@ -111,6 +112,12 @@ void WorldGrid::RequireServices() const {
         throw Engine::InvalidOperationException(
             "The world grid has no services; bind it through the world installer or call SetServices first");
     }
+}
+
+CellVariantPool& WorldGrid::variantPool() {
+    // The spares wait under the grid's own object, so they go with it.
+    spareVariants->SetHolderParent(&transform());
+    return *spareVariants;
 }
 
 PrefabCatalog& WorldGrid::catalog() {

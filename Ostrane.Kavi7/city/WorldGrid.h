@@ -42,6 +42,7 @@ namespace Ostrane::Kavi7::City {
 
 class Building;
 class BuildingPart;
+class CellVariantPool;
 class GridCell;
 class ICityLinks;
 class IWorldSession;
@@ -208,6 +209,8 @@ public:
     // Every cell's painting (column by column), every building and every part, as plain values that
     // share nothing with the live city, so they can be written while the player edits on.
     [[nodiscard]] Engine::Value CaptureState() override;
+    // The same as flat copies of the records, built into the value later on any thread.
+    [[nodiscard]] std::unique_ptr<Ostran::Core::IStateSnapshot> CaptureSnapshot() override;
     // Into a freshly initialised grid: cells, then buildings (as loading), then parts. A record that
     // cannot be restored, and a missing or mistyped section, is logged and skipped; nothing is thrown.
     void RestoreState(const Engine::Value& state, std::int32_t version) override;
@@ -225,6 +228,10 @@ public:
     [[nodiscard]] int FilledCellCount() const { return static_cast<int>(filledCells.size()); }
     [[nodiscard]] bool IsSaturated(const GridCell& cell) const { return saturatedCells.contains(&cell); }
     [[nodiscard]] bool IsFilled(const GridCell& cell) const { return filledCells.contains(&cell); }
+
+    // The spare cell variants the cells swap through (see CellVariantPool); SetCapacity(0) on it makes
+    // every swap instantiate and destroy as without it.
+    [[nodiscard]] CellVariantPool& variantPool();
 
     [[nodiscard]] SpatialGrid<GridCell>& cellGrid() { return *cells; }
     [[nodiscard]] bool initialized() const { return cells != nullptr; }
@@ -267,6 +274,7 @@ private:
     bool highlighted = false;
     bool deferring = false;
     std::vector<Engine::Ref<GridCell>> deferredCells;
+    std::unique_ptr<CellVariantPool> spareVariants;
 };
 
 } // namespace Ostrane::Kavi7::City

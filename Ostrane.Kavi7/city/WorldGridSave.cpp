@@ -1,10 +1,12 @@
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "Ostrane.Kavi7/city/Building.h"
 #include "Ostrane.Kavi7/city/BuildingPart.h"
 #include "Ostrane.Kavi7/city/BuildingRecord.h"
 #include "Ostrane.Kavi7/city/CitySaveRecords.h"
+#include "Ostrane.Kavi7/city/CitySaveSnapshot.h"
 #include "Ostrane.Kavi7/city/GridCell.h"
 #include "Ostrane.Kavi7/city/PlacedItemRecord.h"
 #include "Ostrane.Kavi7/city/WorldGrid.h"
@@ -18,40 +20,97 @@ const char* ErrorText(const std::exception& error) {
     return error.what();
 }
 
+// The cells, buildings, parts and their records lie scattered over the heap, so copying them waits on
+// memory far more than it computes. Walks ask for the objects some steps ahead of reading them, which
+// keeps several fetches in flight; a fetch never faults, even for a dead object's address.
+constexpr int FetchAhead = 8;
+
+void Fetch(const void* address) {
+    __builtin_prefetch(address);
+}
+
+template <class T>
+void FetchHandle(const Engine::Ref<T>& handle) {
+    Fetch(handle.LivenessBlock().get());
+    Fetch(handle.UncheckedPointer());
+}
+
+const void* InnerOf(const BuildingRecord& record) {
+    return record.selector.get();
+}
+const void* InnerOf(const PlacedItemRecord& record) {
+    return record.definition.get();
+}
+
+// Copies each live registered object's record, in registry order, fetching in three stages ahead: the
+// handles, then the records, then what the records point to.
+template <class Map, class Copy>
+void CopyRecords(const Map& map, Copy copy) {
+    auto handles = map.begin();
+    auto records = map.begin();
+    auto inner = map.begin();
+    auto step = [&map](auto& ahead, auto fetch) {
+        if (ahead != map.end()) {
+            fetch(ahead->second);
+            ++ahead;
+        }
+    };
+    auto fetchHandle = [](const auto& handle) { FetchHandle(handle); };
+    auto fetchRecord = [](const auto& handle) {
+        if (const auto* object = handle.get()) {
+            Fetch(object->record().get());
+        }
+    };
+    auto fetchInner = [](const auto& handle) {
+        if (const auto* object = handle.get(); object != nullptr && object->record()) {
+            Fetch(InnerOf(*object->record()));
+        }
+    };
+    for (int n = 0; n < 3 * FetchAhead; ++n) {
+        step(handles, fetchHandle);
+        if (n >= FetchAhead) {
+            step(records, fetchRecord);
+        }
+        if (n >= 2 * FetchAhead) {
+            step(inner, fetchInner);
+        }
+    }
+    for (const auto& [id, entry] : map) {
+        step(handles, fetchHandle);
+        step(records, fetchRecord);
+        step(inner, fetchInner);
+        if (const auto* object = entry.get(); object != nullptr && object->record()) {
+            copy(id, *object->record());
+        }
+    }
+}
+
 } // namespace
 
 Engine::Value WorldGrid::CaptureState() {
-    Engine::ValueDictionary state;
-    Engine::ValueList cellList;
-    if (cells) {
-        const Engine::Vector2Int size = cells->Size();
-        cellList.reserve(static_cast<size_t>(size.x) * static_cast<size_t>(size.y));
-        for (int i = 0; i < size.x; ++i) {
-            for (int j = 0; j < size.y; ++j) {
-                if (const GridCell* cell = cells->Get(i, j)) {
-                    cellList.push_back(CellSaveData::ToValue(cell->data()));
-                }
-            }
+    return CaptureSnapshot()->Build();
+}
+
+std::unique_ptr<Ostran::Core::IStateSnapshot> WorldGrid::CaptureSnapshot() {
+    auto snapshot = std::make_unique<CitySaveSnapshot>();
+    const Engine::Vector2Int size = cells ? cells->Size() : Engine::Vector2Int{0, 0};
+    const int cellCount = size.x * size.y;
+    snapshot->Reserve(static_cast<size_t>(cellCount), static_cast<size_t>(buildingMap.Count()),
+                      static_cast<size_t>(partMap.Count()));
+    for (int k = 0; k < cellCount; ++k) {
+        if (const int ahead = k + FetchAhead; ahead < cellCount) {
+            FetchHandle(cells->HandleAt(ahead / size.y, ahead % size.y));
+        }
+        if (const GridCell* cell = cells->Get(k / size.y, k % size.y)) {
+            snapshot->AddCell(cell->data());
         }
     }
-    state.Set(CellsKey, std::move(cellList));
-    Engine::ValueDictionary buildingEntries;
-    buildingEntries.Reserve(static_cast<size_t>(buildingMap.Count()));
-    for (const auto& [id, entry] : buildingMap) {
-        if (const Building* building = entry.get(); building != nullptr && building->record()) {
-            buildingEntries.Set(id.ToString(), BuildingSaveData::ToValue(*building->record()));
-        }
-    }
-    state.Set(BuildingsKey, std::move(buildingEntries));
-    Engine::ValueDictionary partEntries;
-    partEntries.Reserve(static_cast<size_t>(partMap.Count()));
-    for (const auto& [id, entry] : partMap) {
-        if (const BuildingPart* part = entry.get(); part != nullptr && part->record()) {
-            partEntries.Set(id.ToString(), PartSaveData::ToValue(*part->record()));
-        }
-    }
-    state.Set(PartsKey, std::move(partEntries));
-    return state;
+    CopyRecords(buildingMap, [&snapshot](const Engine::Guid& id, const BuildingRecord& record) {
+        snapshot->AddBuilding(id, record);
+    });
+    CopyRecords(partMap,
+                [&snapshot](const Engine::Guid& id, const PlacedItemRecord& record) { snapshot->AddPart(id, record); });
+    return snapshot;
 }
 
 void WorldGrid::RestoreState(const Engine::Value& state, std::int32_t version) {

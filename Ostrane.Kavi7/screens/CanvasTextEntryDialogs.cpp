@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "Ostrane.Kavi7/editing/IWindowStack.h"
 #include "engine/scene/Destroy.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
@@ -87,6 +88,24 @@ void EnsureEventSystem(GameObject& root) {
 
 } // namespace
 
+CanvasTextEntryDialogs::CanvasTextEntryDialogs(Editing::IWindowStack* windows) : windows(windows) {}
+
+// The stack outlives the scene these dialogs belong to; it must not keep asking a focus that is gone.
+CanvasTextEntryDialogs::~CanvasTextEntryDialogs() {
+    if (windows != nullptr && focus.onStack) {
+        windows->Clear();
+    }
+}
+
+// The stack pops a finished item at once, so a true answer also means it has left the stack.
+bool CanvasTextEntryDialogs::Focus::IsFinished() {
+    const bool finished = owner->newest() == 0;
+    if (finished) {
+        onStack = false;
+    }
+    return finished;
+}
+
 int CanvasTextEntryDialogs::Open(Ostran::Core::PopupRequest request, const std::string& caption,
                                  const std::string& text, std::function<void(const std::string&)> changed) {
     Shown dialog;
@@ -117,6 +136,10 @@ int CanvasTextEntryDialogs::Open(Ostran::Core::PopupRequest request, const std::
     }
     input.ActivateInputField();
     open.push_back(std::move(dialog));
+    if (windows != nullptr && !focus.onStack) {
+        windows->Push(&focus);
+        focus.onStack = true;
+    }
     return lastId;
 }
 

@@ -89,29 +89,21 @@ bool operator==(const Value& a, const Value& b) {
         a.data);
 }
 
-std::string detail::ValueKeyTraits::IndexKey(const Value& key) {
-    std::string text(1, static_cast<char>(key.kind()));
+size_t detail::ValueKeyTraits::Hash(const Value& key) {
+    // Odd multiples of the golden ratio keep the kinds apart.
+    const size_t salt = (static_cast<size_t>(key.kind()) * 2 + 1) * 0x9E3779B97F4A7C15ull;
     switch (key.kind()) {
     case ValueKind::Bool:
-        text += key.AsBool() ? '1' : '0';
-        break;
-    case ValueKind::Int32: {
-        const std::int32_t number = key.AsInt32();
-        text.append(reinterpret_cast<const char*>(&number), sizeof(number));
-        break;
-    }
-    case ValueKind::Int64: {
-        const std::int64_t number = key.AsInt64();
-        text.append(reinterpret_cast<const char*>(&number), sizeof(number));
-        break;
-    }
+        return salt ^ static_cast<size_t>(key.AsBool());
+    case ValueKind::Int32:
+        return salt ^ std::hash<std::int32_t>{}(key.AsInt32());
+    case ValueKind::Int64:
+        return salt ^ std::hash<std::int64_t>{}(key.AsInt64());
     case ValueKind::String:
-        text += key.AsString();
-        break;
+        return salt ^ std::hash<std::string_view>{}(key.AsString());
     default:
-        break;
+        return salt;
     }
-    return text;
 }
 
 ValueDictionary::ValueDictionary(std::initializer_list<Entry> items) {

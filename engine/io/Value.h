@@ -1,9 +1,11 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -166,8 +168,9 @@ private:
 namespace detail {
 
 // Entries in insertion order with a hash index once there are more than a few, so small maps (most saved
-// records) stay a single vector. Keys must not change while inside; lookups take any type the traits
-// compare with the stored key.
+// records) stay a single vector. The index is one open-addressing table of entry positions (a list is
+// built with a handful of allocations, whatever its size, and copies as cheaply). Keys must not change
+// while inside; lookups take any type the traits compare with and hash like the stored key.
 template <class Key, class Traits>
 class OrderedEntries {
 public:
@@ -180,15 +183,21 @@ public:
     [[nodiscard]] const_iterator begin() const { return entries.begin(); }
     [[nodiscard]] const_iterator end() const { return entries.end(); }
     [[nodiscard]] const Entry& EntryAt(size_t position) const { return entries.at(position); }
-    void Reserve(size_t count) { entries.reserve(count); }
+    // Room for `count` entries; a count past the few a plain list serves sizes the index for it too.
+    void Reserve(size_t count) {
+        entries.reserve(count);
+        if (count > IndexThreshold && SlotCountFor(count) > slots.size()) {
+            RebuildIndex(SlotCountFor(count));
+        }
+    }
     void Clear() {
         entries.clear();
-        index.clear();
+        slots.clear();
     }
 
     template <class K>
     [[nodiscard]] size_t IndexOf(const K& key) const {
-        if (index.empty()) {
+        if (slots.empty()) {
             for (size_t i = 0; i < entries.size(); ++i) {
                 if (Traits::Equal(entries[i].first, key)) {
                     return i;
@@ -196,8 +205,16 @@ public:
             }
             return NotFound;
         }
-        const auto found = index.find(Traits::IndexKey(key));
-        return found == index.end() ? NotFound : found->second;
+        const size_t mask = slots.size() - 1;
+        for (size_t slot = Traits::Hash(key) & mask;; slot = (slot + 1) & mask) {
+            const std::uint32_t held = slots[slot];
+            if (held == EmptySlot) {
+                return NotFound;
+            }
+            if (Traits::Equal(entries[held - 1].first, key)) {
+                return held - 1;
+            }
+        }
     }
 
     // Replaces the value in place when the key exists, else appends.
@@ -208,10 +225,14 @@ public:
             return;
         }
         entries.emplace_back(std::move(key), std::move(value));
-        if (!index.empty()) {
-            index.emplace(std::string(Traits::IndexKey(entries.back().first)), entries.size() - 1);
-        } else if (entries.size() > IndexThreshold) {
-            RebuildIndex();
+        if (slots.empty()) {
+            if (entries.size() > IndexThreshold) {
+                RebuildIndex(SlotCountFor(entries.size()));
+            }
+        } else if (entries.size() * 2 > slots.size()) {
+            RebuildIndex(slots.size() * 2);
+        } else {
+            Place(entries.size() - 1);
         }
     }
 
@@ -222,9 +243,11 @@ public:
             return false;
         }
         entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(found));
-        index.clear();
+        // The later entries moved down one place, so the positions are laid out afresh.
         if (entries.size() > IndexThreshold) {
-            RebuildIndex();
+            RebuildIndex(slots.size());
+        } else {
+            slots.clear();
         }
         return true;
     }
@@ -243,28 +266,45 @@ public:
     friend bool operator==(const OrderedEntries& a, const OrderedEntries& b) { return a.entries == b.entries; }
 
 private:
-    static constexpr size_t IndexThreshold = 8;
+    // Up to here a scan (a length test for most keys) beats hashing, and a saved record needs no index.
+    static constexpr size_t IndexThreshold = 16;
+    static constexpr std::uint32_t EmptySlot = 0; // a slot holds its entry's position + 1
 
-    void RebuildIndex() {
-        index.clear();
-        index.reserve(entries.size());
+    // A power of two at least twice the count, so probes stay short.
+    [[nodiscard]] static size_t SlotCountFor(size_t count) { return std::bit_ceil(count * 2); }
+
+    void RebuildIndex(size_t slotCount) {
+        if (entries.size() >= UINT32_MAX) {
+            throw std::length_error("A value map holds at most 4294967294 entries");
+        }
+        slots.assign(slotCount, EmptySlot);
         for (size_t i = 0; i < entries.size(); ++i) {
-            index.emplace(std::string(Traits::IndexKey(entries[i].first)), i);
+            Place(i);
         }
     }
 
+    void Place(size_t position) {
+        const size_t mask = slots.size() - 1;
+        size_t slot = Traits::Hash(entries[position].first) & mask;
+        while (slots[slot] != EmptySlot) {
+            slot = (slot + 1) & mask;
+        }
+        slots[slot] = static_cast<std::uint32_t>(position + 1);
+    }
+
     std::vector<Entry> entries;
-    std::unordered_map<std::string, size_t, TransparentStringHash, std::equal_to<>> index;
+    std::vector<std::uint32_t> slots; // empty while a scan of the entries serves
 };
 
 struct StringKeyTraits {
     static bool Equal(const std::string& stored, std::string_view key) { return stored == key; }
-    static std::string_view IndexKey(std::string_view key) { return key; }
+    static size_t Hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
 };
 
 struct ValueKeyTraits {
     static bool Equal(const Value& stored, const Value& key) { return stored == key; }
-    static std::string IndexKey(const Value& key);
+    // Keys of different kinds hash apart, as they compare apart.
+    static size_t Hash(const Value& key);
 };
 
 } // namespace detail

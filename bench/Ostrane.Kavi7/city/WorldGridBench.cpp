@@ -223,6 +223,29 @@ void BM_WorldGrid_Capture(benchmark::State& state) {
 }
 BENCHMARK(BM_WorldGrid_Capture)->Arg(5000)->Unit(benchmark::kMillisecond);
 
+// What an awaitable save takes of the main thread for the city: the flat copies of its records (and
+// letting go of them).
+void BM_WorldGrid_CaptureSnapshot(benchmark::State& state) {
+    City& city = CityOf(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(city.grid->CaptureSnapshot());
+    }
+}
+BENCHMARK(BM_WorldGrid_CaptureSnapshot)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// The rest, on the worker pool: the value built from the copies (and freed). The copies are taken
+// outside the timing.
+void BM_WorldGrid_BuildSnapshot(benchmark::State& state) {
+    City& city = CityOf(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto snapshot = city.grid->CaptureSnapshot();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(snapshot->Build());
+    }
+}
+BENCHMARK(BM_WorldGrid_BuildSnapshot)->Arg(5000)->Unit(benchmark::kMillisecond);
+
 // Into a freshly initialised grid (its making timed apart), up to the end-of-frame destroys.
 void BM_WorldGrid_Restore(benchmark::State& state) {
     const Engine::Value saved = CityOf(static_cast<int>(state.range(0))).grid->CaptureState();

@@ -285,6 +285,64 @@ TEST_F(FileStoreTest, AwaitableSaveEncodesBeforeReturning) {
     EXPECT_TRUE(failing.IsFaulted());
 }
 
+// A snapshot that notes the thread it was built on; it may fail instead.
+class NotingSnapshot final : public IStateSnapshot {
+public:
+    NotingSnapshot(Value value, std::thread::id& builtOn) : value(std::move(value)), builtOn(&builtOn) {}
+    Value Build() override {
+        *builtOn = std::this_thread::get_id();
+        if (value.IsNull()) {
+            throw Engine::InvalidOperationException("the state could not be built");
+        }
+        return std::move(value);
+    }
+
+private:
+    Value value;
+    std::thread::id* builtOn;
+};
+
+TEST_F(FileStoreTest, SnapshotSaveBuildsAndEncodesOnTheWorkerPool) {
+    const FileStore store(base.string());
+    store.Save("", "city.k7", Value(City()));
+    const std::string before = ReadBytes(base / "city.k7");
+    Value deep(ValueList{});
+    for (int i = 0; i < 100; ++i) {
+        deep = Value(ValueList{deep});
+    }
+    struct Case {
+        const char* name;
+        Value data;
+        const char* folder;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"a city", Value(ValueDictionary{{"name", "Quayside"}}), "", true},
+        {"a build that fails", Value(), "", false},
+        {"a value the codec cannot hold", deep, "", false},
+        {"a missing folder", Value(City()), "missing/", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::thread::id builtOn;
+        auto task = store.SaveSnapshotAsync(c.folder, "city.k7", std::make_unique<NotingSnapshot>(c.data, builtOn));
+        Wait(task);
+        EXPECT_EQ(task.IsFaulted(), !c.saved);
+        EXPECT_NE(builtOn, std::this_thread::get_id()) << "built on the main thread";
+        EXPECT_NE(builtOn, std::thread::id());
+        if (c.saved) {
+            EXPECT_TRUE(store.LoadDictionary("", "city.k7") == c.data.AsDictionary());
+            store.Save("", "city.k7", Value(City()));
+        } else {
+            EXPECT_EQ(ReadBytes(base / "city.k7"), before) << "the previous file stays";
+        }
+    }
+    auto none = store.SaveSnapshotAsync("", "city.k7", nullptr);
+    Wait(none);
+    EXPECT_THROW(none.GetResult(), Engine::ArgumentNullException);
+    EXPECT_EQ(ReadBytes(base / "city.k7"), before);
+}
+
 TEST_F(FileStoreTest, ExistsOnlyForFiles) {
     const FileStore store(base.string());
     std::filesystem::create_directories(base / "folder");

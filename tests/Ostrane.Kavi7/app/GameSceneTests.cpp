@@ -470,6 +470,12 @@ TEST_F(GameSceneTest, ANamePlateEditThroughTheDialogReachesThePartAndUndoes) {
 
     int dialog = open();
     ASSERT_NE(dialogs.Input(dialog), nullptr);
+    auto& windows = Scene().Resolve<Editing::PointerInteractionController>();
+    Frame();
+    EXPECT_NE(windows.Current(), scene.controller.get()) << "the dialog holds the pointer and keys";
+    Chord({Engine::Key::LeftCtrl, Engine::Key::Z});
+    EXPECT_EQ(History().UndoCount(), before) << "the undo key does not reach the city under a dialog";
+    EXPECT_NE(Grid().parts().At(record->id).get(), nullptr);
     dialogs.Input(dialog)->SetText("Old <b>mill</b>");
     EXPECT_EQ(plate.text(), "Well: Old <b>mill</b>") << "typing previews the plate";
     click(dialogs.ButtonAt(dialog, 1));
@@ -478,6 +484,7 @@ TEST_F(GameSceneTest, ANamePlateEditThroughTheDialogReachesThePartAndUndoes) {
     EXPECT_EQ(plate.text(), "Well: Town well");
     EXPECT_EQ(stored(), "Town well");
     EXPECT_EQ(History().UndoCount(), before) << "a cancelled edit is no step";
+    EXPECT_EQ(windows.Current(), scene.controller.get()) << "editing has the pointer again";
 
     dialog = open();
     dialogs.Input(dialog)->SetText("Old mill");
@@ -487,6 +494,7 @@ TEST_F(GameSceneTest, ANamePlateEditThroughTheDialogReachesThePartAndUndoes) {
     EXPECT_EQ(plate.text(), "Well: Old mill");
     EXPECT_EQ(stored(), "Old mill");
     EXPECT_EQ(History().UndoCount(), before + 1);
+    Frame(); // editing enables its keys again the frame after the dialog leaves the stack
 
     Chord({Engine::Key::LeftCtrl, Engine::Key::Z});
     EXPECT_EQ(plate.text(), "Well: Town well");

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <random>
 #include <signal.h>
 #include <sys/wait.h>
@@ -15,6 +17,9 @@
 #include "Ostrane.Kavi7/app/GameSettings.h"
 #include "Ostrane.Kavi7/app/SaveManager.h"
 #include "Ostrane.Kavi7/app/ThumbnailCapturer.h"
+#include "Ostrane.Kavi7/city/BuildingRecord.h"
+#include "Ostrane.Kavi7/city/GridCell.h"
+#include "Ostrane.Kavi7/city/WorldGrid.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
 #include "engine/io/ValueCodec.h"
@@ -26,6 +31,7 @@
 #include "engine/scene/Lifecycle.h"
 #include "engine/signals/SignalBus.h"
 #include "tests/Ostrane.Kavi7/fakes/AppTestSupport.h"
+#include "tests/Ostrane.Kavi7/fakes/CityRig.h"
 #include "tests/Ostrane.Kavi7/fakes/FakeServices.h"
 #include "tests/Ostrane.Kavi7/fakes/LargeCity.h"
 #include "tests/Ostrane.Kavi7/fakes/SaveTestSupport.h"
@@ -193,6 +199,97 @@ TEST_F(SaveManagerTest, FileHoldsTheHeaderThenTheSaveablesAndRestoresThemInOrder
     EXPECT_EQ(later.lastVersion, 1);
     next->Unregister(loadNow);
     next->Unregister(later);
+}
+
+// A saveable whose snapshot notes where it was built and copies its state when taken.
+class SnapshotSaveable final : public Ostran::Core::ISaveable {
+public:
+    class Snapshot final : public Ostran::Core::IStateSnapshot {
+    public:
+        Snapshot(Value value, std::thread::id& builtOn) : value(std::move(value)), builtOn(&builtOn) {}
+        Value Build() override {
+            *builtOn = std::this_thread::get_id();
+            return std::move(value);
+        }
+
+    private:
+        Value value;
+        std::thread::id* builtOn;
+    };
+
+    std::string Key() const override { return "snapshot"; }
+    Value CaptureState() override { return state; }
+    std::unique_ptr<Ostran::Core::IStateSnapshot> CaptureSnapshot() override {
+        return std::make_unique<Snapshot>(state, builtOn);
+    }
+    void RestoreState(const Value&, std::int32_t) override {}
+
+    Value state;
+    std::thread::id builtOn;
+};
+
+TEST_F(SaveManagerTest, AwaitableSaveBuildsTheSnapshotsOnTheWorkerPoolAsTheyWereTaken) {
+    auto saves = Start();
+    ValueSaveable plain("plain", Value(1));
+    SnapshotSaveable deferred;
+    deferred.state = Value(std::string("taken"));
+    saves->Register(plain, false);
+    saves->Register(deferred, false);
+    saves->SetHasUnsavedChanges(true);
+    auto task = saves->SaveAsync(true);
+    plain.state = Value(2);
+    deferred.state = Value(std::string("edited after"));
+    Wait(task);
+
+    const ValueDictionary file = ReadSave(saves->CurrentSaveName());
+    EXPECT_EQ(file.At("plain"), Value(1));
+    EXPECT_EQ(file.At("snapshot"), Value(std::string("taken")));
+    EXPECT_NE(deferred.builtOn, std::this_thread::get_id());
+    EXPECT_NE(deferred.builtOn, std::thread::id());
+    std::vector<std::string> keys;
+    for (const auto& entry : file) {
+        keys.push_back(entry.first);
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"version", "application", "session", "plain", "snapshot"}));
+}
+
+// The awaitable save writes the city on the worker pool while the player edits on: its file must be
+// byte for byte the one the synchronous save writes of the city as it was.
+TEST_F(SaveManagerTest, AwaitableSaveWritesTheCityAsCapturedByteForByte) {
+    Fakes::CityRig rig("save-manager-city", 6, 6);
+    rig.Start();
+    std::vector<std::shared_ptr<City::BuildingRecord>> records;
+    for (int n = 0; n < 10; ++n) {
+        auto record = rig.NewBuilding(n % 2 == 0 ? "meadow" : "harbour",
+                                      {1.f + static_cast<float>(n % 4), 0.f, 1.f + static_cast<float>(n / 4)});
+        record->choices.Set(n, std::string("choice ") + std::to_string(n));
+        rig.grid->SpawnBuilding(record, {}, false);
+        records.push_back(record);
+    }
+    rig.grid->SpawnPart(rig.NewPart("lamp", {4.f, 0.f, 4.f}, records[3].get()), false);
+    rig.grid->AffectCellsAround(rig.Cell(2, 2).position(), 0.3f);
+    auto saves = Start();
+    saves->Register(*rig.grid, false);
+    saves->SetHasUnsavedChanges(true);
+    saves->Save(true);
+    std::ifstream synced(SaveFile(saves->CurrentSaveName()), std::ios::binary);
+    const std::string expected((std::istreambuf_iterator<char>(synced)), std::istreambuf_iterator<char>());
+    synced.close();
+    fs::remove(SaveFile(saves->CurrentSaveName()));
+
+    auto task = saves->SaveAsync(true);
+    records[4]->choices.Set(4, std::string("edited"));
+    records[4]->effectPositions.push_back({1.f, 2.f, 3.f});
+    rig.grid->RemoveBuilding(*records[7], {}, true);
+    rig.grid->SpawnBuilding(rig.NewBuilding("cobble", {5.f, 0.f, 5.f}), {}, false);
+    rig.grid->AffectCellsAround(rig.Cell(4, 1).position(), 0.3f);
+    Wait(task);
+
+    std::ifstream written(SaveFile(saves->CurrentSaveName()), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    EXPECT_FALSE(bytes.empty());
+    EXPECT_TRUE(bytes == expected) << "the awaitable save wrote another city";
+    saves->Unregister(*rig.grid);
 }
 
 TEST_F(SaveManagerTest, NewSaveStartsEmptyWithAnIdentifierAndADateName) {

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,43 @@ TEST(ValueDictionary, KeepsInsertionOrderAndReplacesInPlaceAtEverySize) {
                       i == count - 1 ? ValueKind::String : ValueKind::Int32);
         }
         EXPECT_THROW((void)dictionary.At("missing"), KeyNotFoundException);
+    }
+}
+
+// The index must find every key whichever way the dictionary reached its size: grown one by one
+// past each resize of the index, reserved first, copied (the copy indexes its own entries) and after
+// removals from the front, the middle and the end.
+TEST(ValueDictionary, LargeDictionariesFindEveryKeyHoweverTheyWereBuilt) {
+    auto key = [](int i) { return "building-" + std::to_string(i * 7919); };
+    for (const int count : {16, 17, 33, 64, 65, 1000}) {
+        for (const bool reserved : {false, true}) {
+            SCOPED_TRACE(std::to_string(count) + (reserved ? " reserved" : " grown"));
+            ValueDictionary dictionary;
+            if (reserved) {
+                dictionary.Reserve(static_cast<size_t>(count));
+            }
+            for (int i = 0; i < count; ++i) {
+                dictionary.Set(key(i), Value(std::int32_t{i}));
+            }
+            ValueDictionary copy = dictionary;
+            copy.Set(key(0), Value("only in the copy"));
+            for (const int gone : {0, count / 2, count - 1}) {
+                EXPECT_TRUE(dictionary.Remove(key(gone)));
+            }
+            EXPECT_EQ(dictionary.size(), static_cast<size_t>(count - 3));
+            for (int i = 0; i < count; ++i) {
+                const bool removed = i == 0 || i == count / 2 || i == count - 1;
+                const Value* found = dictionary.Find(key(i));
+                ASSERT_EQ(found == nullptr, removed) << key(i);
+                if (found != nullptr) {
+                    EXPECT_EQ(found->AsInt32(), i);
+                }
+                EXPECT_EQ(copy.At(key(i)), i == 0 ? Value("only in the copy") : Value(std::int32_t{i}));
+            }
+            EXPECT_EQ(dictionary.begin()->first, key(1)) << "order is kept across removals";
+            EXPECT_EQ(copy.begin()->first, key(0));
+            EXPECT_FALSE(dictionary.Contains("building-"));
+        }
     }
 }
 

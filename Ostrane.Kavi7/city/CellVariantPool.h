@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Ref.h"
+
+namespace Engine {
+class GameObject;
+class Prefab;
+class Transform;
+} // namespace Engine
+
+namespace Ostrane::Kavi7::City {
+
+class CellVariant;
+
+// Spare instances of cell variant prefabs. A building placed or removed swaps the variants of the cells
+// around it, and making a variant means making all of its objects; a cell that lets a variant go hands
+// it here instead, and the next cell that shows the same prefab takes it back.
+//
+// Only variants made of plain pieces are kept: transforms, mesh filters and renderers, markers and the
+// variant root itself, with the objects the prefab made and no others. A variant goes back to how the
+// prefab made it as it is kept: every tween on its root and markers stops, each object gets its made
+// local pose and active flag again, and each marker forgets its cell, taken and valid state. Anything
+// else (module slots and whatever else could hold state of its own) is destroyed as before.
+// Main thread only.
+class CellVariantPool {
+public:
+    static constexpr std::size_t DefaultCapacity = 32; // spare instances kept of each prefab
+
+    CellVariantPool() = default;
+    ~CellVariantPool();
+    CellVariantPool(const CellVariantPool&) = delete;
+    CellVariantPool& operator=(const CellVariantPool&) = delete;
+
+    // Spares kept of each prefab; 0 keeps none (every variant let go is destroyed). Spares past a
+    // smaller capacity are destroyed at once.
+    void SetCapacity(std::size_t value);
+    [[nodiscard]] std::size_t capacity() const { return perPrefab; }
+
+    // Notes how the prefab made the fresh instance, so it can be kept later. The variant's root
+    // component is the instance's CellVariant.
+    void Track(CellVariant& variant) const;
+    // A spare instance of exactly this prefab (the same prefab object, not only the same id), moved
+    // under the parent with its made local pose, and active; null when none is kept.
+    [[nodiscard]] Engine::GameObject* Take(const std::shared_ptr<Engine::Prefab>& prefab, Engine::Transform& parent);
+    // Keeps the instance of the prefab as a spare when it can be reset and there is room, else destroys
+    // it at the end of the frame (Engine::Destroy).
+    void Release(const std::shared_ptr<Engine::Prefab>& prefab, Engine::GameObject& instance);
+    // Destroys every spare.
+    void Clear();
+
+    // Spares kept now of the prefab.
+    [[nodiscard]] std::size_t SpareCount(const Engine::Prefab& prefab) const;
+    // Where the spares wait, inactive; null until the first is kept. Set by the owner to a transform it
+    // outlives the spares with.
+    void SetHolderParent(Engine::Transform* parent);
+
+private:
+    struct Entry {
+        std::shared_ptr<Engine::Prefab> prefab;
+        std::vector<Engine::Ref<Engine::GameObject>> spares;
+    };
+
+    [[nodiscard]] Entry* Find(const Engine::Prefab& prefab);
+    [[nodiscard]] const Entry* Find(const Engine::Prefab& prefab) const;
+    [[nodiscard]] Engine::Transform* Holder();
+    // Stops the instance's tweens and puts it back as made; false when it cannot be (made of other
+    // things, or changed since), and then it is left as it is.
+    [[nodiscard]] static bool Reset(Engine::GameObject& instance);
+
+    std::vector<Entry> entries;
+    std::size_t perPrefab = DefaultCapacity;
+    Engine::Ref<Engine::Transform> holderParent;
+    Engine::Ref<Engine::GameObject> holder;
+};
+
+} // namespace Ostrane::Kavi7::City
