@@ -77,7 +77,8 @@ void TweenPool::Update(UpdateType type, float scaledDt, float unscaledDt) {
             continue;
         }
         TweenCore& core = cores[handle.index];
-        if (!core.inUse || core.generation != handle.generation || core.parent != NoCore || core.updateType != type) {
+        if (!static_cast<bool>(core.inUse & (core.generation == handle.generation) & (core.parent == NoCore) &
+                               (core.updateType == type))) {
             continue;
         }
         const float dt =
@@ -85,7 +86,7 @@ void TweenPool::Update(UpdateType type, float scaledDt, float unscaledDt) {
         const float elapsed = core.elapsed + dt;
         // The common frame: a started float tween between its start and its end, written straight through
         // its setter. Everything rarer takes the full path below.
-        if (PlainFloatFrame(core) && elapsed < core.duration) {
+        if (PlainFloatFrame(core) & (elapsed < core.duration)) {
             core.elapsed = elapsed;
             const float eased = CommonEase(core, elapsed * core.inverseDuration);
             const bool ran = GuardedCall(
