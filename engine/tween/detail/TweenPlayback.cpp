@@ -40,10 +40,10 @@ namespace {
 // The flags that keep a tween on the common frame, tested side by side so they load together. A target
 // that may die, a delay, loops, a custom ease and every other value kind take the full path.
 [[gnu::always_inline]] inline bool PlainFloatFrame(const TweenCore& core) {
-    // Bitwise, not short-circuit: one test of the whole set instead of a branch per flag.
-    return static_cast<bool>(core.started & core.playing & !core.complete & !core.hasTargetLife &
-                             (core.valueKind == ValueKind::Float) & (core.loops == 1) &
-                             !(core.delayElapsed < core.delay) & (core.ease != Ease::INTERNAL_Custom));
+    // The bit-fields side by side, so that they fold into one masked test.
+    return core.started && core.playing && !core.complete && !core.hasTargetLife &&
+           core.valueKind == ValueKind::Float && core.loops == 1 && !(core.delayElapsed < core.delay) &&
+           core.ease != Ease::INTERNAL_Custom;
 }
 
 // The eases most tweens use, evaluated in the frame's loop; the rest go through the full table of curves.
