@@ -39,23 +39,19 @@ public:
 
     DirectSetter(const DirectSetter&) = delete;
     DirectSetter& operator=(const DirectSetter&) = delete;
-    DirectSetter(DirectSetter&& other) noexcept : call(std::exchange(other.call, nullptr)), context(other.context) {}
+    DirectSetter(DirectSetter&& other) noexcept : call(std::exchange(other.call, &CallEmpty)), context(other.context) {}
     DirectSetter& operator=(DirectSetter&& other) noexcept {
         if (this != &other) {
             Reset();
-            call = std::exchange(other.call, nullptr);
+            call = std::exchange(other.call, &CallEmpty);
             context = other.context;
         }
         return *this;
     }
     ~DirectSetter() { Reset(); }
 
-    void operator()(T value) {
-        if (call == nullptr) {
-            throw std::bad_function_call();
-        }
-        call(context, value);
-    }
+    // An empty setter calls a stub that throws, so a frame makes its call with no test before it.
+    void operator()(T value) { call(context, value); }
 
 private:
     union Context {
@@ -74,6 +70,7 @@ private:
         std::invoke(*std::launder(reinterpret_cast<D*>(&context.bytes)), value);
     }
     static void CallHeap(Context& context, T value) { (*context.heap)(value); }
+    [[noreturn]] static void CallEmpty(Context&, T) { throw std::bad_function_call(); }
 
     void MakeHeap(std::function<void(T)> setter) {
         context.heap = new std::function<void(T)>(std::move(setter));
@@ -83,10 +80,10 @@ private:
         if (call == &CallHeap) {
             delete context.heap;
         }
-        call = nullptr;
+        call = &CallEmpty;
     }
 
-    void (*call)(Context&, T) = nullptr;
+    void (*call)(Context&, T) = &CallEmpty;
     Context context{};
 };
 

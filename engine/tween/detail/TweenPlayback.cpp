@@ -37,23 +37,75 @@ namespace {
     return true;
 }
 
+// The flags that keep a tween on the common frame, tested side by side so they load together. A target
+// that may die, a delay, loops, a custom ease and every other value kind take the full path.
+[[gnu::always_inline]] inline bool PlainFloatFrame(const TweenCore& core) {
+    // The bit-fields side by side, so that they fold into one masked test.
+    return core.started && core.playing && !core.complete && !core.hasTargetLife &&
+           core.valueKind == ValueKind::Float && core.loops == 1 && !(core.delayElapsed < core.delay) &&
+           core.ease != Ease::INTERNAL_Custom;
+}
+
+// The eases most tweens use, evaluated in the frame's loop; the rest go through the full table of curves.
+// Same expressions as the curves themselves, so both paths give the same values.
+[[gnu::always_inline]] inline float CommonEase(const TweenCore& core, float t) {
+    switch (core.ease) {
+    case Ease::Linear:
+        return t;
+    case Ease::InQuad:
+        return t * t;
+    case Ease::OutQuad:
+        return 1.f - (1.f - t) * (1.f - t);
+    case Ease::InCubic:
+        return t * t * t;
+    case Ease::OutCubic:
+        return 1.f - (1.f - t) * (1.f - t) * (1.f - t);
+    default:
+        return ease::EaseFraction(core.ease, t, core.duration, core.overshoot, core.period);
+    }
+}
+
 } // namespace
 
 void TweenPool::Update(UpdateType type, float scaledDt, float unscaledDt) {
     Busy guard(*this);
+    ValueStore<float>& floats = values.Store<float>();
     const std::size_t count = roots.size(); // tweens created by callbacks wait for the next update
     for (std::size_t i = 0; i < count && i < roots.size(); ++i) { // a callback may Clear everything
         const TweenHandle handle = roots[i];
-        TweenCore* core = Find(handle);
-        if (core == nullptr || core->parent != NoCore || core->updateType != type) {
+        if (handle.index >= cores.size()) {
+            continue;
+        }
+        TweenCore& core = cores[handle.index];
+        if (!static_cast<bool>(core.inUse & (core.generation == handle.generation) & (core.parent == NoCore) &
+                               (core.updateType == type))) {
             continue;
         }
         const float dt =
-            std::max(0.f, (core->independent ? unscaledDt : scaledDt) * core->timeScale * defaults.timeScale);
+            std::max(0.f, (core.independent ? unscaledDt : scaledDt) * core.timeScale * defaults.timeScale);
+        const float elapsed = core.elapsed + dt;
+        // The common frame: a started float tween between its start and its end, written straight through
+        // its setter. Everything rarer takes the full path below.
+        if (PlainFloatFrame(core) & (elapsed < core.duration)) {
+            core.elapsed = elapsed;
+            const float eased = CommonEase(core, elapsed * core.inverseDuration);
+            const bool ran = GuardedCall(
+                [&] {
+                    floats.Apply(core.valueIndex, eased, 0);
+                    if (core.Has(OnUpdateBit) && Alive(handle.index, handle.generation)) {
+                        Fire(core, OnUpdateBit, &TweenCallbacks::onUpdate); // unless the setter killed it
+                    }
+                },
+                nullptr, "A tween");
+            if (!ran && Alive(handle.index, handle.generation)) {
+                KillCore(handle.index, true);
+            }
+            continue;
+        }
         // A getter or setter that throws would throw again every frame: drop the tween.
         const bool ran = GuardedCall(
             [&] {
-                if (!AdvanceMidway(*this, *core, dt)) {
+                if (!AdvanceMidway(*this, core, dt)) {
                     UpdateRoot(handle.index, dt);
                 }
             },

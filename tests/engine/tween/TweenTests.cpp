@@ -75,6 +75,25 @@ TEST_F(TweenTest, UnsetEaseMeansTheConfigurableDefault) {
     EXPECT_FLOAT_EQ(value, 0.125f);
 }
 
+// A running float tween takes the frame's short path, which evaluates the common eases itself; every ease
+// must still land exactly on its curve, on the first frame (which starts the tween) and on later ones.
+TEST_F(TweenTest, EveryEaseFollowsItsCurveFrameByFrame) {
+    for (int code = static_cast<int>(Ease::Linear); code < static_cast<int>(Ease::INTERNAL_Zero); ++code) {
+        const Ease ease = static_cast<Ease>(code);
+        SCOPED_TRACE(code);
+        TweenManager::Clear();
+        value = 0.f;
+        ValueTo(1.f, 2.f).SetEase(ease);
+        struct Frame {
+            float dt, elapsed;
+        };
+        for (const Frame frame : {Frame{0.5f, 0.5f}, Frame{0.75f, 1.25f}, Frame{0.5f, 1.75f}}) {
+            Step(frame.dt);
+            EXPECT_FLOAT_EQ(value, Easing::Evaluate(ease, frame.elapsed, 2.f)) << "at " << frame.elapsed << " s";
+        }
+    }
+}
+
 TEST_F(TweenTest, CustomEaseFunction) {
     ValueTo(10.f, 2.f).SetEase([](float t) { return t * t * t; });
     Step(1.f);

@@ -68,6 +68,13 @@ TEST(DirectSetterTest, EmptySettersThrowInsteadOfCrashing) {
     EXPECT_THROW(fromEmpty(1.f), std::bad_function_call);
     DirectSetter<float> unset;
     EXPECT_THROW(unset(1.f), std::bad_function_call);
+    DirectSetter<float> source([](float) {});
+    DirectSetter<float> taker(std::move(source));
+    taker(1.f);
+    EXPECT_THROW(source(1.f), std::bad_function_call); // NOLINT(bugprone-use-after-move): left empty on purpose
+    source = std::move(taker);
+    EXPECT_THROW(taker(1.f), std::bad_function_call); // NOLINT(bugprone-use-after-move)
+    source(1.f);
 }
 
 TEST(DirectSetterTest, HeapSetterIsFreedOnceWhateverHappensToIt) {
