@@ -1,6 +1,5 @@
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -42,11 +41,13 @@ std::vector<std::string> KeysOf(const std::string& xml) {
 }
 
 std::multiset<std::string> PlaceholdersOf(std::string_view text) {
-    static const std::regex placeholder(R"(\{[^{}]*\})");
     std::multiset<std::string> found;
-    const std::string copy(text);
-    for (auto it = std::sregex_iterator(copy.begin(), copy.end(), placeholder); it != std::sregex_iterator(); ++it) {
-        found.insert(it->str());
+    for (size_t open = text.find('{'); open != std::string_view::npos; open = text.find('{', open + 1)) {
+        const size_t close = text.find('}', open);
+        if (close == std::string_view::npos) {
+            break;
+        }
+        found.emplace(text.substr(open, close - open + 1));
     }
     return found;
 }
