@@ -46,6 +46,7 @@ class CellVariantPool;
 class GridCell;
 class ICityLinks;
 class IWorldSession;
+class MarkerTestBatch;
 class PrefabCatalog;
 class SeededSelector;
 class SkyLinkManager;
@@ -232,6 +233,9 @@ public:
     // The spare cell variants the cells swap through (see CellVariantPool); SetCapacity(0) on it makes
     // every swap instantiate and destroy as without it.
     [[nodiscard]] CellVariantPool& variantPool();
+    // Holds the cell markers' tests while a placement tells the ground twice (see MarkerTestBatch);
+    // SetEnabled(false) on it tests them at each visit as without it.
+    [[nodiscard]] MarkerTestBatch& markerTests() { return *markerBatch; }
 
     [[nodiscard]] SpatialGrid<GridCell>& cellGrid() { return *cells; }
     [[nodiscard]] bool initialized() const { return cells != nullptr; }
@@ -246,6 +250,7 @@ private:
     void RequireServices() const;
     [[nodiscard]] Building& RequireBuilding(const Engine::Guid& id) const;
     void CheckNewParts(std::span<const std::shared_ptr<PlacedItemRecord>> records) const;
+    void TellPlaced(Building& building, bool loading);
     void RestoreCells(const Engine::ValueDictionary& entries, std::int32_t version);
     void RestoreBuildings(const Engine::ValueDictionary& entries, std::int32_t version);
     void RestoreParts(const Engine::ValueDictionary& entries, std::int32_t version);
@@ -275,6 +280,7 @@ private:
     bool deferring = false;
     std::vector<Engine::Ref<GridCell>> deferredCells;
     std::unique_ptr<CellVariantPool> spareVariants;
+    std::unique_ptr<MarkerTestBatch> markerBatch;
 };
 
 } // namespace Ostrane::Kavi7::City
