@@ -117,10 +117,12 @@ Session PlaySession(bool batches) {
     look("the tower removed");
     grid.SpawnBuilding(tower, {}, false);
     look("its removal undone");
+    step(3.f);
     grid.RemoveBuilding(*tower, {}, true);
-    auto other = city.Record("meadow", "meadow_cottage", {7.5f, 0.f, 6.5f}, 5);
+    Engine::Lifecycle::FlushDestroys();
+    auto other = city.Record("harbour", "harbour_warehouse", {7.5f, 0.f, 6.5f}, 5);
     grid.SpawnBuilding(other, {}, false);
-    look("the tower swapped at once for a cottage");
+    look("the tower removed for a warehouse");
     step(3.f);
     Engine::Lifecycle::FlushDestroys();
     look("every tween done");
@@ -133,7 +135,7 @@ Session PlaySession(bool batches) {
     Engine::Lifecycle::FlushDestroys();
     grid.SpawnBuilding(other, {}, false);
     step(3.f);
-    look("a cottage again where the others stood");
+    look("the warehouse again where the others stood");
     return session;
 }
 
