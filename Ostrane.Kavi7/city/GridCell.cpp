@@ -35,7 +35,7 @@ std::string GridCell::PositionText(Engine::Vector3 position) {
 }
 
 void GridCell::Init(Engine::Vector2Int coordinates, Engine::Vector3 worldPosition, int seedOffset,
-                    Engine::Transform* parent, WorldGrid& grid) {
+                    Engine::Transform* parent, WorldGrid& grid, bool showNow) {
     cellData = CellData(coordinates);
     influenceMap.Clear();
     selectorMap.Clear();
@@ -51,7 +51,9 @@ void GridCell::Init(Engine::Vector2Int coordinates, Engine::Vector3 worldPositio
     auto* occupancy = gameObject().GetOrAddComponent<CellOccupancy>();
     occupancy->Init(*this, grid);
     cellOccupancy = Engine::Ref<CellOccupancy>(occupancy);
-    Refresh(true);
+    if (showNow) {
+        Refresh(true);
+    }
 }
 
 void GridCell::SetData(CellData value) {
@@ -117,7 +119,12 @@ void GridCell::Refresh(bool instant) {
         }
         return;
     }
+    const bool first = !instance;
     SwapVariant(id, **selector, instant);
+    if (first) {
+        // Counted again over the markers of the variant it shows now, as it had none to count before.
+        UpdateCellSets(level);
+    }
 }
 
 // The new variant is made (or taken from the world's spares) and checked before the old one goes, so a

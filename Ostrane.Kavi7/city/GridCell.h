@@ -45,10 +45,10 @@ public:
     };
 
     // Seeds the cell from the world's seed and its position text, builds one selector per style, places
-    // the cell under the parent, adds its occupancy and shows its first variant at once. Throws what
-    // Refresh throws.
+    // the cell under the parent, adds its occupancy and shows its first variant at once (unless showNow is
+    // false: then it shows none until its first Refresh). Throws what Refresh throws.
     void Init(Engine::Vector2Int coordinates, Engine::Vector3 worldPosition, int seedOffset, Engine::Transform* parent,
-              WorldGrid& grid);
+              WorldGrid& grid, bool showNow = true);
     // Replaces the painting (from a save) and initialises the markers from it again.
     void SetData(CellData value);
     void BuildSelectors(const PrefabCatalog& catalog);

@@ -8,6 +8,7 @@
 #include "Ostrane.Kavi7/city/CitySaveRecords.h"
 #include "Ostrane.Kavi7/city/CitySaveSnapshot.h"
 #include "Ostrane.Kavi7/city/GridCell.h"
+#include "Ostrane.Kavi7/city/ICityLinks.h"
 #include "Ostrane.Kavi7/city/PlacedItemRecord.h"
 #include "Ostrane.Kavi7/city/WorldGrid.h"
 #include "engine/core/Debug.h"
@@ -122,9 +123,11 @@ void WorldGrid::RestoreState(const Engine::Value& state, std::int32_t version) {
         deferring = true;
         RestoreBuildings(entries, version);
         RefreshDeferredCells();
+        ShowAwaitingCells();
         RestoreParts(entries, version);
     } catch (const std::exception& error) {
         RefreshDeferredCells();
+        ShowAwaitingCells();
         Engine::Debug::LogError(std::string("The city could not be restored: ") + ErrorText(error), this);
     }
 }
@@ -181,6 +184,22 @@ void WorldGrid::RestoreBuildings(const Engine::ValueDictionary& entries, std::in
     const std::string from = " (save version " + std::to_string(version) + ")";
     try {
         const Engine::ValueDictionary& saved = entries.At(BuildingsKey).AsDictionary();
+        // The restored buildings stay where they are placed, so their links are found among themselves.
+        struct PlacingMany {
+            ICityLinks* links;
+            explicit PlacingMany(ICityLinks* cityLinks) : links(cityLinks) {
+                if (links != nullptr) {
+                    links->BeginPlacingMany();
+                }
+            }
+            ~PlacingMany() {
+                if (links != nullptr) {
+                    links->EndPlacingMany();
+                }
+            }
+            PlacingMany(const PlacingMany&) = delete;
+            PlacingMany& operator=(const PlacingMany&) = delete;
+        } placing(links);
         for (const auto& [id, item] : saved) {
             try {
                 std::shared_ptr<BuildingRecord> record = BuildingSaveData::FromValue(item).ToRuntime(*this);
