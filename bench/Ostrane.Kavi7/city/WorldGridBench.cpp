@@ -110,13 +110,17 @@ public:
 std::unique_ptr<City> city;
 int cityCount = -1;
 
+void UseShippedContent() {
+    Engine::Resources::SetRoot(KAVI7_SOURCE_DIR "/assets/Resources");
+    Engine::StreamingAssets::SetRoot(KAVI7_SOURCE_DIR "/assets/StreamingAssets");
+    Engine::Debug::SetEchoToStderr(false);
+    (void)Assets::RegisterCityPrefabs();
+}
+
 // One city alive at a time (the scenes are global), rebuilt when another count is asked for.
 City& CityOf(int buildings) {
     if (!city || cityCount != buildings) {
-        Engine::Resources::SetRoot(KAVI7_SOURCE_DIR "/assets/Resources");
-        Engine::StreamingAssets::SetRoot(KAVI7_SOURCE_DIR "/assets/StreamingAssets");
-        Engine::Debug::SetEchoToStderr(false);
-        (void)Assets::RegisterCityPrefabs();
+        UseShippedContent();
         city.reset();
         city = std::make_unique<City>(buildings);
         cityCount = buildings;
@@ -272,6 +276,7 @@ BENCHMARK(BM_WorldGrid_Restore)->Arg(0)->Arg(1000)->Arg(5000)->Unit(benchmark::k
 // restore (AfterRestore).
 void BM_WorldGrid_Initialize(benchmark::State& state) {
     ForgetCity();
+    UseShippedContent();
     for (auto _ : state) {
         City fresh(0, state.range(0) == 0 ? Variants::Now : Variants::AfterRestore);
         benchmark::DoNotOptimize(fresh.grid->cellGrid().Size());
