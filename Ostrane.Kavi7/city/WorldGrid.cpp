@@ -6,6 +6,7 @@
 #include "Ostrane.Kavi7/camera/NoiseWobbleMarker.h"
 #include "Ostrane.Kavi7/camera/ShapesIndicator.h"
 #include "Ostrane.Kavi7/city/CellVariantPool.h"
+#include "Ostrane.Kavi7/city/CitySaveState.h"
 #include "Ostrane.Kavi7/city/GridCell.h"
 #include "Ostrane.Kavi7/city/ICityLinks.h"
 #include "Ostrane.Kavi7/city/IWorldSession.h"
@@ -167,6 +168,7 @@ void WorldGrid::CreateGrid(int seedOffset) {
     }
     const Engine::Vector2Int size = RoundToVector2Int(refs->gridSize.x, refs->gridSize.y);
     cells = std::make_unique<SpatialGrid<GridCell>>(size, refs->cellSize);
+    ResetSavedCells();
     for (int i = 0; i < size.x; ++i) {
         for (int j = 0; j < size.y; ++j) {
             Engine::GameObject* object = Engine::Instantiate(*refs->cellPrefab);
@@ -177,6 +179,7 @@ void WorldGrid::CreateGrid(int seedOffset) {
             cell->Init({i, j}, position, seedOffset, refs->cellParent.get(), *this);
         }
     }
+    RefreshSavedCells();
 }
 
 Engine::Vector2Int WorldGrid::RoundToVector2Int(float x, float y) {

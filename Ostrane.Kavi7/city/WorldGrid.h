@@ -43,6 +43,7 @@ namespace Ostrane::Kavi7::City {
 class Building;
 class BuildingPart;
 class CellVariantPool;
+class CitySaveState;
 class GridCell;
 class ICityLinks;
 class IWorldSession;
@@ -220,6 +221,9 @@ public:
     // are all in place by then, so the city comes out as refreshing each time would leave it.
     [[nodiscard]] bool deferringCellRefresh() const { return deferring; }
     void DeferRefresh(GridCell& cell);
+    // The cell at these grid coordinates may have changed its painting: the next capture reads it again.
+    // Called by the cells; coordinates outside the grid are ignored.
+    void MarkCellChanged(Engine::Vector2Int coords);
 
     // Cell sets, kept by the cells.
     void SetSaturated(GridCell& cell, bool value);
@@ -252,6 +256,11 @@ private:
     // Ends the deferring and refreshes the waiting cells in the order they began to wait; a cell that
     // fails is logged and the others go on.
     void RefreshDeferredCells();
+    [[nodiscard]] CitySaveState& SaveState();
+    // Every place of the grid to be read again (a new grid).
+    void ResetSavedCells();
+    // Reads the cells marked since the last capture into the save state.
+    void RefreshSavedCells();
 
     WorldReferences* refs = nullptr; // the scene's, bound by the installer; outlives the grid
     PrefabCatalog* content = nullptr;
@@ -275,6 +284,7 @@ private:
     bool deferring = false;
     std::vector<Engine::Ref<GridCell>> deferredCells;
     std::unique_ptr<CellVariantPool> spareVariants;
+    std::unique_ptr<CitySaveState> saveState; // made at the first use
 };
 
 } // namespace Ostrane::Kavi7::City

@@ -231,7 +231,7 @@ void BM_WorldGrid_CaptureSnapshot(benchmark::State& state) {
         benchmark::DoNotOptimize(city.grid->CaptureSnapshot());
     }
 }
-BENCHMARK(BM_WorldGrid_CaptureSnapshot)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorldGrid_CaptureSnapshot)->Arg(0)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 // The rest, on the worker pool: the value built from the copies (and freed). The copies are taken
 // outside the timing.
