@@ -210,7 +210,7 @@ public:
     // Every cell's painting (column by column), every building and every part, as plain values that
     // share nothing with the live city, so they can be written while the player edits on.
     [[nodiscard]] Engine::Value CaptureState() override;
-    // The same as flat copies of the records, built into the value later on any thread.
+    // The same as shared blocks of the save state the grid keeps between captures; built on any thread.
     [[nodiscard]] std::unique_ptr<Ostran::Core::IStateSnapshot> CaptureSnapshot() override;
     // Into a freshly initialised grid: cells, then buildings (as loading), then parts. A record that
     // cannot be restored, and a missing or mistyped section, is logged and skipped; nothing is thrown.

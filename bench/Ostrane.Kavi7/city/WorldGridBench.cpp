@@ -223,8 +223,8 @@ void BM_WorldGrid_Capture(benchmark::State& state) {
 }
 BENCHMARK(BM_WorldGrid_Capture)->Arg(5000)->Unit(benchmark::kMillisecond);
 
-// What an awaitable save takes of the main thread for the city: the flat copies of its records (and
-// letting go of them).
+// What an awaitable save takes of the main thread for the city: its save state brought up to date (every
+// record compared, no cell changed) and shared with the snapshot (and letting go of it).
 void BM_WorldGrid_CaptureSnapshot(benchmark::State& state) {
     City& city = CityOf(static_cast<int>(state.range(0)));
     for (auto _ : state) {
