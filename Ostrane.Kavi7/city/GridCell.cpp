@@ -34,8 +34,21 @@ std::string GridCell::PositionText(Engine::Vector3 position) {
     return position.ToString(2);
 }
 
+// The cell leaves the save: its place reads empty from now on.
+GridCell::~GridCell() {
+    NoteDataChanged();
+}
+
+void GridCell::NoteDataChanged() const {
+    if (WorldGrid* grid = owner.get()) {
+        grid->MarkCellChanged(place);
+    }
+}
+
 void GridCell::Init(Engine::Vector2Int coordinates, Engine::Vector3 worldPosition, int seedOffset,
                     Engine::Transform* parent, WorldGrid& grid, bool showNow) {
+    NoteDataChanged(); // a cell made again elsewhere leaves its old place
+    place = coordinates;
     cellData = CellData(coordinates);
     influenceMap.Clear();
     selectorMap.Clear();
@@ -44,6 +57,7 @@ void GridCell::Init(Engine::Vector2Int coordinates, Engine::Vector3 worldPositio
     Engine::Random::InitState(cellSeed);
     cellPosition = worldPosition;
     owner = Engine::Ref<WorldGrid>(&grid);
+    NoteDataChanged();
     catalog = &grid.catalog();
     BuildSelectors(*catalog);
     transform().SetParent(parent, false);
@@ -58,6 +72,7 @@ void GridCell::Init(Engine::Vector2Int coordinates, Engine::Vector3 worldPositio
 
 void GridCell::SetData(CellData value) {
     cellData = std::move(value);
+    NoteDataChanged();
     if (auto* occupancy = cellOccupancy.get()) {
         occupancy->Reinitialise();
     }

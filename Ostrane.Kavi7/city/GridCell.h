@@ -69,6 +69,7 @@ public:
     void ReapplyCellSets() { UpdateCellSets(level); }
     void MarkDisposed() { disposed = true; }
     void OnDestroy() override { disposed = true; }
+    ~GridCell() override;
 
     // The hash key of a building's influence.
     [[nodiscard]] static int SourceKey(const BuildingRecord& source);
@@ -83,7 +84,12 @@ public:
     [[nodiscard]] float value() const { return level; }
     [[nodiscard]] int seed() const { return cellSeed; }
     [[nodiscard]] Engine::Vector3 position() const { return cellPosition; }
-    [[nodiscard]] CellData& data() { return cellData; }
+    // The painting to change in place. Taking it counts as a change for the save (the next capture reads
+    // the cell again), so keep the reference only while changing it, never across a save.
+    [[nodiscard]] CellData& data() {
+        NoteDataChanged();
+        return cellData;
+    }
     [[nodiscard]] const CellData& data() const { return cellData; }
     [[nodiscard]] const Engine::OrderedMap<int, Influence>& influences() const { return influenceMap; }
     [[nodiscard]] const Engine::OrderedMap<std::string, std::shared_ptr<SeededSelector>>& selectors() const {
@@ -92,6 +98,8 @@ public:
     [[nodiscard]] bool isDisposed() const { return disposed; }
 
 private:
+    // Tells the world its save must read this cell again.
+    void NoteDataChanged() const;
     [[nodiscard]] std::pair<const std::string*, float> Winner();
     void SwapVariant(const std::string& id, const SeededSelector& selector, bool instant);
     void SetUpSlots(CellVariant& adopted);
@@ -103,6 +111,7 @@ private:
     int cellSeed = 0;
     Engine::Ref<Engine::GameObject> instance;
     Engine::Vector3 cellPosition;
+    Engine::Vector2Int place; // in the world's grid, as Init was given
     CellData cellData;
     Engine::Ref<CellVariant> currentVariant;
     std::string currentVariantId;

@@ -7,6 +7,7 @@
 #include "Ostrane.Kavi7/camera/NoiseWobbleMarker.h"
 #include "Ostrane.Kavi7/camera/ShapesIndicator.h"
 #include "Ostrane.Kavi7/city/CellVariantPool.h"
+#include "Ostrane.Kavi7/city/CitySaveState.h"
 #include "Ostrane.Kavi7/city/GridCell.h"
 #include "Ostrane.Kavi7/city/ICityLinks.h"
 #include "Ostrane.Kavi7/city/IWorldSession.h"
@@ -181,6 +182,7 @@ void WorldGrid::CreateGrid(int seedOffset, FirstVariants variants) {
     cells = std::make_unique<SpatialGrid<GridCell>>(size, refs->cellSize);
     const bool showNow = variants == FirstVariants::Now;
     cellsAwaiting = !showNow;
+    ResetSavedCells();
     for (int i = 0; i < size.x; ++i) {
         for (int j = 0; j < size.y; ++j) {
             Engine::GameObject* object = Engine::Instantiate(*refs->cellPrefab);
@@ -191,6 +193,7 @@ void WorldGrid::CreateGrid(int seedOffset, FirstVariants variants) {
             cell->Init({i, j}, position, seedOffset, refs->cellParent.get(), *this, showNow);
         }
     }
+    RefreshSavedCells();
 }
 
 void WorldGrid::ShowAwaitingCells() {
@@ -214,6 +217,7 @@ void WorldGrid::ShowAwaitingCells() {
             }
         }
     }
+    RefreshSavedCells();
 }
 
 Engine::Vector2Int WorldGrid::RoundToVector2Int(float x, float y) {

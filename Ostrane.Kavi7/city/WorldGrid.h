@@ -43,6 +43,7 @@ namespace Ostrane::Kavi7::City {
 class Building;
 class BuildingPart;
 class CellVariantPool;
+class CitySaveState;
 class GridCell;
 class ICityLinks;
 class IWorldSession;
@@ -221,7 +222,7 @@ public:
     // Every cell's painting (column by column), every building and every part, as plain values that
     // share nothing with the live city, so they can be written while the player edits on.
     [[nodiscard]] Engine::Value CaptureState() override;
-    // The same as flat copies of the records, built into the value later on any thread.
+    // The same as shared blocks of the save state the grid keeps between captures; built on any thread.
     [[nodiscard]] std::unique_ptr<Ostran::Core::IStateSnapshot> CaptureSnapshot() override;
     // Into a freshly initialised grid: cells, then buildings (as loading), then the cells' variants, then
     // parts. A record that cannot be restored, and a missing or mistyped section, is logged and skipped;
@@ -233,6 +234,9 @@ public:
     // are all in place by then, so the city comes out as refreshing each time would leave it.
     [[nodiscard]] bool deferringCellRefresh() const { return deferring; }
     void DeferRefresh(GridCell& cell);
+    // The cell at these grid coordinates may have changed its painting: the next capture reads it again.
+    // Called by the cells; coordinates outside the grid are ignored.
+    void MarkCellChanged(Engine::Vector2Int coords);
 
     // Cell sets, kept by the cells.
     void SetSaturated(GridCell& cell, bool value);
@@ -265,6 +269,11 @@ private:
     // Ends the deferring and refreshes the waiting cells in the order they began to wait; a cell that
     // fails is logged and the others go on.
     void RefreshDeferredCells();
+    [[nodiscard]] CitySaveState& SaveState();
+    // Every place of the grid to be read again (a new grid).
+    void ResetSavedCells();
+    // Reads the cells marked since the last capture into the save state.
+    void RefreshSavedCells();
 
     WorldReferences* refs = nullptr; // the scene's, bound by the installer; outlives the grid
     PrefabCatalog* content = nullptr;
@@ -289,6 +298,7 @@ private:
     bool cellsAwaiting = false; // some cell may show no variant yet
     std::vector<Engine::Ref<GridCell>> deferredCells;
     std::unique_ptr<CellVariantPool> spareVariants;
+    std::unique_ptr<CitySaveState> saveState; // made at the first use
 };
 
 } // namespace Ostrane::Kavi7::City

@@ -228,15 +228,36 @@ void BM_WorldGrid_Capture(benchmark::State& state) {
 }
 BENCHMARK(BM_WorldGrid_Capture)->Arg(5000)->Unit(benchmark::kMillisecond);
 
-// What an awaitable save takes of the main thread for the city: the flat copies of its records (and
-// letting go of them).
+// What an awaitable save takes of the main thread for the city: its save state brought up to date (every
+// record compared, no cell changed) and shared with the snapshot (and letting go of it).
 void BM_WorldGrid_CaptureSnapshot(benchmark::State& state) {
     City& city = CityOf(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         benchmark::DoNotOptimize(city.grid->CaptureSnapshot());
     }
 }
-BENCHMARK(BM_WorldGrid_CaptureSnapshot)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorldGrid_CaptureSnapshot)->Arg(0)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// The same right after a player placed a building (untimed), with the save of the city before it still
+// being written: the cells the building changed are read again and the blocks it changed are copied.
+void BM_WorldGrid_CaptureSnapshotAfterPlacement(benchmark::State& state) {
+    City& city = CityOf(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const auto writing = city.grid->CaptureSnapshot();
+        auto record = city.NewRecord(City::RandomPoint());
+        city.grid->SpawnBuilding(record, {}, false);
+        state.SetIterationTime(Seconds([&] { benchmark::DoNotOptimize(city.grid->CaptureSnapshot()); }));
+        city.grid->RemoveBuilding(*record, {}, true);
+        Engine::Lifecycle::FlushDestroys();
+        Engine::TweenManager::Clear();
+    }
+}
+BENCHMARK(BM_WorldGrid_CaptureSnapshotAfterPlacement)
+    ->Arg(0)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The rest, on the worker pool: the value built from the copies (and freed). The copies are taken
 // outside the timing.
