@@ -95,12 +95,23 @@ SphereMeshTouch SphereMeshTest::Decide(const MeshShape& mesh, const btTransform&
     const Point s = FromBullet(scale);
     const double r = radius;
     double reach = c.Largest() + FromBullet(pose.getOrigin()).Largest() + r;
-    std::array<Point, 3> v;
+    Point low{HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    Point high{-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
     for (const Vector3& vertex : mesh.vertices) {
-        reach = std::max(reach, Point{vertex.x * s.x, vertex.y * s.y, vertex.z * s.z}.Largest());
+        const Point scaled{vertex.x * s.x, vertex.y * s.y, vertex.z * s.z};
+        reach = std::max(reach, scaled.Largest());
+        low = {std::min(low.x, scaled.x), std::min(low.y, scaled.y), std::min(low.z, scaled.z)};
+        high = {std::max(high.x, scaled.x), std::max(high.y, scaled.y), std::max(high.z, scaled.z)};
     }
     // Far above the float rounding of coordinates of that size on either side.
     const double margin = 1e-3 + 1e-5 * reach;
+    // Every triangle lies in the vertices' box, so a sphere clear of the box is clear of them all.
+    const Point outside{std::max({low.x - c.x, 0.0, c.x - high.x}), std::max({low.y - c.y, 0.0, c.y - high.y}),
+                        std::max({low.z - c.z, 0.0, c.z - high.z})};
+    if (outside.Dot(outside) > (r + margin) * (r + margin)) {
+        return SphereMeshTouch::Apart;
+    }
+    std::array<Point, 3> v;
     bool unsure = false;
     for (std::size_t t = 0; t < triangles; ++t) {
         for (std::size_t k = 0; k < 3; ++k) {
