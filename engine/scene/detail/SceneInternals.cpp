@@ -91,7 +91,7 @@ GameObject& SceneInternals::NewGameObject(std::string name, Scene& scene, bool s
     object.activeInHierarchyFlag = !staged;
     object.sceneSlot = scene.objects.size();
     scene.objects.push_back(std::move(owned));
-    scene.roots.push_back(&object.transform());
+    scene.roots.PushBack(&object.transform());
     return object;
 }
 
@@ -102,8 +102,8 @@ std::vector<GameObject*> SceneInternals::Subtree(const GameObject& root) {
         const Transform* at = stack.back();
         stack.pop_back();
         result.push_back(&at->gameObject());
-        for (auto child = at->children.rbegin(); child != at->children.rend(); ++child) {
-            stack.push_back(*child);
+        for (std::size_t i = at->children.size(); i-- > 0;) {
+            stack.push_back(at->children[i]);
         }
     }
     return result;
@@ -391,14 +391,13 @@ void SceneInternals::MoveSubtreeToScene(GameObject& root, Scene& scene) {
 }
 
 void SceneInternals::AddRoot(Transform& transform) {
-    transform.gameObject().owningScene->roots.push_back(&transform);
+    transform.gameObject().owningScene->roots.PushBack(&transform);
 }
 
 void SceneInternals::RemoveFromSiblings(Transform& transform) {
-    auto& siblings = transform.Siblings();
+    ChildList& siblings = transform.Siblings();
     // From the back: the objects made last are the ones most often destroyed or moved soon after.
-    const auto found = std::find(siblings.rbegin(), siblings.rend(), &transform);
-    siblings.erase(std::next(found).base());
+    siblings.Erase(siblings.LastIndexOf(&transform));
 }
 
 } // namespace Engine::detail
