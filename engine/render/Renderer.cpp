@@ -17,7 +17,7 @@ std::vector<Renderer*>& Registry() {
 }
 } // namespace
 
-Renderer::Renderer() {
+Renderer::Renderer() : transformOfOwner(&gameObject().transform()) {
     registryIndex = Registry().size();
     Registry().push_back(this);
 }

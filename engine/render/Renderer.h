@@ -14,6 +14,7 @@ namespace Engine {
 
 class DrawList;
 class Material;
+class Transform;
 
 // Base of the components that draw: materials per sub-mesh, an enabled flag and a property block.
 // Shared materials are referenced; reading material()/materials() first replaces them by copies this
@@ -52,18 +53,36 @@ public:
     // Adds this renderer's draws to a camera's list.
     virtual void Collect(DrawList& list) = 0;
 
+    // Asks the cache for what a frame reads of this renderer's object, transform and materials, to be
+    // called a few renderers ahead of drawing it. Touches nothing.
+    void PrefetchFrameData() const {
+        const auto* object = reinterpret_cast<const char*>(&gameObject());
+        __builtin_prefetch(object);
+        __builtin_prefetch(object + 64);
+        __builtin_prefetch(object + 128);
+        const auto* pose = reinterpret_cast<const char*>(transformOfOwner);
+        for (int line = 0; line < 5; ++line) {
+            __builtin_prefetch(pose + 64 * line);
+        }
+        __builtin_prefetch(slots.data());
+    }
+
     // Every renderer that exists (enabled or not), in creation order until one is destroyed.
     [[nodiscard]] static const std::vector<Renderer*>& all();
 
 protected:
     Renderer();
     void CopyRendererState(Renderer& copy) const;
+    // transform(), without the trip through the game object: a renderer's transform never changes.
+    [[nodiscard]] Transform& ownTransform() const { return *transformOfOwner; }
     [[nodiscard]] const MaterialPropertyBlock& propertyBlock() const { return block; }
     [[nodiscard]] const std::vector<Ref<Material>>& materialSlots() const { return slots; }
 
 private:
     Material* OwnCopy(size_t slot);
 
+    // What a frame reads of every renderer comes first, next to the owner pointer of the base.
+    Transform* transformOfOwner;
     std::vector<Ref<Material>> slots;
     std::vector<std::unique_ptr<Material>> instances;
     MaterialPropertyBlock block;

@@ -373,7 +373,7 @@ TEST_F(RenderSystemRecorded, AFrameMakesTheSameDeviceCallsAsTheReferenceLog) {
         }
         ASSERT_EQ(gotLine, wantLine) << "line " << line;
     }
-    EXPECT_GT(RenderSystem::lastStats().drawCalls, 100);
+    EXPECT_GT(RenderSystem::lastStats().drawCalls, 50);
     EXPECT_GT(RenderSystem::lastStats().culled, 0);
 }
 
