@@ -12,6 +12,9 @@ namespace Engine {
 Mesh* MeshRenderer::FindFilter() const {
     MeshFilter* found = GetComponent<MeshFilter>();
     filter = Ref<MeshFilter>(found);
+    // The filter's own fields (its mesh) start where the component base ends.
+    SetFrameDataHints(filter.LivenessBlock().get(),
+                      found != nullptr ? reinterpret_cast<const char*>(found) + sizeof(Component) : nullptr);
     return found != nullptr ? found->sharedMesh() : nullptr;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <span>
 #include <vector>
@@ -65,6 +66,8 @@ public:
             __builtin_prefetch(pose + 64 * line);
         }
         __builtin_prefetch(slots.data());
+        __builtin_prefetch(hints[0]);
+        __builtin_prefetch(hints[1]);
     }
 
     // Every renderer that exists (enabled or not), in creation order until one is destroyed.
@@ -73,6 +76,9 @@ public:
 protected:
     Renderer();
     void CopyRendererState(Renderer& copy) const;
+    // Memory a subclass reads every frame beyond the base's (its filter, say), for PrefetchFrameData to ask
+    // for as well. Only ever prefetched, never read, so a stale hint costs a wasted fetch and nothing else.
+    void SetFrameDataHints(const void* first, const void* second) const { hints = {first, second}; }
     // transform(), without the trip through the game object: a renderer's transform never changes.
     [[nodiscard]] Transform& ownTransform() const { return *transformOfOwner; }
     [[nodiscard]] const MaterialPropertyBlock& propertyBlock() const { return block; }
@@ -83,6 +89,7 @@ private:
 
     // What a frame reads of every renderer comes first, next to the owner pointer of the base.
     Transform* transformOfOwner;
+    mutable std::array<const void*, 2> hints{};
     std::vector<Ref<Material>> slots;
     std::vector<std::unique_ptr<Material>> instances;
     MaterialPropertyBlock block;
