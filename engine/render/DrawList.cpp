@@ -201,7 +201,15 @@ void DrawList::Clear() {
 void DrawList::BuildKeys(const RenderView& view) {
     keys.clear();
     const Frustum frustum(view.projection * view.view);
-    for (uint32_t i = 0; i < items.size(); ++i) {
+    const auto count = static_cast<uint32_t>(items.size());
+    for (uint32_t i = 0; i < count; ++i) {
+        // The items stream in by themselves; the materials they point to are scattered.
+        constexpr uint32_t Ahead = 8;
+        if (i + Ahead < count) {
+            const auto* material = reinterpret_cast<const char*>(items[i + Ahead].material);
+            __builtin_prefetch(material);
+            __builtin_prefetch(material + 64);
+        }
         const DrawItem& item = items[i];
         if (item.mesh == nullptr || item.material == nullptr || item.material->shader() == nullptr) {
             continue;

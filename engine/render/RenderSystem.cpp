@@ -37,15 +37,15 @@ void Gather(DrawList& list, int cullingMask) {
     list.Clear();
     // Renderers live wherever their objects were made; asking for the ones a few steps ahead early
     // overlaps their cache misses instead of taking them one after another.
-    constexpr std::size_t Ahead = 8;
+    constexpr std::size_t Ahead = 16;
     const std::vector<Renderer*>& renderers = Renderer::all();
     const std::size_t count = renderers.size();
     for (std::size_t i = 0; i < count; ++i) {
         if (i + Ahead < count) {
             const auto* ahead = reinterpret_cast<const char*>(renderers[i + Ahead]);
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + 64);
-            __builtin_prefetch(ahead + 128);
+            for (int line = 0; line < 4; ++line) { // a mesh renderer is four lines; its filter is in the last
+                __builtin_prefetch(ahead + 64 * line);
+            }
         }
         if (i + Ahead / 2 < count) {
             renderers[i + Ahead / 2]->PrefetchFrameData(); // its own fields came in meanwhile
