@@ -13,8 +13,8 @@ Mesh* MeshRenderer::FindFilter() const {
     MeshFilter* found = GetComponent<MeshFilter>();
     filter = Ref<MeshFilter>(found);
     // The filter's own fields (its mesh) start where the component base ends.
-    SetFrameDataHints(filter.LivenessBlock().get(),
-                      found != nullptr ? reinterpret_cast<const char*>(found) + sizeof(Component) : nullptr);
+    SetFrameDataHint(0, filter.LivenessBlock().get());
+    SetFrameDataHint(1, found != nullptr ? reinterpret_cast<const char*>(found) + sizeof(Component) : nullptr);
     return found != nullptr ? found->sharedMesh() : nullptr;
 }
 
@@ -30,6 +30,8 @@ void MeshRenderer::Collect(DrawList& list) {
     }
     const auto& slots = materialSlots();
     const Matrix4x4& localToWorld = ownTransform().localToWorldMatrix();
+    SetFrameDataHint(2, &localToWorld.m00); // the two lines the matrix may span
+    SetFrameDataHint(3, &localToWorld.m33);
     const Bounds worldBounds = TransformBounds(localToWorld, mesh->bounds());
     const MaterialPropertyBlock* block = HasPropertyBlock() ? &propertyBlock() : nullptr;
     const int count = std::min(static_cast<int>(slots.size()), mesh->subMeshCount());

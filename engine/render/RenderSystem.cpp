@@ -37,7 +37,7 @@ void Gather(DrawList& list, int cullingMask) {
     list.Clear();
     // Renderers live wherever their objects were made; asking for the ones a few steps ahead early
     // overlaps their cache misses instead of taking them one after another.
-    constexpr std::size_t Ahead = 16;
+    constexpr std::size_t Ahead = 24;
     const std::vector<Renderer*>& renderers = Renderer::all();
     const std::size_t count = renderers.size();
     for (std::size_t i = 0; i < count; ++i) {

@@ -32,6 +32,18 @@ Renderer::~Renderer() {
     }
 }
 
+void Renderer::PrefetchFrameData() const {
+    // Only the lines a frame reads: a game object's activity and layer sit at its end, a transform's
+    // stale flags right after its component base.
+    const auto* object = reinterpret_cast<const char*>(&gameObject());
+    __builtin_prefetch(object + sizeof(GameObject) - 12);
+    __builtin_prefetch(reinterpret_cast<const char*>(transformOfOwner) + sizeof(Component));
+    __builtin_prefetch(slots.data());
+    for (const void* hint : hints) {
+        __builtin_prefetch(hint);
+    }
+}
+
 const std::vector<Renderer*>& Renderer::all() {
     return Registry();
 }

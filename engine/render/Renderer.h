@@ -56,19 +56,7 @@ public:
 
     // Asks the cache for what a frame reads of this renderer's object, transform and materials, to be
     // called a few renderers ahead of drawing it. Touches nothing.
-    void PrefetchFrameData() const {
-        const auto* object = reinterpret_cast<const char*>(&gameObject());
-        __builtin_prefetch(object);
-        __builtin_prefetch(object + 64);
-        __builtin_prefetch(object + 128);
-        const auto* pose = reinterpret_cast<const char*>(transformOfOwner);
-        for (int line = 0; line < 5; ++line) {
-            __builtin_prefetch(pose + 64 * line);
-        }
-        __builtin_prefetch(slots.data());
-        __builtin_prefetch(hints[0]);
-        __builtin_prefetch(hints[1]);
-    }
+    void PrefetchFrameData() const;
 
     // Every renderer that exists (enabled or not), in creation order until one is destroyed.
     [[nodiscard]] static const std::vector<Renderer*>& all();
@@ -76,9 +64,11 @@ public:
 protected:
     Renderer();
     void CopyRendererState(Renderer& copy) const;
-    // Memory a subclass reads every frame beyond the base's (its filter, say), for PrefetchFrameData to ask
-    // for as well. Only ever prefetched, never read, so a stale hint costs a wasted fetch and nothing else.
-    void SetFrameDataHints(const void* first, const void* second) const { hints = {first, second}; }
+    // Memory a subclass reads every frame beyond what the base can find (its filter, the transform's world
+    // matrix), for PrefetchFrameData to ask for as well. Only ever prefetched, never read through, so a
+    // stale hint costs a wasted fetch and nothing else.
+    static constexpr std::size_t FrameDataHints = 4;
+    void SetFrameDataHint(std::size_t slot, const void* address) const { hints[slot] = address; }
     // transform(), without the trip through the game object: a renderer's transform never changes.
     [[nodiscard]] Transform& ownTransform() const { return *transformOfOwner; }
     [[nodiscard]] const MaterialPropertyBlock& propertyBlock() const { return block; }
@@ -89,7 +79,7 @@ private:
 
     // What a frame reads of every renderer comes first, next to the owner pointer of the base.
     Transform* transformOfOwner;
-    mutable std::array<const void*, 2> hints{};
+    mutable std::array<const void*, FrameDataHints> hints{};
     std::vector<Ref<Material>> slots;
     std::vector<std::unique_ptr<Material>> instances;
     MaterialPropertyBlock block;
