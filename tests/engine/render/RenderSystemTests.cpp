@@ -1,5 +1,9 @@
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -207,6 +211,39 @@ TEST_F(RenderComponents, BoundsFollowTheTransform) {
     EXPECT_EQ(renderer->localBounds().size(), Vector3::one);
     EXPECT_EQ(renderer->bounds().center, Vector3(10, 0, 0));
     EXPECT_EQ(renderer->bounds().size(), Vector3(2, 4, 2));
+}
+
+// The box every renderer's bounds and culling come from, worked four lanes at a time, is the scalar
+// formula bit for bit: the centre through MultiplyPoint3x4, the extents as the sum of |m_ij| * e_j.
+TEST(TransformBoundsLanes, EqualTheScalarFormulaToTheBit) {
+    auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+    const Matrix4x4 rotated = Matrix4x4::TRS({10, -3, 0.1f}, Quaternion::Euler(33, -71, 12), {2, 0.3f, -5});
+    Matrix4x4 odd = rotated;
+    odd.m01 = -0.0f;
+    odd.m12 = 1e30f; // its extent overflows to infinity
+    odd.m23 = std::numeric_limits<float>::quiet_NaN();
+    const Matrix4x4 matrices[] = {Matrix4x4::identity, rotated, Matrix4x4::Scale({-1, -1, -1}), odd};
+    const Bounds boxes[] = {Bounds({0, 0, 0}, {1, 1, 1}), Bounds({0.1f, -7.3f, 1e-7f}, {3, 0, 0.5f}),
+                            Bounds({-0.0f, 0, 0}, {0, 0, 0}), Bounds({1e20f, 3, -2}, {1e19f, 1, 1})};
+    for (const Matrix4x4& m : matrices) {
+        for (const Bounds& local : boxes) {
+            const Vector3 c = m.MultiplyPoint3x4(local.center);
+            const Vector3 e = local.extents;
+            const Vector3 extents{std::abs(m.m00) * e.x + std::abs(m.m01) * e.y + std::abs(m.m02) * e.z,
+                                  std::abs(m.m10) * e.x + std::abs(m.m11) * e.y + std::abs(m.m12) * e.z,
+                                  std::abs(m.m20) * e.x + std::abs(m.m21) * e.y + std::abs(m.m22) * e.z};
+            const Bounds expected(c, extents * 2.0f);
+            const Bounds got = TransformBounds(m, local);
+            const float want[] = {expected.center.x,  expected.center.y,  expected.center.z,
+                                  expected.extents.x, expected.extents.y, expected.extents.z};
+            const float have[] = {got.center.x,  got.center.y,  got.center.z,
+                                  got.extents.x, got.extents.y, got.extents.z};
+            for (int i = 0; i < 6; ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_EQ(bits(have[i]), bits(want[i]));
+            }
+        }
+    }
 }
 
 // A crowd of what a frame has to sort out: many renderers over a few dozen materials, opaque and
