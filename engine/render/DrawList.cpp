@@ -265,7 +265,7 @@ void DrawList::Execute(const RenderView& view, const LightingState& lighting) {
     instances.clear();
     const DrawItem* batchHead = nullptr;
     // The keys visit the items out of their order; asking a few ahead overlaps the misses.
-    constexpr size_t Ahead = 8;
+    constexpr size_t Ahead = 16;
     for (size_t k = 0; k < keys.size(); ++k) {
         if (k + Ahead < keys.size()) {
             const auto* next = reinterpret_cast<const char*>(&items[keys[k + Ahead].index]);
