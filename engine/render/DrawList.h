@@ -41,7 +41,7 @@ public:
     // The same as Add of an item with these fields, written straight into the list.
     void Add(const Mesh* mesh, int subMesh, Material* material, const Matrix4x4& localToWorld,
              const Bounds& worldBounds, const MaterialPropertyBlock* block) {
-        items.emplace_back(mesh, material, block, subMesh, worldBounds, localToWorld);
+        items.push_back(DrawItem{mesh, material, block, subMesh, worldBounds, localToWorld});
     }
     // Appends a default item for the caller to fill in place, sparing a frame's worth of items a trip
     // through a copy; the reference is valid until the next Add, Append or Clear.
