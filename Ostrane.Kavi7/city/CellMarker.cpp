@@ -34,6 +34,23 @@ void CellMarker::Init(CellOccupancy& owner) {
     UpdateVisual(true);
 }
 
+void CellMarker::Adopt(CellOccupancy& owner) {
+    occupancy = Engine::Ref<CellOccupancy>(&owner);
+    const bool stored = IsStored();
+    CheckTestMode();
+    isTaken = stored;
+}
+
+void CellMarker::CheckTestMode() const {
+    switch (config.testMode) {
+    case MarkerTestMode::Always:
+    case MarkerTestMode::NeedsBuilding:
+    case MarkerTestMode::NeedsFree:
+        return;
+    }
+    ThrowUnknown("test mode", static_cast<int>(config.testMode));
+}
+
 bool CellMarker::IsStored() const {
     switch (config.takenSource) {
     case MarkerTakenSource::Stored: {
@@ -129,6 +146,7 @@ void CellMarker::ResetForReuse() {
     occupancy.Reset();
     isValid = false;
     isTaken = false;
+    ticket = 0;
 }
 
 void CellMarker::Show(bool instant) {

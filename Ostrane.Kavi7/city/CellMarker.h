@@ -50,6 +50,9 @@ public:
     // Takes the occupancy, reads the taken state from its source, tests and shows or hides at once. An
     // unknown source or mode throws Engine::ArgumentOutOfRangeException with taken and valid unchanged.
     void Init(CellOccupancy& owner);
+    // Init without the search, for a test held by a MarkerTestBatch: takes the occupancy and the taken
+    // state only, and throws as Init does for an unknown source or mode.
+    void Adopt(CellOccupancy& owner);
     // The overlap search by test mode; an unknown mode throws Engine::ArgumentOutOfRangeException.
     [[nodiscard]] bool Test(Engine::Vector3 position, float searchRadius) const;
     // Whether a standing building (one not being removed) has a collider overlapping the sphere on its
@@ -76,6 +79,9 @@ public:
     [[nodiscard]] const Settings& settings() const { return config; }
     void SetSettings(Settings value) { config = value; }
     [[nodiscard]] float radius() const { return config.radius; }
+    // The held test a MarkerTestBatch will run; 0 when none is held.
+    [[nodiscard]] std::uint64_t heldTicket() const { return ticket; }
+    void SetHeldTicket(std::uint64_t value) { ticket = value; }
     // How many colliders the last search of any marker weighed: those near it by their bounds, or,
     // where those were more than HitCapacity, those the full search found (at most HitCapacity).
     [[nodiscard]] static int hitCount() { return lastHitCount; }
@@ -84,12 +90,14 @@ private:
     // The full search: every collider found is tested exactly, and the first HitCapacity are looked at.
     [[nodiscard]] bool FindBuildingAmongHits(Engine::Vector3 position, float searchRadius) const;
     void KillTween();
+    void CheckTestMode() const;
 
     Settings config;
     Engine::Tween tween;
     Engine::Ref<CellOccupancy> occupancy;
     bool isValid = false;
     bool isTaken = false;
+    std::uint64_t ticket = 0;
 
     static std::array<Engine::Ref<Engine::Collider>, HitCapacity> hits; // shared by every search
     static int lastHitCount;

@@ -5,6 +5,7 @@
 #include "Ostrane.Kavi7/city/CellMarker.h"
 #include "Ostrane.Kavi7/city/CellVariant.h"
 #include "Ostrane.Kavi7/city/GridCell.h"
+#include "Ostrane.Kavi7/city/MarkerTestBatch.h"
 #include "Ostrane.Kavi7/city/WorldGrid.h"
 #include "engine/math/Mathf.h"
 #include "engine/scene/Transform.h"
@@ -36,14 +37,26 @@ void CellOccupancy::SetTarget(CellVariant* variant) {
     Reinitialise();
 }
 
+MarkerTestBatch* CellOccupancy::HoldingBatch() const {
+    WorldGrid* grid = world.get();
+    MarkerTestBatch* batch = grid != nullptr ? &grid->markerTests() : nullptr;
+    return batch != nullptr && batch->holding() ? batch : nullptr;
+}
+
 void CellOccupancy::Reinitialise() {
     const CellVariant* variant = targetVariant.get();
     if (variant == nullptr) {
         return;
     }
+    MarkerTestBatch* batch = HoldingBatch();
     for (const Engine::Ref<CellMarker>& entry : variant->markers()) {
         if (auto* marker = entry.get()) {
-            marker->Init(*this);
+            if (batch != nullptr) {
+                marker->Adopt(*this);
+                batch->Hold(*marker);
+            } else {
+                marker->Init(*this);
+            }
         }
     }
 }
@@ -53,9 +66,14 @@ void CellOccupancy::Refresh() {
     if (variant == nullptr) {
         return;
     }
+    MarkerTestBatch* batch = HoldingBatch();
     for (const Engine::Ref<CellMarker>& entry : variant->markers()) {
         if (auto* marker = entry.get()) {
-            marker->Recheck(true, true);
+            if (batch != nullptr) {
+                batch->Hold(*marker);
+            } else {
+                marker->Recheck(true, true);
+            }
         }
     }
 }

@@ -14,6 +14,7 @@ namespace Ostrane::Kavi7::City {
 
 class CellVariant;
 class GridCell;
+class MarkerTestBatch;
 class WorldGrid;
 
 // The painting of one cell: adopts the markers of the cell's current variant, paints and erases them
@@ -30,7 +31,8 @@ public:
     // Adopts the variant's markers (each cleared, then initialised from the stored positions). None keeps
     // the old target untouched.
     void SetTarget(CellVariant* variant);
-    // Tests every marker again and shows or hides it at once.
+    // Tests every marker again and shows or hides it at once. While the world's MarkerTestBatch holds,
+    // this and Reinitialise leave the tests (with the showing and hiding) to the batch's end.
     void Refresh();
     // Initialises every marker again from the stored positions (after the cell's data was replaced).
     void Reinitialise();
@@ -60,6 +62,8 @@ public:
     static constexpr float FilledRatio = 0.7f;
 
 private:
+    // The world's batch while it holds marker tests, else null.
+    [[nodiscard]] MarkerTestBatch* HoldingBatch() const;
     void StoreLocal(Engine::Vector3 localPosition);
     void EraseStoredNear(Engine::Vector3 localPosition);
 

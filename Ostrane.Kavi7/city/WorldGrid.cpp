@@ -11,6 +11,7 @@
 #include "Ostrane.Kavi7/city/GridCell.h"
 #include "Ostrane.Kavi7/city/ICityLinks.h"
 #include "Ostrane.Kavi7/city/IWorldSession.h"
+#include "Ostrane.Kavi7/city/MarkerTestBatch.h"
 #include "Ostrane.Kavi7/city/PrefabCatalog.h"
 #include "Ostrane.Kavi7/city/SkyLinkManager.h"
 #include "Ostrane.Kavi7/ui/MaterialHighlighter.h"
@@ -91,7 +92,8 @@ private:
 
 } // namespace
 
-WorldGrid::WorldGrid() : spareVariants(std::make_unique<CellVariantPool>()) {}
+WorldGrid::WorldGrid()
+    : spareVariants(std::make_unique<CellVariantPool>()), markerBatch(std::make_unique<MarkerTestBatch>()) {}
 WorldGrid::~WorldGrid() = default;
 
 void WorldGrid::UseSkyLinks(SkyLinkManager& manager) {

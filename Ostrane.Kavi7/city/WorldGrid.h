@@ -47,6 +47,7 @@ class CitySaveState;
 class GridCell;
 class ICityLinks;
 class IWorldSession;
+class MarkerTestBatch;
 class PrefabCatalog;
 class SeededSelector;
 class SkyLinkManager;
@@ -249,6 +250,9 @@ public:
     // The spare cell variants the cells swap through (see CellVariantPool); SetCapacity(0) on it makes
     // every swap instantiate and destroy as without it.
     [[nodiscard]] CellVariantPool& variantPool();
+    // Holds the cell markers' tests while a placement tells the ground twice (see MarkerTestBatch);
+    // SetEnabled(false) on it tests them at each visit as without it.
+    [[nodiscard]] MarkerTestBatch& markerTests() { return *markerBatch; }
 
     [[nodiscard]] SpatialGrid<GridCell>& cellGrid() { return *cells; }
     [[nodiscard]] bool initialized() const { return cells != nullptr; }
@@ -263,6 +267,7 @@ private:
     void RequireServices() const;
     [[nodiscard]] Building& RequireBuilding(const Engine::Guid& id) const;
     void CheckNewParts(std::span<const std::shared_ptr<PlacedItemRecord>> records) const;
+    void TellPlaced(Building& building, bool loading);
     void RestoreCells(const Engine::ValueDictionary& entries, std::int32_t version);
     void RestoreBuildings(const Engine::ValueDictionary& entries, std::int32_t version);
     void RestoreParts(const Engine::ValueDictionary& entries, std::int32_t version);
@@ -298,6 +303,7 @@ private:
     bool cellsAwaiting = false; // some cell may show no variant yet
     std::vector<Engine::Ref<GridCell>> deferredCells;
     std::unique_ptr<CellVariantPool> spareVariants;
+    std::unique_ptr<MarkerTestBatch> markerBatch;
     std::unique_ptr<CitySaveState> saveState; // made at the first use
 };
 

@@ -9,6 +9,7 @@
 #include "Ostrane.Kavi7/city/HeightController.h"
 #include "Ostrane.Kavi7/city/ICityLinks.h"
 #include "Ostrane.Kavi7/city/IWorldSession.h"
+#include "Ostrane.Kavi7/city/MarkerTestBatch.h"
 #include "Ostrane.Kavi7/city/PlacedItemRecord.h"
 #include "Ostrane.Kavi7/city/PlacementProbe.h"
 #include "Ostrane.Kavi7/city/PrefabCatalog.h"
@@ -102,7 +103,7 @@ Building* WorldGrid::SpawnBuilding(const std::shared_ptr<BuildingRecord>& record
     try {
         building->Init(record, *this, *container);
         placed = true;
-        building->OnPlaced(loading);
+        TellPlaced(*building, loading);
     } catch (...) {
         Discard(*object, building, placed);
         throw;
@@ -121,6 +122,25 @@ Building* WorldGrid::SpawnBuilding(const std::shared_ptr<BuildingRecord>& record
         SpawnPart(part, false);
     }
     return building;
+}
+
+// The building tells the ground around it twice, as its height is applied and for its influence, and
+// only the second visit's marker tests count; the batch tests each marker once, after both. A failed
+// placement still tests the held markers before it is undone, as the first visit did.
+void WorldGrid::TellPlaced(Building& building, bool loading) {
+    markerBatch->Begin();
+    try {
+        building.OnPlaced(loading);
+    } catch (...) {
+        try {
+            markerBatch->End();
+        } catch (const std::exception& error) {
+            Engine::Debug::LogError(
+                std::string("Testing the cell markers after a failed placement failed: ") + error.what(), &building);
+        }
+        throw;
+    }
+    markerBatch->End();
 }
 
 BuildingPart* WorldGrid::SpawnPart(std::shared_ptr<PlacedItemRecord> record, bool loading) {

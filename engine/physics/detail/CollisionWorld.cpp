@@ -13,6 +13,8 @@
 
 #include "engine/physics/detail/BulletMath.h"
 #include "engine/physics/detail/ColliderAccess.h"
+#include "engine/physics/detail/MeshShape.h"
+#include "engine/physics/detail/SphereMeshTouch.h"
 #include "engine/scene/GameObject.h"
 
 namespace Engine::detail {
@@ -457,7 +459,19 @@ void CollisionWorld::OverlapSphereBounds(Vector3 center, float radius, const Que
     broadphase->aabbTest(min, max, callback);
 }
 
+// Small meshes (a building's collision box, say) are mostly answered by plain geometry; what that
+// cannot call clearly goes to Bullet's narrow phase, so the answer is Bullet's either way.
 bool CollisionWorld::SphereTouches(const ColliderBody& body, Vector3 center, float radius) {
+    const btCollisionShape* shape = body.object.getCollisionShape();
+    if (shape != nullptr && shape->getShapeType() == SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE && body.shape.shared) {
+        const auto& mesh = *static_cast<const MeshShape*>(body.shape.shared.get());
+        const SphereMeshTouch answer = SphereMeshTest::Decide(
+            mesh, body.object.getWorldTransform(),
+            static_cast<const btScaledBvhTriangleMeshShape&>(*shape).getLocalScaling(), ToBullet(center), radius);
+        if (answer != SphereMeshTouch::Unsure) {
+            return answer == SphereMeshTouch::Touching;
+        }
+    }
     SphereProbe probe(center, radius);
     TouchCallback callback;
     world->contactPairTest(&probe.object, const_cast<btCollisionObject*>(&body.object), callback);
