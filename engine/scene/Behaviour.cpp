@@ -11,11 +11,17 @@ const detail::FrameCalls detail::VirtualFrameCalls{
     [](Behaviour& b) { b.LateUpdate(); },
 };
 
+Behaviour::Behaviour() : frameRecord(detail::Records().Acquire(&detail::VirtualFrameCalls)) {}
+
+Behaviour::~Behaviour() {
+    detail::Records().Release(frameRecord);
+}
+
 void Behaviour::SetEnabled(bool value) {
-    if (enabledFlag == value) {
+    if (flags.enabled == value) {
         return;
     }
-    enabledFlag = value;
+    flags.enabled = value;
     if (!gameObject().activeInHierarchy()) {
         return;
     }
@@ -27,7 +33,7 @@ void Behaviour::SetEnabled(bool value) {
 }
 
 bool Behaviour::isActiveAndEnabled() const {
-    return enabledFlag && gameObject().activeInHierarchy();
+    return flags.enabled && gameObject().activeInHierarchy();
 }
 
 } // namespace Engine

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <type_traits>
 
@@ -12,22 +11,6 @@
 namespace Engine {
 
 namespace detail {
-// Which per-frame callbacks a behaviour type overrides; only those put it on the frame lists.
-enum CallbackBits : std::uint8_t {
-    HasUpdate = 1,
-    HasLateUpdate = 2,
-    HasFixedUpdate = 4,
-    AllCallbacks = HasUpdate | HasLateUpdate | HasFixedUpdate,
-};
-// The per-frame calls of one behaviour type. Bound to the type a behaviour was made as, they reach its
-// callbacks without reading the object's virtual table, so a frame touches only the fields the callback
-// uses; the frame lists keep them beside each entry.
-struct FrameCalls {
-    void (*fixedUpdate)(Behaviour&);
-    void (*update)(Behaviour&);
-    void (*lateUpdate)(Behaviour&);
-};
-
 // Virtual dispatch, for behaviours whose type was not known where they were added.
 extern const FrameCalls VirtualFrameCalls;
 
@@ -48,7 +31,10 @@ const FrameCalls& FrameCallsOf();
 // frame goes on.
 class Behaviour : public Component {
 public:
-    [[nodiscard]] bool enabled() const { return enabledFlag; }
+    Behaviour();
+    ~Behaviour() override;
+
+    [[nodiscard]] bool enabled() const { return flags.enabled; }
     void SetEnabled(bool value);
     // Enabled and its game object active in the hierarchy.
     [[nodiscard]] bool isActiveAndEnabled() const;
@@ -81,13 +67,8 @@ private:
     friend struct detail::SceneInternals;
     friend class detail::BehaviourList;
 
-    bool enabledFlag = true;
-    bool awoken = false;
-    bool started = false;
-    bool live = false; // OnEnable was delivered and OnDisable not yet
-    std::uint8_t callbacks = detail::AllCallbacks;
-    std::array<detail::ListLink, detail::PhaseCount> links{};
-    const detail::FrameCalls* frameCalls = &detail::VirtualFrameCalls;
+    // Its entry in the frame lists' table (detail::Records()); its flags are in Component's.
+    std::int32_t frameRecord;
 };
 
 namespace detail {

@@ -7,40 +7,66 @@
 
 namespace Engine::detail {
 
-ListLink& BehaviourList::LinkOf(const Behaviour& behaviour) const {
-    return const_cast<Behaviour&>(behaviour).links[static_cast<std::size_t>(phase)];
+std::int32_t FrameRecords::Acquire(const FrameCalls* calls) {
+    std::int32_t record;
+    if (!freeRecords.empty()) {
+        record = freeRecords.back();
+        freeRecords.pop_back();
+    } else {
+        record = static_cast<std::int32_t>(records.size());
+        records.emplace_back();
+        freeRecords.reserve(records.size()); // so that Release never allocates
+    }
+    (*this)[record] = FrameRecord{{}, calls};
+    return record;
 }
 
-void (*BehaviourList::CallOf(const Behaviour& behaviour) const)(Behaviour&) {
+void FrameRecords::Release(std::int32_t record) noexcept {
+    (*this)[record] = FrameRecord{};
+    freeRecords.push_back(record);
+}
+
+FrameRecords& Records() {
+    static auto* table = new FrameRecords;
+    return *table;
+}
+
+ListLink& BehaviourList::LinkOf(std::int32_t record) const {
+    return Records()[record].links[static_cast<std::size_t>(phase)];
+}
+
+void (*BehaviourList::CallOf(const FrameRecord& record) const)(Behaviour&) {
     switch (phase) {
     case Phase::FixedUpdate:
-        return behaviour.frameCalls->fixedUpdate;
+        return record.calls->fixedUpdate;
     case Phase::Update:
-        return behaviour.frameCalls->update;
+        return record.calls->update;
     case Phase::LateUpdate:
-        return behaviour.frameCalls->lateUpdate;
+        return record.calls->lateUpdate;
     default:
         return nullptr;
     }
 }
 
 void BehaviourList::Add(Behaviour& behaviour, int order) {
-    ListLink& link = LinkOf(behaviour);
+    const std::int32_t record = behaviour.frameRecord;
+    ListLink& link = LinkOf(record);
     if (link.index >= 0) {
         return;
     }
-    link.index = static_cast<int>(pending.size());
+    link.index = static_cast<std::int32_t>(pendingEntries.size());
     link.pending = true;
-    pending.push_back({&behaviour, CallOf(behaviour), order, behaviour.GetInstanceID()});
+    pendingEntries.push_back({&behaviour, CallOf(Records()[record])});
+    pendingKeys.push_back({order, behaviour.GetInstanceID(), record});
     ++liveCount;
 }
 
 void BehaviourList::Remove(Behaviour& behaviour) {
-    ListLink& link = LinkOf(behaviour);
+    ListLink& link = LinkOf(behaviour.frameRecord);
     if (link.index < 0) {
         return;
     }
-    auto& from = link.pending ? pending : slots;
+    auto& from = link.pending ? pendingEntries : entries;
     assert(from[static_cast<std::size_t>(link.index)].behaviour == &behaviour);
     from[static_cast<std::size_t>(link.index)].behaviour = nullptr;
     if (!link.pending) {
@@ -51,35 +77,55 @@ void BehaviourList::Remove(Behaviour& behaviour) {
 }
 
 bool BehaviourList::Contains(const Behaviour& behaviour) const {
-    return LinkOf(behaviour).index >= 0;
+    return LinkOf(behaviour.frameRecord).index >= 0;
 }
 
 void BehaviourList::Clear() {
-    slots.clear();
-    pending.clear();
+    entries.clear();
+    keys.clear();
+    pendingEntries.clear();
+    pendingKeys.clear();
     holes = 0;
     liveCount = 0;
 }
 
 void BehaviourList::Merge() {
-    if (passes > 0 || (pending.empty() && holes == 0)) {
+    if (passes > 0 || (pendingEntries.empty() && holes == 0)) {
         return;
     }
-    std::erase_if(slots, [](const Slot& slot) { return slot.behaviour == nullptr; });
-    std::erase_if(pending, [](const Slot& slot) { return slot.behaviour == nullptr; });
-    const auto before = [](const Slot& a, const Slot& b) {
-        return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
+    struct Full {
+        Entry entry;
+        Key key;
     };
-    std::sort(pending.begin(), pending.end(), before);
-    std::vector<Slot> merged;
-    merged.reserve(slots.size() + pending.size());
-    std::merge(slots.begin(), slots.end(), pending.begin(), pending.end(), std::back_inserter(merged), before);
-    slots = std::move(merged);
-    pending.clear();
-    holes = 0;
-    for (std::size_t i = 0; i < slots.size(); ++i) {
-        LinkOf(*slots[i].behaviour) = ListLink{static_cast<std::int32_t>(i), false};
+    const auto collect = [](const std::vector<Entry>& from, const std::vector<Key>& fromKeys) {
+        std::vector<Full> kept;
+        kept.reserve(from.size());
+        for (std::size_t i = 0; i < from.size(); ++i) {
+            if (from[i].behaviour != nullptr) {
+                kept.push_back({from[i], fromKeys[i]});
+            }
+        }
+        return kept;
+    };
+    const auto before = [](const Full& a, const Full& b) {
+        return a.key.order != b.key.order ? a.key.order < b.key.order : a.key.sequence < b.key.sequence;
+    };
+    const std::vector<Full> current = collect(entries, keys);
+    std::vector<Full> added = collect(pendingEntries, pendingKeys);
+    std::sort(added.begin(), added.end(), before);
+    std::vector<Full> merged;
+    merged.reserve(current.size() + added.size());
+    std::merge(current.begin(), current.end(), added.begin(), added.end(), std::back_inserter(merged), before);
+    entries.resize(merged.size());
+    keys.resize(merged.size());
+    for (std::size_t i = 0; i < merged.size(); ++i) {
+        entries[i] = merged[i].entry;
+        keys[i] = merged[i].key;
+        LinkOf(merged[i].key.record) = ListLink{static_cast<std::int32_t>(i), false};
     }
+    pendingEntries.clear();
+    pendingKeys.clear();
+    holes = 0;
 }
 
 } // namespace Engine::detail
