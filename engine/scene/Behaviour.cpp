@@ -6,9 +6,15 @@
 namespace Engine {
 
 const detail::FrameCalls detail::VirtualFrameCalls{
-    [](Behaviour& b) { b.FixedUpdate(); },
-    [](Behaviour& b) { b.Update(); },
-    [](Behaviour& b) { b.LateUpdate(); },
+    [](const std::vector<Behaviour*>& entries, std::size_t begin, std::size_t end) {
+        detail::RunEach(entries, begin, end, [](Behaviour& b) { b.FixedUpdate(); });
+    },
+    [](const std::vector<Behaviour*>& entries, std::size_t begin, std::size_t end) {
+        detail::RunEach(entries, begin, end, [](Behaviour& b) { b.Update(); });
+    },
+    [](const std::vector<Behaviour*>& entries, std::size_t begin, std::size_t end) {
+        detail::RunEach(entries, begin, end, [](Behaviour& b) { b.LateUpdate(); });
+    },
 };
 
 Behaviour::Behaviour() : frameRecord(detail::Records().Acquire(&detail::VirtualFrameCalls)) {}

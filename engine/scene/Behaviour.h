@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
+#include "engine/core/Guarded.h"
 #include "engine/runtime/Coroutine.h"
 #include "engine/runtime/CoroutineHandle.h"
 #include "engine/scene/Component.h"
@@ -102,31 +105,48 @@ constexpr std::uint8_t CallbackMaskOf() {
     return mask;
 }
 
+// Calls `call` for each behaviour still on entries[begin, end); an exception is logged against the
+// behaviour and the run goes on.
+template <class Call>
+void RunEach(const std::vector<Behaviour*>& entries, std::size_t begin, std::size_t end, Call call) {
+    for (std::size_t i = begin; i < end && i < entries.size(); ++i) {
+        if (Behaviour* behaviour = entries[i]) {
+            GuardedCall([&] { call(*behaviour); }, behaviour, "A behaviour callback");
+        }
+    }
+}
+
 // A callback T declares publicly is called as T's own, without virtual dispatch: a behaviour made as a T
 // is exactly a T. One T hides (non-public) is reached through the virtual table.
 template <class T>
 const FrameCalls& FrameCallsOf() {
     static constexpr FrameCalls calls{
-        [](Behaviour& b) {
-            if constexpr (requires(T & t) { t.T::FixedUpdate(); }) {
-                static_cast<T&>(b).T::FixedUpdate();
-            } else {
-                b.FixedUpdate();
-            }
+        [](const std::vector<Behaviour*>& entries, std::size_t begin, std::size_t end) {
+            RunEach(entries, begin, end, [](Behaviour& b) {
+                if constexpr (requires(T & t) { t.T::FixedUpdate(); }) {
+                    static_cast<T&>(b).T::FixedUpdate();
+                } else {
+                    b.FixedUpdate();
+                }
+            });
         },
-        [](Behaviour& b) {
-            if constexpr (requires(T & t) { t.T::Update(); }) {
-                static_cast<T&>(b).T::Update();
-            } else {
-                b.Update();
-            }
+        [](const std::vector<Behaviour*>& entries, std::size_t begin, std::size_t end) {
+            RunEach(entries, begin, end, [](Behaviour& b) {
+                if constexpr (requires(T & t) { t.T::Update(); }) {
+                    static_cast<T&>(b).T::Update();
+                } else {
+                    b.Update();
+                }
+            });
         },
-        [](Behaviour& b) {
-            if constexpr (requires(T & t) { t.T::LateUpdate(); }) {
-                static_cast<T&>(b).T::LateUpdate();
-            } else {
-                b.LateUpdate();
-            }
+        [](const std::vector<Behaviour*>& entries, std::size_t begin, std::size_t end) {
+            RunEach(entries, begin, end, [](Behaviour& b) {
+                if constexpr (requires(T & t) { t.T::LateUpdate(); }) {
+                    static_cast<T&>(b).T::LateUpdate();
+                } else {
+                    b.LateUpdate();
+                }
+            });
         },
     };
     return calls;

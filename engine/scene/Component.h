@@ -33,12 +33,12 @@ enum CallbackBits : std::uint8_t {
 // The lifecycle flags of a component and, for behaviours, of the behaviour: two bytes that sit in the
 // padding after Object's fields, so that neither class needs a word of its own.
 struct ComponentFlags {
-    bool destroying : 1 = false;    // OnDisable/OnDestroy are running or done
-    bool destroyQueued : 1 = false; // Destroy was called; FlushDestroys will finish it
-    bool enabled : 1 = true;        // behaviours: the enabled flag
-    bool awoken : 1 = false;        // behaviours: Awake ran
-    bool started : 1 = false;       // behaviours: Start ran
-    bool live : 1 = false;          // behaviours: OnEnable was delivered and OnDisable not yet
+    bool destroying : 1 = false;               // OnDisable/OnDestroy are running or done
+    bool destroyQueued : 1 = false;            // Destroy was called; FlushDestroys will finish it
+    bool enabled : 1 = true;                   // behaviours: the enabled flag
+    bool awoken : 1 = false;                   // behaviours: Awake ran
+    bool started : 1 = false;                  // behaviours: Start ran
+    bool live : 1 = false;                     // behaviours: OnEnable was delivered and OnDisable not yet
     std::uint8_t callbacks : 3 = AllCallbacks; // behaviours: CallbackBits of the type
 };
 } // namespace detail

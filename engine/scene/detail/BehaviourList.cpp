@@ -35,7 +35,7 @@ ListLink& BehaviourList::LinkOf(std::int32_t record) const {
     return Records()[record].links[static_cast<std::size_t>(phase)];
 }
 
-void (*BehaviourList::CallOf(const FrameRecord& record) const)(Behaviour&) {
+RunCalls BehaviourList::CallsOf(const FrameRecord& record) const {
     switch (phase) {
     case Phase::FixedUpdate:
         return record.calls->fixedUpdate;
@@ -56,7 +56,7 @@ void BehaviourList::Add(Behaviour& behaviour, int order) {
     }
     link.index = static_cast<std::int32_t>(pendingEntries.size());
     link.pending = true;
-    pendingEntries.push_back({&behaviour, CallOf(Records()[record])});
+    pendingEntries.push_back(&behaviour);
     pendingKeys.push_back({order, behaviour.GetInstanceID(), record});
     ++liveCount;
 }
@@ -67,8 +67,8 @@ void BehaviourList::Remove(Behaviour& behaviour) {
         return;
     }
     auto& from = link.pending ? pendingEntries : entries;
-    assert(from[static_cast<std::size_t>(link.index)].behaviour == &behaviour);
-    from[static_cast<std::size_t>(link.index)].behaviour = nullptr;
+    assert(from[static_cast<std::size_t>(link.index)] == &behaviour);
+    from[static_cast<std::size_t>(link.index)] = nullptr;
     if (!link.pending) {
         ++holes;
     }
@@ -83,10 +83,22 @@ bool BehaviourList::Contains(const Behaviour& behaviour) const {
 void BehaviourList::Clear() {
     entries.clear();
     keys.clear();
+    stretches.clear();
     pendingEntries.clear();
     pendingKeys.clear();
     holes = 0;
     liveCount = 0;
+}
+
+void BehaviourList::RunPhaseCalls() {
+    Merge();
+    ++passes;
+    // A callback may clear the list, so the bound is read again after each stretch.
+    for (std::size_t i = 0; i < stretches.size(); ++i) {
+        const Stretch stretch = stretches[i];
+        stretch.run(entries, stretch.begin, stretch.end);
+    }
+    --passes;
 }
 
 void BehaviourList::Merge() {
@@ -94,14 +106,14 @@ void BehaviourList::Merge() {
         return;
     }
     struct Full {
-        Entry entry;
+        Behaviour* behaviour;
         Key key;
     };
-    const auto collect = [](const std::vector<Entry>& from, const std::vector<Key>& fromKeys) {
+    const auto collect = [](const std::vector<Behaviour*>& from, const std::vector<Key>& fromKeys) {
         std::vector<Full> kept;
         kept.reserve(from.size());
         for (std::size_t i = 0; i < from.size(); ++i) {
-            if (from[i].behaviour != nullptr) {
+            if (from[i] != nullptr) {
                 kept.push_back({from[i], fromKeys[i]});
             }
         }
@@ -118,10 +130,22 @@ void BehaviourList::Merge() {
     std::merge(current.begin(), current.end(), added.begin(), added.end(), std::back_inserter(merged), before);
     entries.resize(merged.size());
     keys.resize(merged.size());
+    stretches.clear();
     for (std::size_t i = 0; i < merged.size(); ++i) {
-        entries[i] = merged[i].entry;
+        entries[i] = merged[i].behaviour;
         keys[i] = merged[i].key;
-        LinkOf(merged[i].key.record) = ListLink{static_cast<std::int32_t>(i), false};
+        FrameRecord& record = Records()[merged[i].key.record];
+        record.links[static_cast<std::size_t>(phase)] = ListLink{static_cast<std::int32_t>(i), false};
+        if (phase == Phase::Start) {
+            continue;
+        }
+        const RunCalls run = CallsOf(record);
+        const auto at = static_cast<std::uint32_t>(i);
+        if (!stretches.empty() && stretches.back().run == run) {
+            stretches.back().end = at + 1;
+        } else {
+            stretches.push_back({at, at + 1, run});
+        }
     }
     pendingEntries.clear();
     pendingKeys.clear();

@@ -15,13 +15,18 @@ namespace Engine::detail {
 enum class Phase : std::uint8_t { Start, FixedUpdate, Update, LateUpdate };
 inline constexpr std::size_t PhaseCount = 4;
 
+// Runs one phase's callback for entries[begin, end) of a list, all behaviours of one type. Each entry is
+// read again before its call and the end is cut to the list's size, since a callback may remove
+// behaviours (their entries read null) or clear the list.
+using RunCalls = void (*)(const std::vector<Behaviour*>& entries, std::size_t begin, std::size_t end);
+
 // The per-frame calls of one behaviour type. Bound to the type a behaviour was made as, they reach its
-// callbacks without reading the object's virtual table, so a frame touches only the fields the callback
-// uses; the frame lists keep them beside each entry.
+// callbacks without reading the object's virtual table and, for a stretch of one type on a list, without
+// an indirect call per behaviour: a frame touches only the fields the callbacks use.
 struct FrameCalls {
-    void (*fixedUpdate)(Behaviour&);
-    void (*update)(Behaviour&);
-    void (*lateUpdate)(Behaviour&);
+    RunCalls fixedUpdate;
+    RunCalls update;
+    RunCalls lateUpdate;
 };
 
 // Where a behaviour sits in one list, so removal is O(1).
@@ -75,48 +80,38 @@ public:
         Merge();
         ++passes;
         for (std::size_t i = 0; i < entries.size(); ++i) {
-            if (Behaviour* behaviour = entries[i].behaviour) {
+            if (Behaviour* behaviour = entries[i]) {
                 visit(*behaviour);
             }
         }
         --passes;
     }
 
-    // As ForEach, also handing over the phase's call bound to the behaviour's type, so that the pass reads
-    // nothing of the behaviour beyond what that call uses.
-    template <class F>
-    void ForEachCall(F&& visit) {
-        Merge();
-        ++passes;
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            const Entry& entry = entries[i];
-            if (entry.behaviour != nullptr) {
-                visit(*entry.behaviour, entry.call);
-            }
-        }
-        --passes;
-    }
+    // Calls the phase's callback of every behaviour in order, a stretch of one type at a time.
+    void RunPhaseCalls();
 
 private:
-    // What a pass reads, apart from what only merging needs, so a pass streams 16 bytes per behaviour.
-    struct Entry {
-        Behaviour* behaviour;
-        void (*call)(Behaviour&);
-    };
     struct Key {
         int order;
         int sequence;
         std::int32_t record;
     };
+    // Consecutive entries of one type, run by one call of their type's RunCalls.
+    struct Stretch {
+        std::uint32_t begin;
+        std::uint32_t end;
+        RunCalls run;
+    };
 
     void Merge();
     [[nodiscard]] ListLink& LinkOf(std::int32_t record) const;
-    [[nodiscard]] void (*CallOf(const FrameRecord& record) const)(Behaviour&);
+    [[nodiscard]] RunCalls CallsOf(const FrameRecord& record) const;
 
     Phase phase;
-    std::vector<Entry> entries;
-    std::vector<Key> keys; // beside entries, index for index
-    std::vector<Entry> pendingEntries;
+    std::vector<Behaviour*> entries; // all a pass reads of a behaviour's place: 8 bytes each
+    std::vector<Key> keys;           // beside entries, index for index
+    std::vector<Stretch> stretches;  // over entries, in order
+    std::vector<Behaviour*> pendingEntries;
     std::vector<Key> pendingKeys;
     std::size_t holes = 0;
     std::size_t liveCount = 0;
