@@ -57,7 +57,7 @@ void BehaviourList::Add(Behaviour& behaviour, int order) {
     link.index = static_cast<std::int32_t>(pendingEntries.size());
     link.pending = true;
     pendingEntries.push_back(&behaviour);
-    pendingKeys.push_back({order, behaviour.GetInstanceID(), record});
+    pendingKeys.push_back({order, behaviour.GetInstanceID(), record, CallsOf(Records()[record])});
     ++liveCount;
 }
 
@@ -105,41 +105,61 @@ void BehaviourList::Merge() {
     if (passes > 0 || (pendingEntries.empty() && holes == 0)) {
         return;
     }
-    struct Full {
-        Behaviour* behaviour;
-        Key key;
+    // Close the holes in place.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i] != nullptr) {
+            entries[kept] = entries[i];
+            keys[kept] = keys[i];
+            ++kept;
+        }
+    }
+    entries.resize(kept);
+    keys.resize(kept);
+    const auto before = [](const Key& a, const Key& b) {
+        return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
     };
-    const auto collect = [](const std::vector<Behaviour*>& from, const std::vector<Key>& fromKeys) {
-        std::vector<Full> kept;
-        kept.reserve(from.size());
-        for (std::size_t i = 0; i < from.size(); ++i) {
-            if (from[i] != nullptr) {
-                kept.push_back({from[i], fromKeys[i]});
+    std::vector<std::size_t> added;
+    for (std::size_t i = 0; i < pendingEntries.size(); ++i) {
+        if (pendingEntries[i] != nullptr) {
+            added.push_back(i);
+        }
+    }
+    if (!added.empty()) {
+        std::sort(added.begin(), added.end(),
+                  [&](std::size_t a, std::size_t b) { return before(pendingKeys[a], pendingKeys[b]); });
+        std::vector<Behaviour*> mergedEntries;
+        std::vector<Key> mergedKeys;
+        mergedEntries.reserve(entries.size() + added.size());
+        mergedKeys.reserve(entries.size() + added.size());
+        std::size_t from = 0;
+        for (const std::size_t next : added) {
+            // Ties go to the entry already listed, as a stable merge does.
+            while (from < entries.size() && !before(pendingKeys[next], keys[from])) {
+                mergedEntries.push_back(entries[from]);
+                mergedKeys.push_back(keys[from]);
+                ++from;
             }
+            mergedEntries.push_back(pendingEntries[next]);
+            mergedKeys.push_back(pendingKeys[next]);
         }
-        return kept;
-    };
-    const auto before = [](const Full& a, const Full& b) {
-        return a.key.order != b.key.order ? a.key.order < b.key.order : a.key.sequence < b.key.sequence;
-    };
-    const std::vector<Full> current = collect(entries, keys);
-    std::vector<Full> added = collect(pendingEntries, pendingKeys);
-    std::sort(added.begin(), added.end(), before);
-    std::vector<Full> merged;
-    merged.reserve(current.size() + added.size());
-    std::merge(current.begin(), current.end(), added.begin(), added.end(), std::back_inserter(merged), before);
-    entries.resize(merged.size());
-    keys.resize(merged.size());
+        mergedEntries.insert(mergedEntries.end(), entries.begin() + static_cast<std::ptrdiff_t>(from), entries.end());
+        mergedKeys.insert(mergedKeys.end(), keys.begin() + static_cast<std::ptrdiff_t>(from), keys.end());
+        entries = std::move(mergedEntries);
+        keys = std::move(mergedKeys);
+    }
+    pendingEntries.clear();
+    pendingKeys.clear();
+    holes = 0;
     stretches.clear();
-    for (std::size_t i = 0; i < merged.size(); ++i) {
-        entries[i] = merged[i].behaviour;
-        keys[i] = merged[i].key;
-        FrameRecord& record = Records()[merged[i].key.record];
-        record.links[static_cast<std::size_t>(phase)] = ListLink{static_cast<std::int32_t>(i), false};
-        if (phase == Phase::Start) {
-            continue;
+    FrameRecords& records = Records();
+    const auto list = static_cast<std::size_t>(phase);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        records[keys[i].record].links[list] = ListLink{static_cast<std::int32_t>(i), false};
+        const RunCalls run = keys[i].run;
+        if (run == nullptr) {
+            continue; // the Start list, which runs no stretches
         }
-        const RunCalls run = CallsOf(record);
         const auto at = static_cast<std::uint32_t>(i);
         if (!stretches.empty() && stretches.back().run == run) {
             stretches.back().end = at + 1;
@@ -147,9 +167,6 @@ void BehaviourList::Merge() {
             stretches.push_back({at, at + 1, run});
         }
     }
-    pendingEntries.clear();
-    pendingKeys.clear();
-    holes = 0;
 }
 
 } // namespace Engine::detail

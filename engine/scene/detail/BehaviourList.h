@@ -95,6 +95,7 @@ private:
         int order;
         int sequence;
         std::int32_t record;
+        RunCalls run; // kept here so that merging reads no record but to relink it
     };
     // Consecutive entries of one type, run by one call of their type's RunCalls.
     struct Stretch {
