@@ -153,9 +153,9 @@ Component& GameObject::GetComponentAtIndex(std::size_t index) const {
 void GameObject::Attach(std::unique_ptr<Component> component, std::uint8_t callbacks, const detail::FrameCalls* calls) {
     auto* behaviour = dynamic_cast<Behaviour*>(component.get());
     if (behaviour != nullptr) {
-        behaviour->callbacks = callbacks;
+        behaviour->flags.callbacks = callbacks & detail::AllCallbacks;
         if (calls != nullptr) {
-            behaviour->frameCalls = calls;
+            detail::Records()[behaviour->frameRecord].calls = calls;
         }
     }
     componentList.push_back(std::move(component));

@@ -147,7 +147,7 @@ void SceneInternals::RefreshActivation(GameObject& root) {
 }
 
 void SceneInternals::ActivateBehaviour(Behaviour& behaviour) {
-    if (behaviour.destroying || behaviour.gameObject().destroying) {
+    if (behaviour.flags.destroying || behaviour.gameObject().destroying) {
         return;
     }
     SceneState& state = State();
@@ -156,25 +156,25 @@ void SceneInternals::ActivateBehaviour(Behaviour& behaviour) {
         return;
     }
     Ref<Behaviour> guard(&behaviour);
-    if (!behaviour.awoken) {
-        behaviour.awoken = true;
+    if (!behaviour.flags.awoken) {
+        behaviour.flags.awoken = true;
         Invoke(behaviour, [&] { behaviour.Awake(); });
         if (!guard || !behaviour.gameObject().activeInHierarchy()) {
             return;
         }
     }
-    if (behaviour.enabledFlag && !behaviour.live && !behaviour.destroying) {
-        behaviour.live = true;
+    if (behaviour.flags.enabled && !behaviour.flags.live && !behaviour.flags.destroying) {
+        behaviour.flags.live = true;
         RegisterFrameLists(behaviour);
         Invoke(behaviour, [&] { behaviour.OnEnable(); });
     }
 }
 
 void SceneInternals::DeactivateBehaviour(Behaviour& behaviour) {
-    if (!behaviour.live) {
+    if (!behaviour.flags.live) {
         return;
     }
-    behaviour.live = false;
+    behaviour.flags.live = false;
     UnregisterAll(behaviour);
     Invoke(behaviour, [&] { behaviour.OnDisable(); });
 }
@@ -182,17 +182,17 @@ void SceneInternals::DeactivateBehaviour(Behaviour& behaviour) {
 void SceneInternals::RegisterFrameLists(Behaviour& behaviour) {
     SceneState& state = State();
     const int order = OrderOf(behaviour);
-    if (!behaviour.started) {
+    if (!behaviour.flags.started) {
         state.List(Phase::Start).Add(behaviour, order);
         return;
     }
-    if (behaviour.callbacks & HasFixedUpdate) {
+    if (behaviour.flags.callbacks & HasFixedUpdate) {
         state.List(Phase::FixedUpdate).Add(behaviour, order);
     }
-    if (behaviour.callbacks & HasUpdate) {
+    if (behaviour.flags.callbacks & HasUpdate) {
         state.List(Phase::Update).Add(behaviour, order);
     }
-    if (behaviour.callbacks & HasLateUpdate) {
+    if (behaviour.flags.callbacks & HasLateUpdate) {
         state.List(Phase::LateUpdate).Add(behaviour, order);
     }
 }
@@ -210,7 +210,7 @@ void SceneInternals::RunStartCallbacks() {
     for (int round = 0; round < MaxRounds && starts.size() > 0; ++round) {
         starts.ForEach([&starts](Behaviour& behaviour) {
             starts.Remove(behaviour);
-            behaviour.started = true;
+            behaviour.flags.started = true;
             RegisterFrameLists(behaviour);
             Ref<Behaviour> guard(&behaviour);
             Invoke(behaviour, [&] { behaviour.Start(); });
@@ -241,10 +241,10 @@ void SceneInternals::QueueDestroy(Object& object) {
                             component);
             return;
         }
-        if (component->destroyQueued || component->destroying) {
+        if (component->flags.destroyQueued || component->flags.destroying) {
             return;
         }
-        component->destroyQueued = true;
+        component->flags.destroyQueued = true;
     } else if (auto* gameObject = dynamic_cast<GameObject*>(&object)) {
         if (gameObject->destroyQueued || gameObject->destroying) {
             return;
@@ -263,14 +263,14 @@ void SceneInternals::DestroyComponentNow(Component& component) {
                         &component);
         return;
     }
-    if (component.destroying) {
+    if (component.flags.destroying) {
         return;
     }
-    component.destroying = true;
+    component.flags.destroying = true;
     Ref<Component> guard(&component);
     if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) {
         DeactivateBehaviour(*behaviour);
-        if (guard && behaviour->awoken) {
+        if (guard && behaviour->flags.awoken) {
             Invoke(*behaviour, [&] { behaviour->OnDestroy(); });
         }
         if (guard) {
@@ -319,12 +319,12 @@ void SceneInternals::DestroyGameObjectNow(GameObject& object) {
 }
 
 void SceneInternals::SendOnDestroy(Behaviour& behaviour) {
-    if (behaviour.destroying) {
+    if (behaviour.flags.destroying) {
         return;
     }
-    behaviour.destroying = true;
+    behaviour.flags.destroying = true;
     Ref<Behaviour> guard(&behaviour);
-    if (behaviour.awoken) {
+    if (behaviour.flags.awoken) {
         Invoke(behaviour, [&] { behaviour.OnDestroy(); });
     }
     if (guard) {
