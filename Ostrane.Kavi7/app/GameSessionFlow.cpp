@@ -57,6 +57,7 @@ void GameSessionFlow::Start() {
     world->InitializeInteraction();
     SetIntroCameraActive(false);
     saves->ApplyLoadedData();
+    world->ShowGrid();
     SetPaused(false, true);
     unlockSubscription = bus->Subscribe<UnlockNowSignal>([this] {
         Engine::Debug::LogWarning("Unlock offered now");

@@ -45,7 +45,11 @@ void GridSessionWorld::ScatterProps(int seed) {
 }
 
 void GridSessionWorld::InitializeGrid(const std::string& sessionName) {
-    Live().Initialize(Ostran::Core::SeedKey(sessionName));
+    Live().Initialize(Ostran::Core::SeedKey(sessionName), City::WorldGrid::FirstVariants::AfterRestore);
+}
+
+void GridSessionWorld::ShowGrid() {
+    Live().ShowAwaitingCells();
 }
 
 void GridSessionWorld::InitializeInteraction() {

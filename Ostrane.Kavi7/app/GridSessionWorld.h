@@ -30,6 +30,7 @@ public:
     [[nodiscard]] Ostran::Core::ISaveable& CameraRigSaveable() override;
     void ScatterProps(int seed) override;
     void InitializeGrid(const std::string& sessionName) override;
+    void ShowGrid() override;
     // Puts the interaction controller at the bottom of the pointer stack with its tools idle.
     void InitializeInteraction() override;
     void SetHoverEnabled(bool enabled) override;

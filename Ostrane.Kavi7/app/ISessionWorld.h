@@ -16,7 +16,11 @@ public:
     [[nodiscard]] virtual Ostran::Core::ISaveable& CameraRigSaveable() = 0;
     // Scatters the props; the same seed always gives the same props.
     virtual void ScatterProps(int seed) = 0;
+    // Builds the grid for the session; its cells may wait for ShowGrid to show their ground, so a saved
+    // city restored in between makes each cell's ground once.
     virtual void InitializeGrid(const std::string& sessionName) = 0;
+    // After the saved state (if any) is restored: every cell shows its ground.
+    virtual void ShowGrid() {}
     virtual void InitializeInteraction() = 0;
     virtual void SetHoverEnabled(bool enabled) = 0;
     // Queues an unlock offer for the player.

@@ -41,6 +41,7 @@ void AreaInfluence::OnRemoved(bool instant) {
     if (building == nullptr || !building->record()) {
         return;
     }
+    last.reset();
     const std::vector<Engine::Ref<GridCell>> withdrawn = std::move(reached);
     reached.clear();
     for (const Engine::Ref<GridCell>& entry : withdrawn) {
@@ -48,6 +49,14 @@ void AreaInfluence::OnRemoved(bool instant) {
             cell->SetInfluence(*building->record(), 0.f, instant);
         }
     }
+}
+
+bool AreaInfluence::RepeatsLastDeferred(Engine::Vector3 point, float level, bool instant, bool deferring) const {
+    // Each cell keeps the same weight and, as the last one was instant too, the same waiting refresh.
+    return deferring && instant && last && last->deferred && last->instant && last->point.x == point.x &&
+           last->point.y == point.y && last->point.z == point.z && last->level == level &&
+           last->settings.strength == config.strength && last->settings.radius == config.radius &&
+           last->settings.levelFactor == config.levelFactor;
 }
 
 void AreaInfluence::Apply(bool instant) {
@@ -71,6 +80,11 @@ void AreaInfluence::ApplyAt(Engine::Vector3 point, bool instant) {
         return;
     }
     const BuildingRecord& record = *building->record();
+    // A loading building is applied once for its height and once as it is placed, with the same weights.
+    if (RepeatsLastDeferred(point, record.level, instant, grid->deferringCellRefresh())) {
+        return;
+    }
+    last = Applied{point, record.level, config, instant, grid->deferringCellRefresh()};
     // The query's result is a shared buffer and the cells' refreshes run code of their own, so the hits
     // are taken out of it before any cell is told.
     const auto& found = grid->QueryCellsAround(point, config.radius);

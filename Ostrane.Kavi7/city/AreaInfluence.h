@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "Ostrane.Kavi7/city/IBuildingChild.h"
@@ -44,12 +45,25 @@ public:
 
 private:
     void Unsubscribe();
+    // Whether applying at the point now gives every cell exactly what the last application gave it while
+    // the world defers the cells' refreshes, so it would change nothing.
+    [[nodiscard]] bool RepeatsLastDeferred(Engine::Vector3 point, float level, bool instant, bool deferring) const;
+
+    // What the last application was made with.
+    struct Applied {
+        Engine::Vector3 point;
+        float level = 0.f;
+        Settings settings;
+        bool instant = false;
+        bool deferred = false;
+    };
 
     Settings config;
     Engine::Ref<Building> owner;
     std::vector<Engine::Ref<GridCell>> reached;
     std::vector<Engine::Ref<GridCell>> next;      // reused by every application
     std::vector<SpatialGrid<GridCell>::Hit> hits; // the query's result, taken out of its shared buffer
+    std::optional<Applied> last;
     Engine::EventToken movedToken;
     Engine::EventToken heightToken;
 };

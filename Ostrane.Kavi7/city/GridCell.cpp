@@ -34,8 +34,21 @@ std::string GridCell::PositionText(Engine::Vector3 position) {
     return position.ToString(2);
 }
 
+// The cell leaves the save: its place reads empty from now on.
+GridCell::~GridCell() {
+    NoteDataChanged();
+}
+
+void GridCell::NoteDataChanged() const {
+    if (WorldGrid* grid = owner.get()) {
+        grid->MarkCellChanged(place);
+    }
+}
+
 void GridCell::Init(Engine::Vector2Int coordinates, Engine::Vector3 worldPosition, int seedOffset,
-                    Engine::Transform* parent, WorldGrid& grid) {
+                    Engine::Transform* parent, WorldGrid& grid, bool showNow) {
+    NoteDataChanged(); // a cell made again elsewhere leaves its old place
+    place = coordinates;
     cellData = CellData(coordinates);
     influenceMap.Clear();
     selectorMap.Clear();
@@ -44,6 +57,7 @@ void GridCell::Init(Engine::Vector2Int coordinates, Engine::Vector3 worldPositio
     Engine::Random::InitState(cellSeed);
     cellPosition = worldPosition;
     owner = Engine::Ref<WorldGrid>(&grid);
+    NoteDataChanged();
     catalog = &grid.catalog();
     BuildSelectors(*catalog);
     transform().SetParent(parent, false);
@@ -51,11 +65,14 @@ void GridCell::Init(Engine::Vector2Int coordinates, Engine::Vector3 worldPositio
     auto* occupancy = gameObject().GetOrAddComponent<CellOccupancy>();
     occupancy->Init(*this, grid);
     cellOccupancy = Engine::Ref<CellOccupancy>(occupancy);
-    Refresh(true);
+    if (showNow) {
+        Refresh(true);
+    }
 }
 
 void GridCell::SetData(CellData value) {
     cellData = std::move(value);
+    NoteDataChanged();
     if (auto* occupancy = cellOccupancy.get()) {
         occupancy->Reinitialise();
     }
@@ -117,7 +134,12 @@ void GridCell::Refresh(bool instant) {
         }
         return;
     }
+    const bool first = !instance;
     SwapVariant(id, **selector, instant);
+    if (first) {
+        // Counted again over the markers of the variant it shows now, as it had none to count before.
+        UpdateCellSets(level);
+    }
 }
 
 // The new variant is made (or taken from the world's spares) and checked before the old one goes, so a

@@ -45,10 +45,10 @@ public:
     };
 
     // Seeds the cell from the world's seed and its position text, builds one selector per style, places
-    // the cell under the parent, adds its occupancy and shows its first variant at once. Throws what
-    // Refresh throws.
+    // the cell under the parent, adds its occupancy and shows its first variant at once (unless showNow is
+    // false: then it shows none until its first Refresh). Throws what Refresh throws.
     void Init(Engine::Vector2Int coordinates, Engine::Vector3 worldPosition, int seedOffset, Engine::Transform* parent,
-              WorldGrid& grid);
+              WorldGrid& grid, bool showNow = true);
     // Replaces the painting (from a save) and initialises the markers from it again.
     void SetData(CellData value);
     void BuildSelectors(const PrefabCatalog& catalog);
@@ -69,6 +69,7 @@ public:
     void ReapplyCellSets() { UpdateCellSets(level); }
     void MarkDisposed() { disposed = true; }
     void OnDestroy() override { disposed = true; }
+    ~GridCell() override;
 
     // The hash key of a building's influence.
     [[nodiscard]] static int SourceKey(const BuildingRecord& source);
@@ -83,7 +84,12 @@ public:
     [[nodiscard]] float value() const { return level; }
     [[nodiscard]] int seed() const { return cellSeed; }
     [[nodiscard]] Engine::Vector3 position() const { return cellPosition; }
-    [[nodiscard]] CellData& data() { return cellData; }
+    // The painting to change in place. Taking it counts as a change for the save (the next capture reads
+    // the cell again), so keep the reference only while changing it, never across a save.
+    [[nodiscard]] CellData& data() {
+        NoteDataChanged();
+        return cellData;
+    }
     [[nodiscard]] const CellData& data() const { return cellData; }
     [[nodiscard]] const Engine::OrderedMap<int, Influence>& influences() const { return influenceMap; }
     [[nodiscard]] const Engine::OrderedMap<std::string, std::shared_ptr<SeededSelector>>& selectors() const {
@@ -92,6 +98,8 @@ public:
     [[nodiscard]] bool isDisposed() const { return disposed; }
 
 private:
+    // Tells the world its save must read this cell again.
+    void NoteDataChanged() const;
     [[nodiscard]] std::pair<const std::string*, float> Winner();
     void SwapVariant(const std::string& id, const SeededSelector& selector, bool instant);
     void SetUpSlots(CellVariant& adopted);
@@ -103,6 +111,7 @@ private:
     int cellSeed = 0;
     Engine::Ref<Engine::GameObject> instance;
     Engine::Vector3 cellPosition;
+    Engine::Vector2Int place; // in the world's grid, as Init was given
     CellData cellData;
     Engine::Ref<CellVariant> currentVariant;
     std::string currentVariantId;

@@ -17,6 +17,10 @@ public:
     virtual void RefreshLinksOf(Building& building, bool instant) = 0;
     // Re-poses the building's links (after a height change).
     virtual void UpdateLinksOf(Building& building, bool instant) = 0;
+    // Around many CreateLinksFor calls for buildings that stay where they are until the end (a restore):
+    // the links may then be found by a quicker search over just those buildings.
+    virtual void BeginPlacingMany() {}
+    virtual void EndPlacingMany() {}
 };
 
 } // namespace Ostrane::Kavi7::City

@@ -1,6 +1,9 @@
 #include "Ostrane.Kavi7/city/SkyLinkManager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
 #include <utility>
 
 #include "Ostrane.Kavi7/city/Building.h"
@@ -14,6 +17,48 @@
 #include "engine/scene/GameObject.h"
 
 namespace Ostrane::Kavi7::City {
+
+// The buildings placed since BeginPlacingMany by the square of side `range` their position falls in,
+// each square's in the order they came.
+class SkyLinkManager::PlacedIndex {
+public:
+    explicit PlacedIndex(float range) : side(range) {}
+
+    void Add(Building& building) {
+        const Engine::Vector3 at = building.Position();
+        squares[KeyOf(SquareOf(at.x), SquareOf(at.z))].emplace_back(&building);
+    }
+
+    // Calls visit for each building in the 3 x 3 squares around the point, which hold every building
+    // within `side` of it.
+    template <class Visit>
+    void ForEachNear(Engine::Vector3 at, Visit&& visit) const {
+        const std::int64_t x = SquareOf(at.x);
+        const std::int64_t z = SquareOf(at.z);
+        for (std::int64_t dx = -1; dx <= 1; ++dx) {
+            for (std::int64_t dz = -1; dz <= 1; ++dz) {
+                const auto found = squares.find(KeyOf(x + dx, z + dz));
+                if (found == squares.end()) {
+                    continue;
+                }
+                for (const Engine::Ref<Building>& entry : found->second) {
+                    if (Building* building = entry.get()) {
+                        visit(*building);
+                    }
+                }
+            }
+        }
+    }
+
+private:
+    [[nodiscard]] std::int64_t SquareOf(float value) const {
+        return static_cast<std::int64_t>(std::floor(static_cast<double>(value) / static_cast<double>(side)));
+    }
+    [[nodiscard]] static std::int64_t KeyOf(std::int64_t x, std::int64_t z) { return x * 0x100000000LL + z; }
+
+    float side;
+    std::unordered_map<std::int64_t, std::vector<Engine::Ref<Building>>> squares;
+};
 
 SkyLinkManager::SkyLinkManager() = default;
 SkyLinkManager::~SkyLinkManager() = default;
@@ -46,11 +91,24 @@ void SkyLinkManager::OnDestroy() {
 }
 
 void SkyLinkManager::CreateLinksFor(Building& building, bool instant) {
-    for (Building* candidate : FindNeighbours(building)) {
+    std::optional<std::vector<Building*>> indexed = FindIndexedNeighbours(building);
+    for (Building* candidate : indexed ? *indexed : FindNeighbours(building)) {
         if (WithinRange(building, *candidate) && !building.IsLinkedTo(*candidate)) {
             CreateLink(building, *candidate, instant);
         }
     }
+    if (placing) {
+        placing->Add(building);
+    }
+}
+
+void SkyLinkManager::BeginPlacingMany() {
+    // Squares no narrower than the range, so 3 x 3 of them hold every neighbour in range.
+    placing = config.range > 0.f && std::isfinite(config.range) ? std::make_unique<PlacedIndex>(config.range) : nullptr;
+}
+
+void SkyLinkManager::EndPlacingMany() {
+    placing.reset();
 }
 
 void SkyLinkManager::RefreshLinksOf(Building& building, bool instant) {
@@ -161,6 +219,41 @@ std::vector<Building*> SkyLinkManager::FindNeighbours(const Building& building) 
         if (candidate != nullptr && WithinRange(building, *candidate) &&
             (!byBounds || Engine::Physics::ColliderTouchesSphere(*hit, center, config.range))) {
             found.push_back(candidate);
+        }
+    }
+    return found;
+}
+
+// The physics search keeps only HitCapacity of the colliders it finds, and which ones depends on its own
+// order; so where the buildings in the index's squares, their connectors and the ground could fill those
+// slots, it runs as it does otherwise.
+std::optional<std::vector<Building*>> SkyLinkManager::FindIndexedNeighbours(const Building& building) const {
+    if (!placing) {
+        return std::nullopt;
+    }
+    const Engine::Vector3 center = building.Position();
+    std::size_t crowd = 1; // the ground
+    std::vector<Building*> near;
+    placing->ForEachNear(center, [&](Building& other) {
+        crowd += 1 + static_cast<std::size_t>(
+                         std::count_if(other.links().begin(), other.links().end(),
+                                       [](const SkyLink* link) { return link->connector() != nullptr; }));
+        if (&other != &building && !other.removed() && other.record() && WithinRange(building, other)) {
+            near.push_back(&other);
+        }
+    });
+    if (crowd > HitCapacity) {
+        return std::nullopt;
+    }
+    const bool triggers = Engine::Physics::queriesHitTriggers();
+    std::vector<Building*> found;
+    for (Building* other : near) {
+        for (const Engine::Collider* collider : other->gameObject().GetComponents<Engine::Collider>()) {
+            if ((triggers || !collider->isTrigger()) &&
+                Engine::Physics::ColliderTouchesSphere(*collider, center, config.range)) {
+                found.push_back(other);
+                break;
+            }
         }
     }
     return found;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/di/Inject.h"
@@ -42,6 +43,12 @@ public:
 
     // Links a newly spawned building to every neighbour within range that it has no link to yet.
     void CreateLinksFor(Building& building, bool instant);
+    // Between these, CreateLinksFor looks for neighbours only among the buildings it was given since
+    // BeginPlacingMany, in an index of their positions instead of a physics search each, which is what a
+    // restore into an empty city needs; the buildings must not move or go until EndPlacingMany. Where
+    // many buildings crowd together it searches as it does otherwise.
+    void BeginPlacingMany();
+    void EndPlacingMany();
     // After a move: drops the links now longer than the range, re-poses the others and links new
     // neighbours.
     void RefreshLinksOf(Building& building, bool instant);
@@ -65,11 +72,17 @@ private:
     // whose collider overlaps the range sphere, in hit order.
     [[nodiscard]] std::vector<Building*> FindNeighbours(const Building& building) const;
     [[nodiscard]] bool WithinRange(const Building& building, const Building& other) const;
+    // The neighbours FindNeighbours would give, from the index (in the index's order); nothing when the
+    // building stands where the index cannot answer for the physics search.
+    [[nodiscard]] std::optional<std::vector<Building*>> FindIndexedNeighbours(const Building& building) const;
+
+    class PlacedIndex;
 
     SkyLinkSettings config;
     PrefabCatalog* content = nullptr;         // the scene's catalog outlives the world
     Engine::DiContainer* container = nullptr; // the scene's container outlives the world
     std::vector<std::unique_ptr<SkyLink>> all;
+    std::unique_ptr<PlacedIndex> placing; // while placing many
 };
 
 } // namespace Ostrane::Kavi7::City

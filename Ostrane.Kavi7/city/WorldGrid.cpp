@@ -1,17 +1,20 @@
 #include "Ostrane.Kavi7/city/WorldGrid.h"
 
 #include <cmath>
+#include <exception>
 #include <limits>
 
 #include "Ostrane.Kavi7/camera/NoiseWobbleMarker.h"
 #include "Ostrane.Kavi7/camera/ShapesIndicator.h"
 #include "Ostrane.Kavi7/city/CellVariantPool.h"
+#include "Ostrane.Kavi7/city/CitySaveState.h"
 #include "Ostrane.Kavi7/city/GridCell.h"
 #include "Ostrane.Kavi7/city/ICityLinks.h"
 #include "Ostrane.Kavi7/city/IWorldSession.h"
 #include "Ostrane.Kavi7/city/PrefabCatalog.h"
 #include "Ostrane.Kavi7/city/SkyLinkManager.h"
 #include "Ostrane.Kavi7/ui/MaterialHighlighter.h"
+#include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
 #include "engine/di/DiContainer.h"
 #include "engine/physics/Collider.h"
@@ -69,6 +72,16 @@ public:
     void UpdateLinksOf(Building& building, bool instant) override {
         if (auto* links = manager.get()) {
             links->UpdateLinksOf(building, instant);
+        }
+    }
+    void BeginPlacingMany() override {
+        if (auto* links = manager.get()) {
+            links->BeginPlacingMany();
+        }
+    }
+    void EndPlacingMany() override {
+        if (auto* links = manager.get()) {
+            links->EndPlacingMany();
         }
     }
 
@@ -139,7 +152,7 @@ Engine::Behaviour* WorldGrid::cameraRig() const {
     return references().cameraRig.get();
 }
 
-void WorldGrid::Initialize(const Ostran::Core::SeedKey& worldKey) {
+void WorldGrid::Initialize(const Ostran::Core::SeedKey& worldKey, FirstVariants variants) {
     RequireServices();
     const auto* collider = GetComponent<Engine::Collider>();
     if (collider == nullptr) {
@@ -157,16 +170,19 @@ void WorldGrid::Initialize(const Ostran::Core::SeedKey& worldKey) {
     bounds = collider->bounds();
     SetHoverHighlighted(false);
     key = worldKey;
-    CreateGrid(key.GetSeed());
+    CreateGrid(key.GetSeed(), variants);
 }
 
-void WorldGrid::CreateGrid(int seedOffset) {
+void WorldGrid::CreateGrid(int seedOffset, FirstVariants variants) {
     RequireServices();
     if (!refs->cellPrefab) {
         throw Engine::InvalidOperationException("The world references have no cell prefab to fill the map with");
     }
     const Engine::Vector2Int size = RoundToVector2Int(refs->gridSize.x, refs->gridSize.y);
     cells = std::make_unique<SpatialGrid<GridCell>>(size, refs->cellSize);
+    const bool showNow = variants == FirstVariants::Now;
+    cellsAwaiting = !showNow;
+    ResetSavedCells();
     for (int i = 0; i < size.x; ++i) {
         for (int j = 0; j < size.y; ++j) {
             Engine::GameObject* object = Engine::Instantiate(*refs->cellPrefab);
@@ -174,9 +190,34 @@ void WorldGrid::CreateGrid(int seedOffset) {
             cells->Set(i, j, cell);
             const Engine::Vector2 centre = cells->GetCellCentre(i, j);
             const Engine::Vector3 position{refs->origin.x + centre.x, refs->origin.y, refs->origin.z + centre.y};
-            cell->Init({i, j}, position, seedOffset, refs->cellParent.get(), *this);
+            cell->Init({i, j}, position, seedOffset, refs->cellParent.get(), *this, showNow);
         }
     }
+    RefreshSavedCells();
+}
+
+void WorldGrid::ShowAwaitingCells() {
+    if (!cellsAwaiting || !cells) {
+        return;
+    }
+    cellsAwaiting = false;
+    const Engine::Vector2Int size = cells->Size();
+    for (int i = 0; i < size.x; ++i) {
+        for (int j = 0; j < size.y; ++j) {
+            GridCell* cell = cells->Get(i, j);
+            if (cell == nullptr || cell->variantInstance() != nullptr) {
+                continue;
+            }
+            try {
+                cell->Refresh(true);
+            } catch (const std::exception& error) {
+                Engine::Debug::LogError("The cell " + GridCell::PositionText(cell->position()) +
+                                            " could not show its ground: " + error.what(),
+                                        cell);
+            }
+        }
+    }
+    RefreshSavedCells();
 }
 
 Engine::Vector2Int WorldGrid::RoundToVector2Int(float x, float y) {

@@ -43,6 +43,7 @@ namespace Ostrane::Kavi7::City {
 class Building;
 class BuildingPart;
 class CellVariantPool;
+class CitySaveState;
 class GridCell;
 class ICityLinks;
 class IWorldSession;
@@ -95,12 +96,24 @@ public:
     void UseSkyLinks(SkyLinkManager& manager);
     void SetMarkerPool(Camera::NoiseWobbleMarkerPool* pool) { markerPool = pool; }
 
+    // When the cells make their first variants.
+    enum class FirstVariants {
+        Now,
+        // Once the city they show is known: at the end of RestoreState, or of ShowAwaitingCells for a
+        // session without a city to restore. A loaded city then makes each cell's variant once, instead
+        // of a default one that the restore replaces straight away.
+        AfterRestore,
+    };
+
     // Reads the map's bounds from the collider on the grid's own object and builds every cell from the
     // session's world key. Throws Engine::InvalidOperationException without services or a collider, and
     // what the cells throw for broken content.
-    void Initialize(const Ostran::Core::SeedKey& key);
+    void Initialize(const Ostran::Core::SeedKey& key, FirstVariants variants = FirstVariants::Now);
     // Rounds the grid size (halves to even) and instantiates one cell per position, column by column.
-    void CreateGrid(int seedOffset);
+    void CreateGrid(int seedOffset, FirstVariants variants = FirstVariants::Now);
+    // Shows the variant of every cell that shows none yet, column by column; a cell that fails is logged
+    // and the others go on. Nothing when every cell shows one.
+    void ShowAwaitingCells();
 
     // Each component rounded to a whole number, halves to even.
     [[nodiscard]] static Engine::Vector2Int RoundToVector2Int(float x, float y);
@@ -209,10 +222,11 @@ public:
     // Every cell's painting (column by column), every building and every part, as plain values that
     // share nothing with the live city, so they can be written while the player edits on.
     [[nodiscard]] Engine::Value CaptureState() override;
-    // The same as flat copies of the records, built into the value later on any thread.
+    // The same as shared blocks of the save state the grid keeps between captures; built on any thread.
     [[nodiscard]] std::unique_ptr<Ostran::Core::IStateSnapshot> CaptureSnapshot() override;
-    // Into a freshly initialised grid: cells, then buildings (as loading), then parts. A record that
-    // cannot be restored, and a missing or mistyped section, is logged and skipped; nothing is thrown.
+    // Into a freshly initialised grid: cells, then buildings (as loading), then the cells' variants, then
+    // parts. A record that cannot be restored, and a missing or mistyped section, is logged and skipped;
+    // nothing is thrown. Every cell shows a variant afterwards.
     void RestoreState(const Engine::Value& state, std::int32_t version) override;
 
     // While a restore places its buildings, the cells they influence refresh once at the end instead of
@@ -220,6 +234,9 @@ public:
     // are all in place by then, so the city comes out as refreshing each time would leave it.
     [[nodiscard]] bool deferringCellRefresh() const { return deferring; }
     void DeferRefresh(GridCell& cell);
+    // The cell at these grid coordinates may have changed its painting: the next capture reads it again.
+    // Called by the cells; coordinates outside the grid are ignored.
+    void MarkCellChanged(Engine::Vector2Int coords);
 
     // Cell sets, kept by the cells.
     void SetSaturated(GridCell& cell, bool value);
@@ -252,6 +269,11 @@ private:
     // Ends the deferring and refreshes the waiting cells in the order they began to wait; a cell that
     // fails is logged and the others go on.
     void RefreshDeferredCells();
+    [[nodiscard]] CitySaveState& SaveState();
+    // Every place of the grid to be read again (a new grid).
+    void ResetSavedCells();
+    // Reads the cells marked since the last capture into the save state.
+    void RefreshSavedCells();
 
     WorldReferences* refs = nullptr; // the scene's, bound by the installer; outlives the grid
     PrefabCatalog* content = nullptr;
@@ -273,8 +295,10 @@ private:
     bool hovering = false;
     bool highlighted = false;
     bool deferring = false;
+    bool cellsAwaiting = false; // some cell may show no variant yet
     std::vector<Engine::Ref<GridCell>> deferredCells;
     std::unique_ptr<CellVariantPool> spareVariants;
+    std::unique_ptr<CitySaveState> saveState; // made at the first use
 };
 
 } // namespace Ostrane::Kavi7::City

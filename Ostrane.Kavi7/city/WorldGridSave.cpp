@@ -7,7 +7,9 @@
 #include "Ostrane.Kavi7/city/BuildingRecord.h"
 #include "Ostrane.Kavi7/city/CitySaveRecords.h"
 #include "Ostrane.Kavi7/city/CitySaveSnapshot.h"
+#include "Ostrane.Kavi7/city/CitySaveState.h"
 #include "Ostrane.Kavi7/city/GridCell.h"
+#include "Ostrane.Kavi7/city/ICityLinks.h"
 #include "Ostrane.Kavi7/city/PlacedItemRecord.h"
 #include "Ostrane.Kavi7/city/WorldGrid.h"
 #include "engine/core/Debug.h"
@@ -20,8 +22,8 @@ const char* ErrorText(const std::exception& error) {
     return error.what();
 }
 
-// The cells, buildings, parts and their records lie scattered over the heap, so copying them waits on
-// memory far more than it computes. Walks ask for the objects some steps ahead of reading them, which
+// The buildings, parts and their records lie scattered over the heap, so reading them waits on memory
+// far more than it computes. The walk asks for the objects some steps ahead of reading them, which
 // keeps several fetches in flight; a fetch never faults, even for a dead object's address.
 constexpr int FetchAhead = 8;
 
@@ -35,17 +37,18 @@ void FetchHandle(const Engine::Ref<T>& handle) {
     Fetch(handle.UncheckedPointer());
 }
 
-const void* InnerOf(const BuildingRecord& record) {
-    return record.selector.get();
+void FetchInner(const BuildingRecord& record) {
+    Fetch(record.selector.get());
+    Fetch(record.tableName.data());
 }
-const void* InnerOf(const PlacedItemRecord& record) {
-    return record.definition.get();
+void FetchInner(const PlacedItemRecord& record) {
+    Fetch(record.definition.get());
 }
 
-// Copies each live registered object's record, in registry order, fetching in three stages ahead: the
+// Visits each live registered object's record, in registry order, fetching in three stages ahead: the
 // handles, then the records, then what the records point to.
-template <class Map, class Copy>
-void CopyRecords(const Map& map, Copy copy) {
+template <class Map, class Visit>
+void VisitRecords(const Map& map, Visit visit) {
     auto handles = map.begin();
     auto records = map.begin();
     auto inner = map.begin();
@@ -63,7 +66,7 @@ void CopyRecords(const Map& map, Copy copy) {
     };
     auto fetchInner = [](const auto& handle) {
         if (const auto* object = handle.get(); object != nullptr && object->record()) {
-            Fetch(InnerOf(*object->record()));
+            FetchInner(*object->record());
         }
     };
     for (int n = 0; n < 3 * FetchAhead; ++n) {
@@ -80,9 +83,17 @@ void CopyRecords(const Map& map, Copy copy) {
         step(records, fetchRecord);
         step(inner, fetchInner);
         if (const auto* object = entry.get(); object != nullptr && object->record()) {
-            copy(id, *object->record());
+            visit(id, *object->record());
         }
     }
+}
+
+// The rows take the live records in registry order; rows past the last live record go.
+template <class Map, class Row>
+void TakeRecords(SharedRows<Row>& rows, const Map& map) {
+    size_t count = 0;
+    VisitRecords(map, [&rows, &count](const Engine::Guid& id, const auto& record) { rows.Put(count++, id, record); });
+    rows.Truncate(count);
 }
 
 } // namespace
@@ -92,25 +103,41 @@ Engine::Value WorldGrid::CaptureState() {
 }
 
 std::unique_ptr<Ostran::Core::IStateSnapshot> WorldGrid::CaptureSnapshot() {
-    auto snapshot = std::make_unique<CitySaveSnapshot>();
-    const Engine::Vector2Int size = cells ? cells->Size() : Engine::Vector2Int{0, 0};
-    const int cellCount = size.x * size.y;
-    snapshot->Reserve(static_cast<size_t>(cellCount), static_cast<size_t>(buildingMap.Count()),
-                      static_cast<size_t>(partMap.Count()));
-    for (int k = 0; k < cellCount; ++k) {
-        if (const int ahead = k + FetchAhead; ahead < cellCount) {
-            FetchHandle(cells->HandleAt(ahead / size.y, ahead % size.y));
-        }
-        if (const GridCell* cell = cells->Get(k / size.y, k % size.y)) {
-            snapshot->AddCell(cell->data());
-        }
+    CitySaveState& state = SaveState();
+    RefreshSavedCells();
+    TakeRecords(state.buildings, buildingMap);
+    TakeRecords(state.parts, partMap);
+    return std::make_unique<CitySaveSnapshot>(state.cells.Share(), state.buildings.Share(), state.parts.Share());
+}
+
+CitySaveState& WorldGrid::SaveState() {
+    if (!saveState) {
+        saveState = std::make_unique<CitySaveState>();
     }
-    CopyRecords(buildingMap, [&snapshot](const Engine::Guid& id, const BuildingRecord& record) {
-        snapshot->AddBuilding(id, record);
+    return *saveState;
+}
+
+void WorldGrid::ResetSavedCells() {
+    const Engine::Vector2Int size = cells ? cells->Size() : Engine::Vector2Int{0, 0};
+    SaveState().ResetCells(static_cast<size_t>(size.x) * static_cast<size_t>(size.y));
+}
+
+void WorldGrid::MarkCellChanged(Engine::Vector2Int coords) {
+    if (saveState && cells && cells->Contains(coords.x, coords.y)) {
+        saveState->MarkCell(static_cast<size_t>(coords.x) * static_cast<size_t>(cells->Size().y) +
+                            static_cast<size_t>(coords.y));
+    }
+}
+
+void WorldGrid::RefreshSavedCells() {
+    if (!saveState || !cells || !saveState->HasMarkedCells()) {
+        return;
+    }
+    const int rows = cells->Size().y;
+    saveState->RefreshCells([this, rows](size_t index) -> const CellData* {
+        const GridCell* cell = cells->Get(static_cast<int>(index) / rows, static_cast<int>(index) % rows);
+        return cell != nullptr ? &cell->data() : nullptr;
     });
-    CopyRecords(partMap,
-                [&snapshot](const Engine::Guid& id, const PlacedItemRecord& record) { snapshot->AddPart(id, record); });
-    return snapshot;
 }
 
 void WorldGrid::RestoreState(const Engine::Value& state, std::int32_t version) {
@@ -122,11 +149,15 @@ void WorldGrid::RestoreState(const Engine::Value& state, std::int32_t version) {
         deferring = true;
         RestoreBuildings(entries, version);
         RefreshDeferredCells();
+        ShowAwaitingCells();
         RestoreParts(entries, version);
     } catch (const std::exception& error) {
         RefreshDeferredCells();
+        ShowAwaitingCells();
         Engine::Debug::LogError(std::string("The city could not be restored: ") + ErrorText(error), this);
     }
+    // Every cell was just painted afresh; reading them now spares the first save after loading.
+    RefreshSavedCells();
 }
 
 void WorldGrid::DeferRefresh(GridCell& cell) {
@@ -181,6 +212,22 @@ void WorldGrid::RestoreBuildings(const Engine::ValueDictionary& entries, std::in
     const std::string from = " (save version " + std::to_string(version) + ")";
     try {
         const Engine::ValueDictionary& saved = entries.At(BuildingsKey).AsDictionary();
+        // The restored buildings stay where they are placed, so their links are found among themselves.
+        struct PlacingMany {
+            ICityLinks* links;
+            explicit PlacingMany(ICityLinks* cityLinks) : links(cityLinks) {
+                if (links != nullptr) {
+                    links->BeginPlacingMany();
+                }
+            }
+            ~PlacingMany() {
+                if (links != nullptr) {
+                    links->EndPlacingMany();
+                }
+            }
+            PlacingMany(const PlacingMany&) = delete;
+            PlacingMany& operator=(const PlacingMany&) = delete;
+        } placing(links);
         for (const auto& [id, item] : saved) {
             try {
                 std::shared_ptr<BuildingRecord> record = BuildingSaveData::FromValue(item).ToRuntime(*this);

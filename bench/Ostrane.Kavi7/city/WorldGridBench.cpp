@@ -31,6 +31,7 @@ using namespace Ostrane::Kavi7;
 namespace {
 
 constexpr int GridSide = 128;
+using Variants = ::Ostrane::Kavi7::City::WorldGrid::FirstVariants;
 
 class Session final : public City::IWorldSession {
 public:
@@ -42,7 +43,7 @@ public:
 // roots and the scene's sky links. Made once per building count and kept.
 class City {
 public:
-    explicit City(int buildingCount) {
+    explicit City(int buildingCount, Variants variants = Variants::Now) {
         Engine::Lifecycle::ResetAll();
         Engine::TweenManager::Clear();
         bus.DeclareSignal<App::CatalogKeySignal>();
@@ -50,7 +51,7 @@ public:
         catalog =
             std::make_unique<::Ostrane::Kavi7::City::PrefabCatalog>(*loader, localisation, save, application, bus);
         catalog->Initialize();
-        Build();
+        Build(variants);
         Engine::Random::InitState(20);
         for (int i = 0; i < buildingCount; ++i) {
             Spawn(RandomPoint(), true);
@@ -58,7 +59,7 @@ public:
         Engine::Lifecycle::FlushDestroys();
     }
 
-    void Build() {
+    void Build(Variants variants) {
         references.gridSize = {static_cast<float>(GridSide), static_cast<float>(GridSide)};
         references.cellPrefab = std::make_shared<Engine::Prefab>("Cell", [](Engine::GameObject&) {});
         references.buildingPrefab = std::make_shared<Engine::Prefab>(Assets::BuildingRootPrefab());
@@ -76,7 +77,7 @@ public:
         grid = world->AddComponent<::Ostrane::Kavi7::City::WorldGrid>();
         grid->SetServices(references, *catalog, session, container);
         grid->UseSkyLinks(*links);
-        grid->Initialize(Ostran::Core::SeedKey("Benchmark"));
+        grid->Initialize(Ostran::Core::SeedKey("Benchmark"), variants);
     }
 
     static Engine::Vector3 RandomPoint() {
@@ -109,13 +110,17 @@ public:
 std::unique_ptr<City> city;
 int cityCount = -1;
 
+void UseShippedContent() {
+    Engine::Resources::SetRoot(KAVI7_SOURCE_DIR "/assets/Resources");
+    Engine::StreamingAssets::SetRoot(KAVI7_SOURCE_DIR "/assets/StreamingAssets");
+    Engine::Debug::SetEchoToStderr(false);
+    (void)Assets::RegisterCityPrefabs();
+}
+
 // One city alive at a time (the scenes are global), rebuilt when another count is asked for.
 City& CityOf(int buildings) {
     if (!city || cityCount != buildings) {
-        Engine::Resources::SetRoot(KAVI7_SOURCE_DIR "/assets/Resources");
-        Engine::StreamingAssets::SetRoot(KAVI7_SOURCE_DIR "/assets/StreamingAssets");
-        Engine::Debug::SetEchoToStderr(false);
-        (void)Assets::RegisterCityPrefabs();
+        UseShippedContent();
         city.reset();
         city = std::make_unique<City>(buildings);
         cityCount = buildings;
@@ -223,15 +228,36 @@ void BM_WorldGrid_Capture(benchmark::State& state) {
 }
 BENCHMARK(BM_WorldGrid_Capture)->Arg(5000)->Unit(benchmark::kMillisecond);
 
-// What an awaitable save takes of the main thread for the city: the flat copies of its records (and
-// letting go of them).
+// What an awaitable save takes of the main thread for the city: its save state brought up to date (every
+// record compared, no cell changed) and shared with the snapshot (and letting go of it).
 void BM_WorldGrid_CaptureSnapshot(benchmark::State& state) {
     City& city = CityOf(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         benchmark::DoNotOptimize(city.grid->CaptureSnapshot());
     }
 }
-BENCHMARK(BM_WorldGrid_CaptureSnapshot)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorldGrid_CaptureSnapshot)->Arg(0)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// The same right after a player placed a building (untimed), with the save of the city before it still
+// being written: the cells the building changed are read again and the blocks it changed are copied.
+void BM_WorldGrid_CaptureSnapshotAfterPlacement(benchmark::State& state) {
+    City& city = CityOf(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const auto writing = city.grid->CaptureSnapshot();
+        auto record = city.NewRecord(City::RandomPoint());
+        city.grid->SpawnBuilding(record, {}, false);
+        state.SetIterationTime(Seconds([&] { benchmark::DoNotOptimize(city.grid->CaptureSnapshot()); }));
+        city.grid->RemoveBuilding(*record, {}, true);
+        Engine::Lifecycle::FlushDestroys();
+        Engine::TweenManager::Clear();
+    }
+}
+BENCHMARK(BM_WorldGrid_CaptureSnapshotAfterPlacement)
+    ->Arg(0)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The rest, on the worker pool: the value built from the copies (and freed). The copies are taken
 // outside the timing.
@@ -246,15 +272,18 @@ void BM_WorldGrid_BuildSnapshot(benchmark::State& state) {
 }
 BENCHMARK(BM_WorldGrid_BuildSnapshot)->Arg(5000)->Unit(benchmark::kMillisecond);
 
-// Into a freshly initialised grid (its making timed apart), up to the end-of-frame destroys.
+// Into a freshly initialised grid (its making timed apart) as a loading session makes it, its cells
+// waiting for the restore to show them, up to the session showing the grid and the end-of-frame
+// destroys.
 void BM_WorldGrid_Restore(benchmark::State& state) {
     const Engine::Value saved = CityOf(static_cast<int>(state.range(0))).grid->CaptureState();
     ForgetCity();
     for (auto _ : state) {
         state.PauseTiming();
-        City fresh(0);
+        City fresh(0, Variants::AfterRestore);
         state.ResumeTiming();
         fresh.grid->RestoreState(saved, 1);
+        fresh.grid->ShowAwaitingCells();
         Engine::Lifecycle::FlushDestroys();
         benchmark::DoNotOptimize(fresh.grid->buildings().Count());
         state.PauseTiming();
@@ -262,18 +291,21 @@ void BM_WorldGrid_Restore(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_WorldGrid_Restore)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WorldGrid_Restore)->Arg(0)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A new session's grid, its cells showing their ground (Now), and a loading session's, waiting for the
+// restore (AfterRestore).
 void BM_WorldGrid_Initialize(benchmark::State& state) {
     ForgetCity();
+    UseShippedContent();
     for (auto _ : state) {
-        City fresh(0);
+        City fresh(0, state.range(0) == 0 ? Variants::Now : Variants::AfterRestore);
         benchmark::DoNotOptimize(fresh.grid->cellGrid().Size());
         state.PauseTiming();
         Engine::Lifecycle::ResetAll();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_WorldGrid_Initialize)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WorldGrid_Initialize)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

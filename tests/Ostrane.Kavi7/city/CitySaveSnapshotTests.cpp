@@ -1,3 +1,5 @@
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +13,8 @@
 #include "Ostrane.Kavi7/city/GridCell.h"
 #include "Ostrane.Kavi7/city/PlacedItemRecord.h"
 #include "engine/io/ValueCodec.h"
+#include "engine/scene/Destroy.h"
+#include "engine/scene/GameObject.h"
 #include "tests/Ostrane.Kavi7/fakes/CityRig.h"
 
 using namespace Ostrane::Kavi7;
@@ -59,7 +63,9 @@ struct BusyCity {
         Engine::ValueList cells;
         for (int i = 0; i < 10; ++i) {
             for (int j = 0; j < 10; ++j) {
-                cells.push_back(City::CellSaveData(rig.Cell(i, j).data()).ToValue());
+                if (const City::GridCell* cell = rig.grid->cellGrid().Get(i, j)) {
+                    cells.push_back(City::CellSaveData(cell->data()).ToValue());
+                }
             }
         }
         Engine::ValueDictionary buildingEntries;
@@ -129,4 +135,83 @@ TEST(CitySaveSnapshot, AGridWithoutCellsSavesEmptySections) {
     EXPECT_TRUE(entries.At(WorldGrid::CellsKey).AsList().empty());
     EXPECT_TRUE(entries.At(WorldGrid::BuildingsKey).AsDictionary().empty());
     EXPECT_TRUE(entries.At(WorldGrid::PartsKey).AsDictionary().empty());
+}
+
+// The grid keeps the city's save between captures and reads again only what may have changed, so each
+// later capture must still write what the save records write of the city as it is then, and each
+// earlier snapshot what they wrote when it was taken; with the earlier snapshots still held (their
+// blocks are copied before a change) and let go of at once (changed in place).
+TEST(CitySaveSnapshot, EachCaptureAfterAnEditWritesWhatTheSaveRecordsWrite) {
+    struct Edit {
+        const char* name;
+        std::function<void(BusyCity&)> apply;
+    };
+    const std::vector<Edit> edits = {
+        {"a building's choices", [](BusyCity& c) { c.buildings[5]->choices.Set(0, std::string("changed")); }},
+        {"a building's effect positions",
+         [](BusyCity& c) {
+             c.buildings[4]->effectPositions.push_back({9.f, 9.f, 9.f});
+         }},
+        {"a position moved less than vectors tell apart",
+         [](BusyCity& c) { c.buildings[3]->position.x = std::nextafter(c.buildings[3]->position.x, 100.f); }},
+        {"a level set to negative zero", [](BusyCity& c) { c.buildings[1]->level = -0.f; }},
+        {"a height", [](BusyCity& c) { c.buildings[6]->heightValue = 7.f; }},
+        {"the style and table renamed",
+         [](BusyCity& c) {
+             c.buildings[7]->definitionId = "renamed";
+             c.buildings[7]->tableName = "another table";
+         }},
+        {"the selector's seed", [](BusyCity& c) { c.buildings[8]->selector->SetSeed(1234); }},
+        {"a building moved",
+         [](BusyCity& c) {
+             Engine::Vector3 to{4.f, 0.f, 4.f};
+             c.rig.grid->MoveBuilding(c.buildings[2]->id, to, true);
+         }},
+        {"a building turned", [](BusyCity& c) { c.rig.grid->RotateBuilding(c.buildings[9]->id, 30.f); }},
+        {"a part's choices and pose",
+         [](BusyCity& c) {
+             c.parts[3]->choices.Set(2, std::string("late"));
+             c.parts[3]->rotation = Engine::Quaternion::Euler(0.f, 10.f, 0.f);
+         }},
+        {"a part removed", [](BusyCity& c) { c.rig.grid->RemovePart(*c.parts[7], true); }},
+        {"the first building removed with its part",
+         [](BusyCity& c) { c.rig.grid->RemoveBuilding(*c.buildings[0], std::vector{c.parts[0]}, true); }},
+        {"a building placed where the first was registered",
+         [](BusyCity& c) {
+             c.rig.grid->SpawnBuilding(c.rig.NewBuilding("meadow", {7.f, 0.f, 7.f}), {}, false);
+         }},
+        {"a part placed",
+         [](BusyCity& c) {
+             c.rig.grid->SpawnPart(c.rig.NewPart("lamp", {2.f, 0.f, 8.f}), false);
+         }},
+        {"a cell painted", [](BusyCity& c) { c.rig.grid->AffectCellsAround(c.rig.Cell(2, 2).position(), 0.3f); }},
+        {"a painting cleared through the cell's data", [](BusyCity& c) { c.rig.Cell(5, 5).data().positions.clear(); }},
+        {"a cell erased by the brush",
+         [](BusyCity& c) { c.rig.grid->AffectCellsAroundAlt(c.rig.Cell(2, 2).position(), 0.3f); }},
+        {"a cell destroyed", [](BusyCity& c) { Engine::DestroyImmediate(&c.rig.Cell(7, 3).gameObject()); }},
+    };
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "earlier snapshots held" : "earlier snapshots let go of");
+        BusyCity city(held ? "snapshot-later-held" : "snapshot-later");
+        std::vector<std::pair<std::unique_ptr<Ostran::Core::IStateSnapshot>, Bytes>> taken;
+        (void)city.rig.grid->CaptureState();
+        for (const Edit& edit : edits) {
+            SCOPED_TRACE(edit.name);
+            const Bytes before = city.ThroughTheSaveRecords();
+            edit.apply(city);
+            const Bytes after = city.ThroughTheSaveRecords();
+            ASSERT_NE(after, before) << "the edit changed nothing";
+            std::unique_ptr<Ostran::Core::IStateSnapshot> snapshot = city.rig.grid->CaptureSnapshot();
+            if (held) {
+                taken.emplace_back(std::move(snapshot), after);
+                EXPECT_EQ(Engine::ValueCodec::Encode(city.rig.grid->CaptureState()), after);
+            } else {
+                EXPECT_EQ(Engine::ValueCodec::Encode(snapshot->Build()), after);
+            }
+        }
+        for (size_t n = 0; n < taken.size(); ++n) {
+            SCOPED_TRACE(edits[n].name);
+            EXPECT_EQ(Engine::ValueCodec::Encode(taken[n].first->Build()), taken[n].second);
+        }
+    }
 }
