@@ -10,6 +10,7 @@
 
 namespace Engine {
 
+class Component;
 class GameObject;
 
 // Source-to-copy table of one Instantiate(const GameObject&). Component::CloneInto passes each Ref field
