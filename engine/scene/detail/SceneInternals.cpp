@@ -28,16 +28,6 @@ int OrderOf(const Behaviour& behaviour) {
     return ExecutionOrder::Get(std::type_index(typeid(behaviour)));
 }
 
-std::vector<Ref<Behaviour>> BehavioursOf(const GameObject& object) {
-    std::vector<Ref<Behaviour>> result;
-    for (std::size_t i = 0; i < object.componentCount(); ++i) {
-        if (auto* behaviour = dynamic_cast<Behaviour*>(&object.GetComponentAtIndex(i))) {
-            result.emplace_back(behaviour);
-        }
-    }
-    return result;
-}
-
 struct ActivationChange {
     Ref<GameObject> object;
     bool active;
@@ -95,6 +85,40 @@ GameObject& SceneInternals::NewGameObject(std::string name, Scene& scene, bool s
     return object;
 }
 
+GameObject& SceneInternals::NewChildGameObject(std::string name, Transform& parent) {
+    GameObject& parentObject = parent.gameObject();
+    Scene& scene = *parentObject.owningScene;
+    auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name), scene));
+    GameObject& object = *owned;
+    object.activeInHierarchyFlag = parentObject.activeInHierarchyFlag;
+    object.sceneSlot = scene.objects.size();
+    scene.objects.push_back(std::move(owned));
+    Transform& transform = object.transform();
+    transform.parentTransform = &parent;
+    parent.children.push_back(&transform);
+    transform.MarkDirty();
+    return object;
+}
+
+void SceneInternals::ReserveChildren(Transform& transform, std::size_t count) {
+    transform.children.reserve(count);
+}
+
+std::vector<Ref<Behaviour>> SceneInternals::BehavioursOf(const GameObject& object) {
+    std::vector<Ref<Behaviour>> result;
+    const std::size_t wanted = object.behaviourCount;
+    if (wanted == 0) {
+        return result;
+    }
+    result.reserve(wanted);
+    for (std::size_t i = 1; i < object.componentCount() && result.size() < wanted; ++i) {
+        if (auto* behaviour = dynamic_cast<Behaviour*>(&object.GetComponentAtIndex(i))) {
+            result.emplace_back(behaviour);
+        }
+    }
+    return result;
+}
+
 std::vector<GameObject*> SceneInternals::Subtree(const GameObject& root) {
     std::vector<GameObject*> result;
     std::vector<const Transform*> stack{&root.transform()};
@@ -115,6 +139,9 @@ void SceneInternals::RefreshActivation(GameObject& root) {
     };
     const Transform* parent = root.transform().parent();
     const bool parentActive = parent == nullptr || parent->gameObject().activeInHierarchyFlag;
+    if (state(root, parentActive) == root.activeInHierarchyFlag) {
+        return; // nothing below can change either: the common case of parenting a new object
+    }
     const std::vector<ActivationChange> changes = CollectChanges(root, parentActive, state);
     for (const ActivationChange& change : changes) {
         if (GameObject* object = change.object.get()) {
@@ -268,7 +295,8 @@ void SceneInternals::DestroyComponentNow(Component& component) {
     }
     component.flags.destroying = true;
     Ref<Component> guard(&component);
-    if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) {
+    auto* const behaviour = dynamic_cast<Behaviour*>(&component);
+    if (behaviour != nullptr) {
         DeactivateBehaviour(*behaviour);
         if (guard && behaviour->flags.awoken) {
             Invoke(*behaviour, [&] { behaviour->OnDestroy(); });
@@ -285,6 +313,9 @@ void SceneInternals::DestroyComponentNow(Component& component) {
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == &component; });
     std::unique_ptr<Component> owned = std::move(*it);
     list.erase(it);
+    if (behaviour != nullptr) {
+        --component.owner->behaviourCount;
+    }
     component.MarkDestroyed();
 }
 
@@ -354,8 +385,9 @@ void SceneInternals::FreeHierarchy(GameObject& object) {
     object.transform().parentTransform = nullptr;
     std::vector<std::unique_ptr<GameObject>> owned;
     for (GameObject* member : Subtree(object)) {
+        const bool hasBehaviours = member->behaviourCount != 0;
         for (auto& component : member->componentList) {
-            if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) {
+            if (auto* behaviour = hasBehaviours ? dynamic_cast<Behaviour*>(component.get()) : nullptr) {
                 UnregisterAll(*behaviour);
             }
             component->MarkDestroyed();
