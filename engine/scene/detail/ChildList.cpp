@@ -50,11 +50,24 @@ void ChildList::Move(std::size_t from, std::size_t to) {
     }
 }
 
+void ChildList::Reserve(std::size_t wanted) {
+    if (wanted <= capacity) {
+        return;
+    }
+    if (wanted > std::numeric_limits<std::uint32_t>::max()) {
+        throw std::length_error("A transform's child list cannot grow any further");
+    }
+    GrowTo(static_cast<std::uint32_t>(wanted));
+}
+
 void ChildList::Grow() {
     if (capacity > std::numeric_limits<std::uint32_t>::max() / 2) {
         throw std::length_error("A transform's child list cannot grow any further");
     }
-    const std::uint32_t grown = capacity * 2;
+    GrowTo(capacity * 2);
+}
+
+void ChildList::GrowTo(std::uint32_t grown) {
     auto* entries = new Transform*[grown];
     std::copy(begin(), end(), entries);
     if (OnHeap()) {

@@ -36,6 +36,8 @@ public:
     [[nodiscard]] std::size_t LastIndexOf(const Transform* transform) const;
 
     void PushBack(Transform* transform);
+    // Room for `wanted` entries without another move; a list that fits inline stays inline.
+    void Reserve(std::size_t wanted);
     // index < size(); the entries after it move down one.
     void Erase(std::size_t index);
     // Takes the entry at `from` out and puts it back at `to` (both < size()), keeping the order of the rest.
@@ -46,6 +48,7 @@ private:
     [[nodiscard]] Transform* const* data() const { return OnHeap() ? storage.heap : storage.local; }
     [[nodiscard]] Transform** data() { return OnHeap() ? storage.heap : storage.local; }
     void Grow();
+    void GrowTo(std::uint32_t grown);
 
     union Storage {
         Transform* local[InlineCapacity] = {};

@@ -95,13 +95,13 @@ GameObject& SceneInternals::NewChildGameObject(std::string name, Transform& pare
     scene.objects.push_back(std::move(owned));
     Transform& transform = object.transform();
     transform.parentTransform = &parent;
-    parent.children.push_back(&transform);
+    parent.children.PushBack(&transform);
     transform.MarkDirty();
     return object;
 }
 
 void SceneInternals::ReserveChildren(Transform& transform, std::size_t count) {
-    transform.children.reserve(count);
+    transform.children.Reserve(count);
 }
 
 std::vector<Ref<Behaviour>> SceneInternals::BehavioursOf(const GameObject& object) {
