@@ -10,6 +10,15 @@ namespace detail {
 struct Liveness {
     bool alive = true;
 };
+
+// What an object keeps out of line, in the same allocation as its liveness block: the name, and the
+// object's own share of the block. Objects are the bulk of a scene and a frame walks them by the
+// thousand, so the object itself stays a vptr, one pointer and its id, and a script's fields share a
+// cache line with the engine's. The block lives on after the object for the Refs still watching it.
+struct ObjectCore : Liveness {
+    std::string name;
+    std::shared_ptr<Liveness> self; // emptied when the object goes
+};
 } // namespace detail
 
 // Base of every engine object (game objects, components, assets). An object has a name, an instance id
@@ -22,22 +31,22 @@ public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
-    [[nodiscard]] const std::string& name() const { return objectName; }
-    void SetName(std::string name) { objectName = std::move(name); }
+    [[nodiscard]] const std::string& name() const { return core->name; }
+    void SetName(std::string name) { core->name = std::move(name); }
     [[nodiscard]] int GetInstanceID() const { return instanceId; }
 
     // False once the object was destroyed (or marked destroyed while its teardown runs).
-    [[nodiscard]] bool IsAlive() const { return liveness->alive; }
-    [[nodiscard]] const std::shared_ptr<detail::Liveness>& Liveness() const { return liveness; }
+    [[nodiscard]] bool IsAlive() const { return core->alive; }
+    [[nodiscard]] const std::shared_ptr<detail::Liveness>& Liveness() const { return core->self; }
 
 protected:
     // Every Ref to this object reads as null from now on. Idempotent.
-    void MarkDestroyed() { liveness->alive = false; }
+    void MarkDestroyed() { core->alive = false; }
 
 private:
-    std::string objectName;
+    detail::ObjectCore* core;
+    // Last, so that a derived class's first small fields fill the padding after it.
     int instanceId;
-    std::shared_ptr<detail::Liveness> liveness;
 };
 
 // True when the object exists and has not been destroyed: the platform's implicit bool of an object.

@@ -1,5 +1,6 @@
 #include "engine/io/ValueStreamWriter.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -32,14 +33,27 @@ bool IsTableKey(ValueKind kind) {
 
 } // namespace
 
-ValueStreamWriter::ValueStreamWriter(std::vector<std::uint8_t>& out) : out(out), start(out.size()) {
+ValueStreamWriter::ValueStreamWriter(std::vector<std::uint8_t>& out) : out(out), start(out.size()), used(out.size()) {
     std::uint8_t* header = Grow(detail::CodecHeaderSize);
     std::memcpy(header, detail::CodecMagic, sizeof(detail::CodecMagic));
     PutBigEndian(header + sizeof(detail::CodecMagic), ValueCodec::FormatVersion);
 }
 
+ValueStreamWriter::~ValueStreamWriter() {
+    Settle();
+}
+
+// Grows by a few pages at a time rather than per value. The step stays small: the new bytes are zeroed
+// by the resize, and a large step would zero lines that leave the cache before they are written. The
+// vector's own capacity still grows geometrically.
+void ValueStreamWriter::Widen(std::size_t count) {
+    constexpr std::size_t Step = 4096;
+    out.resize(used + std::max(count, Step));
+}
+
 void ValueStreamWriter::Fail(const char* what, bool argument) {
     out.resize(start);
+    used = start;
     failed = true;
     open.clear();
     if (argument) {
@@ -54,59 +68,53 @@ void ValueStreamWriter::CheckUsable() const {
     }
 }
 
-// Checks that a value may come here and accounts for it as a key, a set element or a plain element.
-void ValueStreamWriter::Before(Role role) {
+// The root value; also where a failed writer ends up, as failing empties the stack of open containers.
+void ValueStreamWriter::BeforeRoot() {
     CheckUsable();
-    if (open.empty()) {
-        if (rootWritten) {
-            Fail("the document already holds its one root value; wrap several values in a list or dictionary", false);
-        }
-        rootWritten = true;
-        return;
+    if (rootWritten) {
+        Fail("the document already holds its one root value; wrap several values in a list or dictionary", false);
     }
+    rootWritten = true;
+}
+
+// Called once Before found this value out of place: fails as the checks there found.
+void ValueStreamWriter::Misplaced() {
     if (open.size() > static_cast<std::size_t>(ValueCodec::MaxDepth)) {
         Fail("values nest deeper than the format's 64 levels", true);
     }
-    Open& top = open.back();
-    switch (top.kind) {
-    case Container::Dictionary:
-        if (!top.keyed) {
-            Fail("a dictionary value needs its Key() first", false);
-        }
-        top.keyed = false;
-        break;
+    switch (open.back().kind) {
     case Container::Table:
-        if (top.atKey && role == Role::Other) {
-            Fail("a table key must be a bool, int32, int64 or string", true);
-        }
-        top.atKey = !top.atKey;
-        break;
+        Fail("a table key must be a bool, int32, int64 or string", true);
     case Container::StringSet:
-        if (role != Role::String) {
-            Fail("a string set holds only strings", true);
-        }
-        break;
-    case Container::List:
-        break;
+        Fail("a string set holds only strings", true);
+    default:
+        Fail("a dictionary value needs its Key() first", false);
     }
 }
 
-// One element of the innermost container is done; closes every container that is now full.
-void ValueStreamWriter::After() {
+void ValueStreamWriter::KeyMisplaced() {
+    CheckUsable();
+    Fail("Key() belongs before each value of a dictionary", false);
+}
+
+// After the root value, or once the innermost container is full: patches the length of a table or set
+// and closes it, then every enclosing one its closing fills. The finished document is cut to size.
+void ValueStreamWriter::Close() {
     while (!open.empty()) {
-        Open& top = open.back();
-        if (--top.left > 0) {
-            return;
-        }
+        const Open& top = open.back();
         if (top.kind == Container::Table || top.kind == Container::StringSet) {
-            const std::size_t payload = out.size() - (top.lengthAt + 5);
+            const std::size_t payload = used - (top.lengthAt + 5);
             if (payload > std::numeric_limits<std::uint32_t>::max()) {
                 Fail("a table or set payload beyond 2^32-1 bytes", true);
             }
             PutBigEndian(out.data() + top.lengthAt, static_cast<std::uint32_t>(payload));
         }
         open.pop_back();
+        if (!open.empty() && --open.back().left > 0) {
+            return;
+        }
     }
+    Settle();
 }
 
 void ValueStreamWriter::Finish() const {
@@ -126,17 +134,9 @@ void ValueStreamWriter::Null() {
     After();
 }
 
-void ValueStreamWriter::Bool(bool value) {
-    Before(Role::TableKey);
-    Tag(ToByte(value ? WireTag::True : WireTag::False));
-    After();
-}
-
-void ValueStreamWriter::Int32(std::int32_t number) {
-    Before(Role::TableKey);
-    if (number >= -32 && number <= 127) {
-        Tag(static_cast<std::uint8_t>(number)); // positive and negative fixints
-    } else if (number >= std::numeric_limits<std::int8_t>::min() && number <= std::numeric_limits<std::int8_t>::max()) {
+// Int32 beyond the fixints.
+void ValueStreamWriter::WideInt32(std::int32_t number) {
+    if (number >= std::numeric_limits<std::int8_t>::min() && number <= std::numeric_limits<std::int8_t>::max()) {
         std::uint8_t* at = Grow(2);
         at[0] = ToByte(WireTag::Int8);
         PutBigEndian(at + 1, static_cast<std::int8_t>(number));
@@ -150,7 +150,6 @@ void ValueStreamWriter::Int32(std::int32_t number) {
         at[0] = ToByte(WireTag::Int32);
         PutBigEndian(at + 1, number);
     }
-    After();
 }
 
 void ValueStreamWriter::Int64(std::int64_t number) {
@@ -158,14 +157,6 @@ void ValueStreamWriter::Int64(std::int64_t number) {
     std::uint8_t* at = Grow(9);
     at[0] = ToByte(WireTag::Int64);
     PutBigEndian(at + 1, number);
-    After();
-}
-
-void ValueStreamWriter::Float(float number) {
-    Before(Role::Other);
-    std::uint8_t* at = Grow(5);
-    at[0] = ToByte(WireTag::Float32);
-    PutBigEndian(at + 1, std::bit_cast<std::uint32_t>(number));
     After();
 }
 
@@ -197,21 +188,10 @@ void ValueStreamWriter::StringHeader(std::size_t length) {
     }
 }
 
-void ValueStreamWriter::String(std::string_view text) {
-    Before(Role::String);
+// A string too long for the one-byte header.
+void ValueStreamWriter::LongText(std::string_view text) {
     StringHeader(text.size());
-    out.insert(out.end(), text.begin(), text.end());
-    After();
-}
-
-void ValueStreamWriter::Key(std::string_view key) {
-    CheckUsable();
-    if (open.empty() || open.back().kind != Container::Dictionary || open.back().keyed) {
-        Fail("Key() belongs before each value of a dictionary", false);
-    }
-    StringHeader(key.size());
-    out.insert(out.end(), key.begin(), key.end());
-    open.back().keyed = true;
+    std::memcpy(Grow(text.size()), text.data(), text.size());
 }
 
 void ValueStreamWriter::Bytes(std::span<const std::uint8_t> bytes) {
@@ -232,58 +212,22 @@ void ValueStreamWriter::Bytes(std::span<const std::uint8_t> bytes) {
     } else {
         Fail("a byte array longer than 2^32-1 bytes", true);
     }
-    out.insert(out.end(), bytes.begin(), bytes.end());
-    After();
-}
-
-void ValueStreamWriter::Floats(std::int8_t type, std::initializer_list<float> values) {
-    Before(Role::Other);
-    const std::size_t size = values.size() * sizeof(float);
-    std::uint8_t* at = nullptr;
-    if (size == 8 || size == 16) {
-        at = Grow(2 + size);
-        *at++ = ToByte(size == 8 ? WireTag::FixExt8 : WireTag::FixExt16);
-    } else {
-        at = Grow(3 + size);
-        *at++ = ToByte(WireTag::Ext8);
-        *at++ = static_cast<std::uint8_t>(size);
-    }
-    *at++ = static_cast<std::uint8_t>(type);
-    for (const float value : values) {
-        PutBigEndian(at, std::bit_cast<std::uint32_t>(value));
-        at += 4;
+    if (length > 0) {
+        std::memcpy(Grow(length), bytes.data(), length);
     }
     After();
-}
-
-void ValueStreamWriter::Vector2(SerializedVector2 v) {
-    Floats(static_cast<std::int8_t>(ExtType::Vector2), {v.x, v.y});
-}
-
-void ValueStreamWriter::Vector3(SerializedVector3 v) {
-    Floats(static_cast<std::int8_t>(ExtType::Vector3), {v.x, v.y, v.z});
-}
-
-void ValueStreamWriter::Vector4(SerializedVector4 v) {
-    Floats(static_cast<std::int8_t>(ExtType::Vector4), {v.x, v.y, v.z, v.w});
-}
-
-void ValueStreamWriter::Quaternion(SerializedQuaternion q) {
-    Floats(static_cast<std::int8_t>(ExtType::Quaternion), {q.x, q.y, q.z, q.w});
-}
-
-void ValueStreamWriter::Color(SerializedColor c) {
-    Floats(static_cast<std::int8_t>(ExtType::Color), {c.r, c.g, c.b, c.a});
 }
 
 void ValueStreamWriter::WriteValue(const Engine::Value& value) {
     Before(IsTableKey(value.kind()) ? (value.kind() == ValueKind::String ? Role::String : Role::TableKey)
                                     : Role::Other);
+    Settle(); // the tree writer appends to the buffer itself
     try {
         detail::WriteCodecValue(value, out, static_cast<int>(open.size()));
     } catch (const ArgumentException& error) {
         Fail(error.what(), true);
     }
+    used = out.size();
     After();
 }
 
@@ -305,10 +249,9 @@ void ValueStreamWriter::CountHeader(std::uint8_t fixTag, std::uint8_t tag16, std
 
 void ValueStreamWriter::Begin(Container kind, std::size_t count) {
     Before(Role::Other);
-    Open entry{kind};
-    entry.left = kind == Container::Table ? 2 * static_cast<std::uint64_t>(count) : count;
+    Open entry{kind, false, true, kind == Container::Table ? 2 * static_cast<std::uint64_t>(count) : count, 0};
     if (kind == Container::Table || kind == Container::StringSet) {
-        entry.lengthAt = out.size() + 1;
+        entry.lengthAt = used + 1;
         std::uint8_t* at = Grow(6);
         at[0] = ToByte(WireTag::Ext32);
         at[5] = static_cast<std::uint8_t>(kind == Container::Table ? ExtType::Table : ExtType::StringSet);

@@ -21,25 +21,48 @@ namespace {
 constexpr int TransparentQueue = 2500;
 constexpr size_t MaxInstancesPerDraw = 1024;
 
+// The six clip planes, laid out to test a box against all of them at once: lane i of each vector is
+// plane i (lanes 6 and 7 hold a plane every box passes). Each lane computes exactly the scalar test's
+// expression in the same order, so the answer is the same to the last bit.
 struct Frustum {
-    std::array<Vector4, 6> planes;
+    using Lanes = float __attribute__((vector_size(16)));
+    Lanes x[2], y[2], z[2], w[2]; // plane normal and offset
+    Lanes ax[2], ay[2], az[2];    // |normal|, for the box's extent along it
 
     explicit Frustum(const Matrix4x4& m) {
         const Vector4 r0 = m.GetRow(0);
         const Vector4 r1 = m.GetRow(1);
         const Vector4 r2 = m.GetRow(2);
         const Vector4 r3 = m.GetRow(3);
-        planes = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+        const std::array<Vector4, 8> planes = {
+            r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2, Vector4(0, 0, 0, 1), Vector4(0, 0, 0, 1)};
+        for (size_t i = 0; i < planes.size(); ++i) {
+            const size_t half = i / 4;
+            const size_t lane = i % 4;
+            x[half][lane] = planes[i].x;
+            y[half][lane] = planes[i].y;
+            z[half][lane] = planes[i].z;
+            w[half][lane] = planes[i].w;
+            ax[half][lane] = std::abs(planes[i].x);
+            ay[half][lane] = std::abs(planes[i].y);
+            az[half][lane] = std::abs(planes[i].z);
+        }
     }
     // False only when the box lies wholly outside one plane.
     [[nodiscard]] bool Sees(const Bounds& b) const {
-        for (const Vector4& p : planes) {
-            const float reach = std::abs(p.x) * b.extents.x + std::abs(p.y) * b.extents.y + std::abs(p.z) * b.extents.z;
-            if (p.x * b.center.x + p.y * b.center.y + p.z * b.center.z + p.w + reach < 0.0f) {
-                return false;
-            }
-        }
-        return true;
+        const Lanes cx = {b.center.x, b.center.x, b.center.x, b.center.x};
+        const Lanes cy = {b.center.y, b.center.y, b.center.y, b.center.y};
+        const Lanes cz = {b.center.z, b.center.z, b.center.z, b.center.z};
+        const Lanes ex = {b.extents.x, b.extents.x, b.extents.x, b.extents.x};
+        const Lanes ey = {b.extents.y, b.extents.y, b.extents.y, b.extents.y};
+        const Lanes ez = {b.extents.z, b.extents.z, b.extents.z, b.extents.z};
+        const Lanes zero = {0, 0, 0, 0};
+        auto outside = [&](size_t h) {
+            const Lanes reach = ax[h] * ex + ay[h] * ey + az[h] * ez;
+            return x[h] * cx + y[h] * cy + z[h] * cz + w[h] + reach < zero;
+        };
+        const auto culled = outside(0) | outside(1);
+        return (culled[0] | culled[1] | culled[2] | culled[3]) == 0;
     }
 };
 
@@ -178,7 +201,15 @@ void DrawList::Clear() {
 void DrawList::BuildKeys(const RenderView& view) {
     keys.clear();
     const Frustum frustum(view.projection * view.view);
-    for (uint32_t i = 0; i < items.size(); ++i) {
+    const auto count = static_cast<uint32_t>(items.size());
+    for (uint32_t i = 0; i < count; ++i) {
+        // The items stream in by themselves; the materials they point to are scattered.
+        constexpr uint32_t Ahead = 8;
+        if (i + Ahead < count) {
+            const auto* material = reinterpret_cast<const char*>(items[i + Ahead].material);
+            __builtin_prefetch(material);
+            __builtin_prefetch(material + 64);
+        }
         const DrawItem& item = items[i];
         if (item.mesh == nullptr || item.material == nullptr || item.material->shader() == nullptr) {
             continue;
@@ -233,8 +264,15 @@ void DrawList::Execute(const RenderView& view, const LightingState& lighting) {
     BuildKeys(view);
     instances.clear();
     const DrawItem* batchHead = nullptr;
-    for (const Key& key : keys) {
-        const DrawItem& item = items[key.index];
+    // The keys visit the items out of their order; asking a few ahead overlaps the misses.
+    constexpr size_t Ahead = 16;
+    for (size_t k = 0; k < keys.size(); ++k) {
+        if (k + Ahead < keys.size()) {
+            const auto* next = reinterpret_cast<const char*>(&items[keys[k + Ahead].index]);
+            __builtin_prefetch(next);
+            __builtin_prefetch(next + 64);
+        }
+        const DrawItem& item = items[keys[k].index];
         const bool joins = batchHead != nullptr && !HasBlock(item) && !HasBlock(*batchHead) &&
                            item.mesh == batchHead->mesh && item.subMesh == batchHead->subMesh &&
                            item.material == batchHead->material && instances.size() < MaxInstancesPerDraw;

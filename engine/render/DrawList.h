@@ -15,13 +15,14 @@ class MaterialPropertyBlock;
 class Mesh;
 struct ShaderVariant;
 
-struct DrawItem {
+// Two cache lines: sorting and culling read only the first (everything but the matrix), drawing both.
+struct alignas(64) DrawItem {
     const Mesh* mesh = nullptr;
-    int subMesh = 0;
     Material* material = nullptr;
-    Matrix4x4 localToWorld = Matrix4x4::identity;
-    Bounds worldBounds;                           // for culling; an empty size disables culling for the item
     const MaterialPropertyBlock* block = nullptr; // null or empty: the item may be instanced
+    int subMesh = 0;
+    Bounds worldBounds; // for culling; an empty size disables culling for the item
+    Matrix4x4 localToWorld = Matrix4x4::identity;
 };
 
 struct DrawListStats {
@@ -37,6 +38,11 @@ class DrawList {
 public:
     void Clear();
     void Add(const DrawItem& item) { items.push_back(item); }
+    // The same as Add of an item with these fields, written straight into the list.
+    void Add(const Mesh* mesh, int subMesh, Material* material, const Matrix4x4& localToWorld,
+             const Bounds& worldBounds, const MaterialPropertyBlock* block) {
+        items.push_back(DrawItem{mesh, material, block, subMesh, worldBounds, localToWorld});
+    }
     // Appends a default item for the caller to fill in place, sparing a frame's worth of items a trip
     // through a copy; the reference is valid until the next Add, Append or Clear.
     DrawItem& Append() { return items.emplace_back(); }

@@ -109,14 +109,6 @@ std::vector<std::string> Material::shaderKeywords() const {
     return names;
 }
 
-int Material::renderQueue() const {
-    if (queueOverride >= 0) {
-        return queueOverride;
-    }
-    const Shader* s = shader();
-    return s != nullptr ? s->renderQueue() : 2000;
-}
-
 void Material::CopyPropertiesFromMaterial(const Material& source) {
     store = source.store;
     keywords = source.keywords;

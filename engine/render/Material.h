@@ -77,7 +77,13 @@ public:
     [[nodiscard]] std::vector<std::string> shaderKeywords() const;
 
     // The shader's queue unless set; -1 goes back to the shader's.
-    [[nodiscard]] int renderQueue() const;
+    [[nodiscard]] int renderQueue() const {
+        if (queueOverride >= 0) {
+            return queueOverride;
+        }
+        const Shader* s = shader();
+        return s != nullptr ? s->renderQueue() : 2000;
+    }
     void SetRenderQueue(int queue) { queueOverride = queue; }
 
     // Copies the values and keywords of another material (the shader stays).

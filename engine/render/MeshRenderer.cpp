@@ -8,12 +8,13 @@
 
 namespace Engine {
 
-Mesh* MeshRenderer::FindMesh() const {
-    MeshFilter* found = filter.get();
-    if (found == nullptr) {
-        found = GetComponent<MeshFilter>();
-        filter = Ref<MeshFilter>(found);
-    }
+// The filter of this object, found again once the one held is gone (or none was there yet).
+Mesh* MeshRenderer::FindFilter() const {
+    MeshFilter* found = GetComponent<MeshFilter>();
+    filter = Ref<MeshFilter>(found);
+    // The filter's own fields (its mesh) start where the component base ends.
+    SetFrameDataHint(0, filter.LivenessBlock().get());
+    SetFrameDataHint(1, found != nullptr ? reinterpret_cast<const char*>(found) + sizeof(Component) : nullptr);
     return found != nullptr ? found->sharedMesh() : nullptr;
 }
 
@@ -28,7 +29,9 @@ void MeshRenderer::Collect(DrawList& list) {
         return;
     }
     const auto& slots = materialSlots();
-    const Matrix4x4& localToWorld = transform().localToWorldMatrix();
+    const Matrix4x4& localToWorld = ownTransform().localToWorldMatrix();
+    SetFrameDataHint(2, &localToWorld.m00); // the two lines the matrix may span
+    SetFrameDataHint(3, &localToWorld.m33);
     const Bounds worldBounds = TransformBounds(localToWorld, mesh->bounds());
     const MaterialPropertyBlock* block = HasPropertyBlock() ? &propertyBlock() : nullptr;
     const int count = std::min(static_cast<int>(slots.size()), mesh->subMeshCount());
@@ -37,13 +40,7 @@ void MeshRenderer::Collect(DrawList& list) {
         if (material == nullptr) {
             continue;
         }
-        DrawItem& item = list.Append();
-        item.mesh = mesh;
-        item.subMesh = i;
-        item.material = material;
-        item.localToWorld = localToWorld;
-        item.worldBounds = worldBounds;
-        item.block = block;
+        list.Add(mesh, i, material, localToWorld, worldBounds, block);
     }
 }
 

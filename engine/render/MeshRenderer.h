@@ -14,7 +14,13 @@ public:
     Component* CloneInto(GameObject& target, CloneMap& map) const override;
 
 private:
-    [[nodiscard]] Mesh* FindMesh() const;
+    [[nodiscard]] Mesh* FindMesh() const {
+        if (MeshFilter* found = filter.get()) [[likely]] {
+            return found->sharedMesh();
+        }
+        return FindFilter();
+    }
+    [[nodiscard]] Mesh* FindFilter() const;
     mutable Ref<MeshFilter> filter;
 };
 

@@ -35,8 +35,25 @@ SystemState& State() {
 
 void Gather(DrawList& list, int cullingMask) {
     list.Clear();
-    for (Renderer* renderer : Renderer::all()) {
-        if (renderer->isVisibleToCameras() && (cullingMask & (1 << renderer->gameObject().layer())) != 0) {
+    // Renderers live wherever their objects were made; asking for the ones a few steps ahead early
+    // overlaps their cache misses instead of taking them one after another.
+    constexpr std::size_t Ahead = 24;
+    const std::vector<Renderer*>& renderers = Renderer::all();
+    const std::size_t count = renderers.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + Ahead < count) {
+            const auto* ahead = reinterpret_cast<const char*>(renderers[i + Ahead]);
+            for (int line = 0; line < 4; ++line) { // a mesh renderer is four lines; its filter is in the last
+                __builtin_prefetch(ahead + 64 * line);
+            }
+        }
+        if (i + Ahead / 2 < count) {
+            renderers[i + Ahead / 2]->PrefetchFrameData(); // its own fields came in meanwhile
+        }
+        Renderer* renderer = renderers[i];
+        const GameObject& object = renderer->gameObject();
+        // isVisibleToCameras, read together with the layer
+        if (renderer->enabled() && object.activeInHierarchy() && (cullingMask & (1 << object.layer())) != 0) {
             renderer->Collect(list);
         }
     }

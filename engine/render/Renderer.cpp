@@ -1,6 +1,8 @@
 #include "engine/render/Renderer.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/render/Material.h"
 #include "engine/scene/GameObject.h"
@@ -17,7 +19,7 @@ std::vector<Renderer*>& Registry() {
 }
 } // namespace
 
-Renderer::Renderer() {
+Renderer::Renderer() : transformOfOwner(&gameObject().transform()) {
     registryIndex = Registry().size();
     Registry().push_back(this);
 }
@@ -29,6 +31,18 @@ Renderer::~Renderer() {
         registry[registryIndex] = registry.back();
         registry[registryIndex]->registryIndex = registryIndex;
         registry.pop_back();
+    }
+}
+
+void Renderer::PrefetchFrameData() const {
+    // Only the lines a frame reads: a game object's activity and layer sit at its end, a transform's
+    // stale flags right after its component base.
+    const auto* object = reinterpret_cast<const char*>(&gameObject());
+    __builtin_prefetch(object + sizeof(GameObject) - 12);
+    __builtin_prefetch(reinterpret_cast<const char*>(transformOfOwner) + sizeof(Component));
+    __builtin_prefetch(slots.data());
+    for (const void* hint : hints) {
+        __builtin_prefetch(hint);
     }
 }
 
@@ -113,13 +127,25 @@ void Renderer::CopyRendererState(Renderer& copy) const {
     copy.enabledFlag = enabledFlag;
 }
 
+// Every renderer's box goes through here each frame, so it works on the matrix's columns four lanes at a
+// time (lane i is row i). Each lane computes the row's expression in the order the scalar form would:
+// the centre is MultiplyPoint3x4, the extents sum |m_ij| * e_j, and Bounds(centre, 2 * extents) halves
+// the size back.
 Bounds TransformBounds(const Matrix4x4& m, const Bounds& local) {
-    const Vector3 c = m.MultiplyPoint3x4(local.center);
+    using Lanes = float __attribute__((vector_size(16)));
+    static_assert(sizeof(Matrix4x4) == 4 * sizeof(Lanes));
+    Lanes column[4];
+    std::memcpy(column, &m.m00, sizeof column);
+    const Lanes sign = {-0.0f, -0.0f, -0.0f, -0.0f};
+    auto magnitude = [&](Lanes v) {
+        using Bits = std::uint32_t __attribute__((vector_size(16)));
+        return reinterpret_cast<Lanes>(reinterpret_cast<Bits>(v) & ~reinterpret_cast<Bits>(sign));
+    };
+    const Vector3 c = local.center;
     const Vector3 e = local.extents;
-    const Vector3 extents{std::abs(m.m00) * e.x + std::abs(m.m01) * e.y + std::abs(m.m02) * e.z,
-                          std::abs(m.m10) * e.x + std::abs(m.m11) * e.y + std::abs(m.m12) * e.z,
-                          std::abs(m.m20) * e.x + std::abs(m.m21) * e.y + std::abs(m.m22) * e.z};
-    return Bounds(c, extents * 2.0f);
+    const Lanes center = column[0] * c.x + column[1] * c.y + column[2] * c.z + column[3];
+    const Lanes extents = (magnitude(column[0]) * e.x + magnitude(column[1]) * e.y + magnitude(column[2]) * e.z) * 2.0f;
+    return Bounds(Vector3(center[0], center[1], center[2]), Vector3(extents[0], extents[1], extents[2]));
 }
 
 } // namespace Engine

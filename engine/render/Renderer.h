@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <span>
 #include <vector>
@@ -14,6 +15,7 @@ namespace Engine {
 
 class DrawList;
 class Material;
+class Transform;
 
 // Base of the components that draw: materials per sub-mesh, an enabled flag and a property block.
 // Shared materials are referenced; reading material()/materials() first replaces them by copies this
@@ -52,18 +54,32 @@ public:
     // Adds this renderer's draws to a camera's list.
     virtual void Collect(DrawList& list) = 0;
 
+    // Asks the cache for what a frame reads of this renderer's object, transform and materials, to be
+    // called a few renderers ahead of drawing it. Touches nothing.
+    void PrefetchFrameData() const;
+
     // Every renderer that exists (enabled or not), in creation order until one is destroyed.
     [[nodiscard]] static const std::vector<Renderer*>& all();
 
 protected:
     Renderer();
     void CopyRendererState(Renderer& copy) const;
+    // Memory a subclass reads every frame beyond what the base can find (its filter, the transform's world
+    // matrix), for PrefetchFrameData to ask for as well. Only ever prefetched, never read through, so a
+    // stale hint costs a wasted fetch and nothing else.
+    static constexpr std::size_t FrameDataHints = 4;
+    void SetFrameDataHint(std::size_t slot, const void* address) const { hints[slot] = address; }
+    // transform(), without the trip through the game object: a renderer's transform never changes.
+    [[nodiscard]] Transform& ownTransform() const { return *transformOfOwner; }
     [[nodiscard]] const MaterialPropertyBlock& propertyBlock() const { return block; }
     [[nodiscard]] const std::vector<Ref<Material>>& materialSlots() const { return slots; }
 
 private:
     Material* OwnCopy(size_t slot);
 
+    // What a frame reads of every renderer comes first, next to the owner pointer of the base.
+    Transform* transformOfOwner;
+    mutable std::array<const void*, FrameDataHints> hints{};
     std::vector<Ref<Material>> slots;
     std::vector<std::unique_ptr<Material>> instances;
     MaterialPropertyBlock block;

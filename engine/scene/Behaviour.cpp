@@ -6,16 +6,28 @@
 namespace Engine {
 
 const detail::FrameCalls detail::VirtualFrameCalls{
-    [](Behaviour& b) { b.FixedUpdate(); },
-    [](Behaviour& b) { b.Update(); },
-    [](Behaviour& b) { b.LateUpdate(); },
+    [](const std::vector<Behaviour*>& entries, std::size_t begin, std::size_t end) {
+        detail::RunEach(entries, begin, end, [](Behaviour& b) { b.FixedUpdate(); });
+    },
+    [](const std::vector<Behaviour*>& entries, std::size_t begin, std::size_t end) {
+        detail::RunEach(entries, begin, end, [](Behaviour& b) { b.Update(); });
+    },
+    [](const std::vector<Behaviour*>& entries, std::size_t begin, std::size_t end) {
+        detail::RunEach(entries, begin, end, [](Behaviour& b) { b.LateUpdate(); });
+    },
 };
 
+Behaviour::Behaviour() : frameRecord(detail::Records().Acquire(&detail::VirtualFrameCalls)) {}
+
+Behaviour::~Behaviour() {
+    detail::Records().Release(frameRecord);
+}
+
 void Behaviour::SetEnabled(bool value) {
-    if (enabledFlag == value) {
+    if (flags.enabled == value) {
         return;
     }
-    enabledFlag = value;
+    flags.enabled = value;
     if (!gameObject().activeInHierarchy()) {
         return;
     }
@@ -27,7 +39,7 @@ void Behaviour::SetEnabled(bool value) {
 }
 
 bool Behaviour::isActiveAndEnabled() const {
-    return enabledFlag && gameObject().activeInHierarchy();
+    return flags.enabled && gameObject().activeInHierarchy();
 }
 
 } // namespace Engine

@@ -1,9 +1,11 @@
 #pragma once
 
-#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
+#include "engine/core/Guarded.h"
 #include "engine/runtime/Coroutine.h"
 #include "engine/runtime/CoroutineHandle.h"
 #include "engine/scene/Component.h"
@@ -12,22 +14,6 @@
 namespace Engine {
 
 namespace detail {
-// Which per-frame callbacks a behaviour type overrides; only those put it on the frame lists.
-enum CallbackBits : std::uint8_t {
-    HasUpdate = 1,
-    HasLateUpdate = 2,
-    HasFixedUpdate = 4,
-    AllCallbacks = HasUpdate | HasLateUpdate | HasFixedUpdate,
-};
-// The per-frame calls of one behaviour type. Bound to the type a behaviour was made as, they reach its
-// callbacks without reading the object's virtual table, so a frame touches only the fields the callback
-// uses; the frame lists keep them beside each entry.
-struct FrameCalls {
-    void (*fixedUpdate)(Behaviour&);
-    void (*update)(Behaviour&);
-    void (*lateUpdate)(Behaviour&);
-};
-
 // Virtual dispatch, for behaviours whose type was not known where they were added.
 extern const FrameCalls VirtualFrameCalls;
 
@@ -48,7 +34,10 @@ const FrameCalls& FrameCallsOf();
 // frame goes on.
 class Behaviour : public Component {
 public:
-    [[nodiscard]] bool enabled() const { return enabledFlag; }
+    Behaviour();
+    ~Behaviour() override;
+
+    [[nodiscard]] bool enabled() const { return flags.enabled; }
     void SetEnabled(bool value);
     // Enabled and its game object active in the hierarchy.
     [[nodiscard]] bool isActiveAndEnabled() const;
@@ -81,13 +70,8 @@ private:
     friend struct detail::SceneInternals;
     friend class detail::BehaviourList;
 
-    bool enabledFlag = true;
-    bool awoken = false;
-    bool started = false;
-    bool live = false; // OnEnable was delivered and OnDisable not yet
-    std::uint8_t callbacks = detail::AllCallbacks;
-    std::array<detail::ListLink, detail::PhaseCount> links{};
-    const detail::FrameCalls* frameCalls = &detail::VirtualFrameCalls;
+    // Its entry in the frame lists' table (detail::Records()); its flags are in Component's.
+    std::int32_t frameRecord;
 };
 
 namespace detail {
@@ -121,31 +105,48 @@ constexpr std::uint8_t CallbackMaskOf() {
     return mask;
 }
 
+// Calls `call` for each behaviour still on entries[begin, end); an exception is logged against the
+// behaviour and the run goes on.
+template <class Call>
+void RunEach(const std::vector<Behaviour*>& entries, std::size_t begin, std::size_t end, Call call) {
+    for (std::size_t i = begin; i < end && i < entries.size(); ++i) {
+        if (Behaviour* behaviour = entries[i]) {
+            GuardedCall([&] { call(*behaviour); }, behaviour, "A behaviour callback");
+        }
+    }
+}
+
 // A callback T declares publicly is called as T's own, without virtual dispatch: a behaviour made as a T
 // is exactly a T. One T hides (non-public) is reached through the virtual table.
 template <class T>
 const FrameCalls& FrameCallsOf() {
     static constexpr FrameCalls calls{
-        [](Behaviour& b) {
-            if constexpr (requires(T & t) { t.T::FixedUpdate(); }) {
-                static_cast<T&>(b).T::FixedUpdate();
-            } else {
-                b.FixedUpdate();
-            }
+        [](const std::vector<Behaviour*>& entries, std::size_t begin, std::size_t end) {
+            RunEach(entries, begin, end, [](Behaviour& b) {
+                if constexpr (requires(T & t) { t.T::FixedUpdate(); }) {
+                    static_cast<T&>(b).T::FixedUpdate();
+                } else {
+                    b.FixedUpdate();
+                }
+            });
         },
-        [](Behaviour& b) {
-            if constexpr (requires(T & t) { t.T::Update(); }) {
-                static_cast<T&>(b).T::Update();
-            } else {
-                b.Update();
-            }
+        [](const std::vector<Behaviour*>& entries, std::size_t begin, std::size_t end) {
+            RunEach(entries, begin, end, [](Behaviour& b) {
+                if constexpr (requires(T & t) { t.T::Update(); }) {
+                    static_cast<T&>(b).T::Update();
+                } else {
+                    b.Update();
+                }
+            });
         },
-        [](Behaviour& b) {
-            if constexpr (requires(T & t) { t.T::LateUpdate(); }) {
-                static_cast<T&>(b).T::LateUpdate();
-            } else {
-                b.LateUpdate();
-            }
+        [](const std::vector<Behaviour*>& entries, std::size_t begin, std::size_t end) {
+            RunEach(entries, begin, end, [](Behaviour& b) {
+                if constexpr (requires(T & t) { t.T::LateUpdate(); }) {
+                    static_cast<T&>(b).T::LateUpdate();
+                } else {
+                    b.LateUpdate();
+                }
+            });
         },
     };
     return calls;

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <functional>
+#include <cstddef>
 #include <type_traits>
-#include <unordered_map>
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -11,6 +10,7 @@
 
 namespace Engine {
 
+class Component;
 class GameObject;
 
 // Source-to-copy table of one Instantiate(const GameObject&). Component::CloneInto passes each Ref field
@@ -34,10 +34,7 @@ public:
             return;
         }
         destination = nullptr;
-        pending.push_back([this, &destination, key] {
-            Object* copy = Find(*key);
-            destination = copy == nullptr ? Ref<T>() : Ref<T>(dynamic_cast<T*>(copy));
-        });
+        pending.push_back({&destination, key, &Assign<T>});
     }
 
     // The copy of `source`, or null when it is outside the hierarchy or was not (yet) copied.
@@ -48,6 +45,23 @@ public:
 private:
     friend struct CloneMapAccess;
 
+    static constexpr std::size_t NoSlot = static_cast<std::size_t>(-1);
+
+    // One source game object, in the hierarchy's pre-order.
+    struct Slot {
+        const GameObject* source = nullptr;
+        GameObject* copy = nullptr;
+        std::size_t parent = NoSlot;    // slot of the parent; NoSlot for the root
+        std::size_t firstComponent = 0; // where its components' copies start in componentCopies
+        std::size_t componentCount = 0; // the source's components when the copy began
+    };
+
+    struct PendingFix {
+        void* destination;
+        const Object* key;
+        void (*assign)(void* destination, Object* copy);
+    };
+
     template <class T>
     static const Object* AsObject(T* pointer) {
         if constexpr (std::is_base_of_v<Object, T>) {
@@ -57,13 +71,23 @@ private:
         }
     }
 
-    void AddSourceObject(const GameObject& source);
-    void Add(const Object& source, Object& copy);
+    template <class T>
+    static void Assign(void* destination, Object* copy) {
+        *static_cast<Ref<T>*>(destination) = copy == nullptr ? Ref<T>() : Ref<T>(dynamic_cast<T*>(copy));
+    }
+
+    // Lays out the slots of `root`'s hierarchy; called once before anything is copied.
+    void Prepare(const GameObject& root);
+    [[nodiscard]] std::size_t SlotOf(const GameObject& source) const;
+    [[nodiscard]] Object* const* ComponentEntry(const Component& source) const;
     void ResolvePending();
 
-    std::unordered_set<const GameObject*> sourceObjects;
-    std::unordered_map<const Object*, Object*> copies;
-    std::vector<std::function<void()>> pending;
+    std::vector<Slot> slots;
+    // (source, slot) sorted by address, for the lookups of references into the hierarchy.
+    std::vector<std::pair<const GameObject*, std::size_t>> bySource;
+    // Indexed by a slot's firstComponent plus the component's index on its source object.
+    std::vector<Object*> componentCopies;
+    std::vector<PendingFix> pending;
 };
 
 } // namespace Engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <string>
@@ -19,7 +20,28 @@ class Transform;
 
 namespace detail {
 struct SceneInternals;
-}
+class BehaviourList;
+
+// Which per-frame callbacks a behaviour type overrides; only those put it on the frame lists.
+enum CallbackBits : std::uint8_t {
+    HasUpdate = 1,
+    HasLateUpdate = 2,
+    HasFixedUpdate = 4,
+    AllCallbacks = HasUpdate | HasLateUpdate | HasFixedUpdate,
+};
+
+// The lifecycle flags of a component and, for behaviours, of the behaviour: two bytes that sit in the
+// padding after Object's fields, so that neither class needs a word of its own.
+struct ComponentFlags {
+    bool destroying : 1 = false;               // OnDisable/OnDestroy are running or done
+    bool destroyQueued : 1 = false;            // Destroy was called; FlushDestroys will finish it
+    bool enabled : 1 = true;                   // behaviours: the enabled flag
+    bool awoken : 1 = false;                   // behaviours: Awake ran
+    bool started : 1 = false;                  // behaviours: Start ran
+    bool live : 1 = false;                     // behaviours: OnEnable was delivered and OnDisable not yet
+    std::uint8_t callbacks : 3 = AllCallbacks; // behaviours: CallbackBits of the type
+};
+} // namespace detail
 
 // Something attached to a GameObject. Components are made only by GameObject::AddComponent, so their
 // game object is already known inside their constructor. A component's name is its game object's name.
@@ -90,13 +112,14 @@ protected:
 
 private:
     friend class GameObject;
+    friend class Behaviour;
     friend struct detail::SceneInternals;
+    friend class detail::BehaviourList;
 
     explicit Component(GameObject* owner);
 
+    detail::ComponentFlags flags;
     GameObject* owner;
-    bool destroying = false;    // OnDisable/OnDestroy are running or done
-    bool destroyQueued = false; // Destroy was called; FlushDestroys will finish it
 };
 
 } // namespace Engine

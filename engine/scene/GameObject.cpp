@@ -92,6 +92,8 @@ GameObject::GameObject(std::string name, Scene& scene) : Object(std::move(name))
     auto transform = std::make_unique<Transform>();
     detail::ExchangeConstructingOwner(previous);
     transformComponent = transform.get();
+    // Most objects get a few components: one allocation for the list instead of growing it step by step.
+    componentList.reserve(4);
     componentList.push_back(std::move(transform));
 }
 
@@ -103,12 +105,10 @@ GameObject::~GameObject() {
 }
 
 GameObject* GameObject::Create(std::string name, Transform* parent) {
-    Scene& scene = parent != nullptr ? *parent->gameObject().scene() : SceneRegistry::ActiveScene();
-    GameObject& object = detail::SceneInternals::NewGameObject(std::move(name), scene, false);
     if (parent != nullptr) {
-        object.transform().SetParent(parent, false);
+        return &detail::SceneInternals::NewChildGameObject(std::move(name), *parent);
     }
-    return &object;
+    return &detail::SceneInternals::NewGameObject(std::move(name), SceneRegistry::ActiveScene(), false);
 }
 
 GameObject* GameObject::Find(std::string_view name) {
@@ -150,17 +150,14 @@ Component& GameObject::GetComponentAtIndex(std::size_t index) const {
     return *componentList[index];
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component, std::uint8_t callbacks, const detail::FrameCalls* calls) {
-    auto* behaviour = dynamic_cast<Behaviour*>(component.get());
-    if (behaviour != nullptr) {
-        behaviour->callbacks = callbacks;
-        if (calls != nullptr) {
-            behaviour->frameCalls = calls;
-        }
-    }
+void GameObject::AttachBehaviour(std::unique_ptr<Component> component, Behaviour& behaviour, std::uint8_t callbacks,
+                                 const detail::FrameCalls& calls) {
+    behaviour.flags.callbacks = callbacks & detail::AllCallbacks;
+    detail::Records()[behaviour.frameRecord].calls = &calls;
     componentList.push_back(std::move(component));
-    if (behaviour != nullptr && activeInHierarchyFlag && !destroying) {
-        detail::SceneInternals::ActivateBehaviour(*behaviour);
+    ++behaviourCount;
+    if (activeInHierarchyFlag && !destroying) {
+        detail::SceneInternals::ActivateBehaviour(behaviour);
     }
 }
 

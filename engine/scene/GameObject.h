@@ -82,13 +82,11 @@ public:
         }
         detail::ExchangeConstructingOwner(previous);
         T* added = component.get();
-        std::uint8_t callbacks = detail::AllCallbacks;
-        const detail::FrameCalls* calls = nullptr;
         if constexpr (std::is_base_of_v<Behaviour, T>) {
-            callbacks = detail::CallbackMaskOf<T>();
-            calls = &detail::FrameCallsOf<T>();
+            AttachBehaviour(std::move(component), *added, detail::CallbackMaskOf<T>(), detail::FrameCallsOf<T>());
+        } else {
+            componentList.push_back(std::move(component));
         }
-        Attach(std::move(component), callbacks, calls);
         return added;
     }
 
@@ -138,13 +136,17 @@ private:
 
     GameObject(std::string name, Scene& scene);
 
-    void Attach(std::unique_ptr<Component> component, std::uint8_t callbacks, const detail::FrameCalls* calls);
+    // The type is known where the component is made, so no cast is needed to tell a behaviour.
+    void AttachBehaviour(std::unique_ptr<Component> component, Behaviour& behaviour, std::uint8_t callbacks,
+                         const detail::FrameCalls& calls);
 
     std::vector<std::unique_ptr<Component>> componentList;
     std::string tagName = "Untagged";
     Transform* transformComponent = nullptr;
     Scene* owningScene = nullptr;
     std::size_t sceneSlot = 0; // index in the owning scene's object list
+    // How many of the components are behaviours: objects without any skip the activation walk's casts.
+    std::size_t behaviourCount = 0;
     int layerIndex = 0;
     bool activeSelfFlag = true;
     bool staticFlag = false;

@@ -1,5 +1,6 @@
 #include "engine/scene/Instantiate.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <memory>
@@ -19,38 +20,129 @@ namespace Engine {
 
 using detail::SceneInternals;
 
+namespace {
+std::string TypeName(const std::type_info& type);
+} // namespace
+
+// Copies a live hierarchy slot by slot: every object first (so that references between components can be
+// remapped as they are cloned), then every component, both in the hierarchy's pre-order.
 struct CloneMapAccess {
-    static void AddSourceObject(CloneMap& map, const GameObject& source) { map.AddSourceObject(source); }
-    static void Add(CloneMap& map, const Object& source, Object& copy) { map.Add(source, copy); }
+    static GameObject& CopyObjects(const GameObject& original, Scene& scene, CloneMap& map) {
+        map.Prepare(original);
+        for (CloneMap::Slot& slot : map.slots) {
+            const GameObject& source = *slot.source;
+            GameObject& copy =
+                slot.parent == CloneMap::NoSlot
+                    ? SceneInternals::NewGameObject(source.name(), scene, true)
+                    : SceneInternals::NewChildGameObject(source.name(), map.slots[slot.parent].copy->transform());
+            slot.copy = &copy;
+            map.componentCopies[slot.firstComponent] = &copy.transform();
+            copy.SetActive(source.activeSelf());
+            copy.SetLayer(source.layer());
+            copy.SetTag(source.tag());
+            copy.SetIsStatic(source.isStatic());
+            const Transform& from = source.transform();
+            Transform& to = copy.transform();
+            to.SetLocalPositionAndRotation(from.localPosition(), from.localRotation());
+            to.SetLocalScale(from.localScale());
+            SceneInternals::ReserveChildren(to, from.childCount());
+        }
+        return *map.slots.front().copy;
+    }
+
+    static void CopyComponents(CloneMap& map) {
+        for (const CloneMap::Slot& slot : map.slots) {
+            const GameObject& source = *slot.source;
+            GameObject& copy = *slot.copy;
+            for (std::size_t i = 1; i < slot.componentCount; ++i) {
+                const Component& component = source.GetComponentAtIndex(i);
+                Component* clone = component.CloneInto(copy, map);
+                if (clone == nullptr) {
+                    Debug::LogError("Instantiate: " + TypeName(typeid(component)) + " on '" + source.name() +
+                                        "' cannot be cloned and is left out of the copy",
+                                    &component);
+                    continue;
+                }
+                map.componentCopies[slot.firstComponent + i] = clone;
+                auto* from = dynamic_cast<const Behaviour*>(&component);
+                auto* to = dynamic_cast<Behaviour*>(clone);
+                if (from != nullptr && to != nullptr) {
+                    to->SetEnabled(from->enabled());
+                }
+            }
+        }
+    }
+
     static void ResolvePending(CloneMap& map) { map.ResolvePending(); }
 };
 
 Object* CloneMap::Find(const Object& source) const {
-    const auto it = copies.find(&source);
-    return it == copies.end() ? nullptr : it->second;
+    if (auto* object = dynamic_cast<const GameObject*>(&source)) {
+        const std::size_t slot = SlotOf(*object);
+        return slot == NoSlot ? nullptr : slots[slot].copy;
+    }
+    if (auto* component = dynamic_cast<const Component*>(&source)) {
+        Object* const* entry = ComponentEntry(*component);
+        return entry == nullptr ? nullptr : *entry;
+    }
+    return nullptr;
 }
 
 bool CloneMap::IsInside(const Object& source) const {
     if (auto* object = dynamic_cast<const GameObject*>(&source)) {
-        return sourceObjects.contains(object);
+        return SlotOf(*object) != NoSlot;
     }
     if (auto* component = dynamic_cast<const Component*>(&source)) {
-        return sourceObjects.contains(&component->gameObject());
+        return SlotOf(component->gameObject()) != NoSlot;
     }
     return false;
 }
 
-void CloneMap::AddSourceObject(const GameObject& source) {
-    sourceObjects.insert(&source);
+void CloneMap::Prepare(const GameObject& root) {
+    std::vector<std::pair<const GameObject*, std::size_t>> stack{{&root, NoSlot}};
+    std::size_t components = 0;
+    while (!stack.empty()) {
+        const auto [object, parent] = stack.back();
+        stack.pop_back();
+        const std::size_t slot = slots.size();
+        slots.push_back({object, nullptr, parent, components, object->componentCount()});
+        components += object->componentCount();
+        const Transform& transform = object->transform();
+        for (std::size_t i = transform.childCount(); i-- > 0;) {
+            stack.emplace_back(&transform.GetChild(i).gameObject(), slot);
+        }
+    }
+    componentCopies.assign(components, nullptr);
+    bySource.reserve(slots.size());
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        bySource.emplace_back(slots[i].source, i);
+    }
+    std::sort(bySource.begin(), bySource.end());
 }
 
-void CloneMap::Add(const Object& source, Object& copy) {
-    copies[&source] = &copy;
+std::size_t CloneMap::SlotOf(const GameObject& source) const {
+    const auto it = std::lower_bound(bySource.begin(), bySource.end(), &source,
+                                     [](const auto& entry, const GameObject* key) { return entry.first < key; });
+    return it != bySource.end() && it->first == &source ? it->second : NoSlot;
+}
+
+Object* const* CloneMap::ComponentEntry(const Component& source) const {
+    const std::size_t index = SlotOf(source.gameObject());
+    if (index == NoSlot) {
+        return nullptr;
+    }
+    const Slot& slot = slots[index];
+    for (std::size_t i = 0; i < slot.componentCount; ++i) {
+        if (&slot.source->GetComponentAtIndex(i) == &source) {
+            return &componentCopies[slot.firstComponent + i];
+        }
+    }
+    return nullptr; // added to the source after the copy began
 }
 
 void CloneMap::ResolvePending() {
-    for (const auto& fix : pending) {
-        fix();
+    for (const PendingFix& fix : pending) {
+        fix.assign(fix.destination, Find(*fix.key));
     }
     pending.clear();
 }
@@ -100,52 +192,6 @@ void Place(GameObject& root, const InstantiateOptions& options) {
     }
 }
 
-GameObject& CopyObjects(const GameObject& source, Transform* parent, Scene& scene, CloneMap& map) {
-    GameObject& copy = SceneInternals::NewGameObject(source.name(), scene, parent == nullptr);
-    CloneMapAccess::AddSourceObject(map, source);
-    CloneMapAccess::Add(map, source, copy);
-    CloneMapAccess::Add(map, source.transform(), copy.transform());
-    copy.SetActive(source.activeSelf());
-    copy.SetLayer(source.layer());
-    copy.SetTag(source.tag());
-    copy.SetIsStatic(source.isStatic());
-    const Transform& from = source.transform();
-    Transform& to = copy.transform();
-    if (parent != nullptr) {
-        to.SetParent(parent, false);
-    }
-    to.SetLocalPositionAndRotation(from.localPosition(), from.localRotation());
-    to.SetLocalScale(from.localScale());
-    for (std::size_t i = 0; i < from.childCount(); ++i) {
-        CopyObjects(from.GetChild(i).gameObject(), &copy.transform(), scene, map);
-    }
-    return copy;
-}
-
-void CopyComponents(const GameObject& source, CloneMap& map) {
-    auto& copy = static_cast<GameObject&>(*map.Find(source));
-    for (std::size_t i = 1; i < source.componentCount(); ++i) {
-        const Component& component = source.GetComponentAtIndex(i);
-        Component* clone = component.CloneInto(copy, map);
-        if (clone == nullptr) {
-            Debug::LogError("Instantiate: " + TypeName(typeid(component)) + " on '" + source.name() +
-                                "' cannot be cloned and is left out of the copy",
-                            &component);
-            continue;
-        }
-        CloneMapAccess::Add(map, component, *clone);
-        auto* from = dynamic_cast<const Behaviour*>(&component);
-        auto* to = dynamic_cast<Behaviour*>(clone);
-        if (from != nullptr && to != nullptr) {
-            to->SetEnabled(from->enabled());
-        }
-    }
-    const Transform& from = source.transform();
-    for (std::size_t i = 0; i < from.childCount(); ++i) {
-        CopyComponents(from.GetChild(i).gameObject(), map);
-    }
-}
-
 } // namespace
 
 GameObject* Instantiate(const Prefab& prefab, const InstantiateOptions& options) {
@@ -163,10 +209,10 @@ GameObject* Instantiate(const Prefab& prefab, const InstantiateOptions& options)
 
 GameObject* Instantiate(const GameObject& original, const InstantiateOptions& options) {
     CloneMap map;
-    GameObject& root = CopyObjects(original, nullptr, TargetScene(options), map);
+    GameObject& root = CloneMapAccess::CopyObjects(original, TargetScene(options), map);
     try {
         root.SetName(original.name() + "(Clone)");
-        CopyComponents(original, map);
+        CloneMapAccess::CopyComponents(map);
         CloneMapAccess::ResolvePending(map);
         // A clone placed as a root, or kept in world space under its parent, starts where the original is.
         const Transform& from = original.transform();

@@ -22,9 +22,7 @@ using detail::State;
 namespace {
 
 void RunPhase(Phase phase) {
-    State().List(phase).ForEachCall([](Behaviour& behaviour, void (*call)(Behaviour&)) {
-        GuardedCall([&] { call(behaviour); }, &behaviour, "A behaviour callback");
-    });
+    State().List(phase).RunPhaseCalls();
 }
 
 // Every active and enabled behaviour of the loaded scenes, then the persistent scene, in hierarchy order.

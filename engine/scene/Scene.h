@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/scene/detail/ChildList.h"
 
 namespace Engine {
 
@@ -39,7 +40,7 @@ private:
     Scene(std::string name, int buildIndex);
 
     std::vector<std::unique_ptr<GameObject>> objects;
-    std::vector<Transform*> roots;
+    detail::ChildList roots;
     int index;
 };
 

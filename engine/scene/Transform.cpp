@@ -18,33 +18,91 @@ namespace Engine {
 
 namespace {
 
-// out = parent * local for affine matrices (bottom row 0 0 0 1), the only kind a hierarchy of TRS poses
-// makes. Written straight into its destination: no matrix goes through the stack on the way. With SSE each
-// column is one vector: the same products summed in the same order as the field-by-field version, so
-// the results are the same to the bit, in a quarter of the instructions; a deep hierarchy waits on this
-// multiply once per level.
-void ComposeAffine(const Matrix4x4& a, const Matrix4x4& b, Matrix4x4& out) {
 #if defined(__SSE2__)
+
+// Lanes {low[i], low[j], high[k], high[l]}.
+template <int I, int J, int K, int L>
+__m128 Pick(__m128 low, __m128 high) {
+    return _mm_shuffle_ps(low, high, _MM_SHUFFLE(L, K, J, I));
+}
+
+// The columns of a local matrix: rotation times scale in c0..c2, the position in c3. Lane 3 is not used.
+struct Columns {
+    __m128 c0, c1, c2, c3;
+};
+
+// Matrix4x4::TRS, one column per vector: each lane does the same operations in the same order as the
+// field-by-field version, so the bits are the same. A subtraction becomes the addition of the negated
+// value (which IEEE arithmetic defines it as), and -0 is added in lanes that have nothing to add, since
+// it leaves every value as it is (+0 would turn -0 into +0).
+Columns LocalColumns(Vector3 position, Quaternion rotation, Vector3 scale) {
+    const __m128 q = _mm_loadu_ps(&rotation.x); // x y z w
+    const __m128 two = _mm_set1_ps(2.0f);
+    const __m128 minusZero = _mm_set1_ps(-0.0f);
+    const __m128 one = _mm_set_ss(1.0f);
+    const __m128 squares = _mm_mul_ps(_mm_mul_ps(q, q), two);                                         // xx yy zz
+    const __m128 mixed = _mm_mul_ps(_mm_mul_ps(Pick<0, 0, 1, 3>(q, q), Pick<1, 2, 2, 3>(q, q)), two); // xy xz yz
+    const __m128 byW = _mm_mul_ps(_mm_mul_ps(Pick<3, 3, 3, 3>(q, q), q), two);                        // wx wy wz
+    const __m128 minusSquares = _mm_xor_ps(squares, minusZero);
+    const __m128 minusByW = _mm_xor_ps(byW, minusZero);
+    // (1 - yy - zz, xy + wz, xz - wy)
+    const __m128 oneMixed = Pick<0, 0, 0, 1>(one, mixed);
+    const __m128 a0 = Pick<0, 2, 3, 3>(oneMixed, oneMixed);
+    const __m128 b0 = Pick<0, 2, 1, 1>(Pick<1, 1, 2, 2>(minusSquares, byW), minusByW);
+    const __m128 d0 = _mm_move_ss(minusZero, Pick<2, 2, 2, 2>(minusSquares, minusSquares));
+    // (xy - wz, 1 - xx - zz, yz + wx)
+    const __m128 a1 = Pick<0, 2, 2, 2>(Pick<0, 0, 0, 0>(mixed, one), mixed);
+    const __m128 b1 = Pick<0, 2, 0, 0>(Pick<2, 2, 0, 0>(minusByW, minusSquares), byW);
+    const __m128 d1 = Pick<0, 2, 0, 0>(Pick<0, 0, 2, 2>(minusZero, minusSquares), minusZero);
+    // (xz + wy, yz - wx, 1 - xx - yy)
+    const __m128 a2 = Pick<1, 2, 0, 0>(mixed, one);
+    const __m128 b2 = Pick<0, 2, 0, 0>(Pick<1, 1, 0, 0>(byW, minusByW), minusSquares);
+    const __m128 d2 = Pick<0, 0, 1, 1>(minusZero, minusSquares);
+    return {_mm_mul_ps(_mm_add_ps(_mm_add_ps(a0, b0), d0), _mm_set1_ps(scale.x)),
+            _mm_mul_ps(_mm_add_ps(_mm_add_ps(a1, b1), d1), _mm_set1_ps(scale.y)),
+            _mm_mul_ps(_mm_add_ps(_mm_add_ps(a2, b2), d2), _mm_set1_ps(scale.z)),
+            _mm_set_ps(0.0f, position.z, position.y, position.x)};
+}
+
+// The bottom row is set, not computed: 0 * inf in a column must not turn it into NaN.
+__m128 KeepXyz() {
+    return _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+}
+__m128 LastRow() {
+    return _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f);
+}
+
+void StoreAffine(const Columns& local, Matrix4x4& out) {
+    _mm_storeu_ps(&out.m00, _mm_and_ps(local.c0, KeepXyz()));
+    _mm_storeu_ps(&out.m01, _mm_and_ps(local.c1, KeepXyz()));
+    _mm_storeu_ps(&out.m02, _mm_and_ps(local.c2, KeepXyz()));
+    _mm_storeu_ps(&out.m03, _mm_or_ps(local.c3, LastRow()));
+}
+
+// out = parent * local for affine matrices (bottom row 0 0 0 1), the only kind a hierarchy of TRS poses
+// makes, written straight into its destination. Each column is one vector: the same products summed in
+// the same order as Matrix4x4's multiply, so the results are the same to the bit, in a quarter of the
+// instructions; a deep hierarchy waits on this multiply once per level.
+void ComposeAffine(const Matrix4x4& a, const Columns& b, Matrix4x4& out) {
     const __m128 a0 = _mm_loadu_ps(&a.m00);
     const __m128 a1 = _mm_loadu_ps(&a.m01);
     const __m128 a2 = _mm_loadu_ps(&a.m02);
     const __m128 a3 = _mm_loadu_ps(&a.m03);
-    const auto column = [&](const float* b0) {
-        const __m128 sum = _mm_add_ps(_mm_mul_ps(a0, _mm_set1_ps(b0[0])), _mm_mul_ps(a1, _mm_set1_ps(b0[1])));
-        return _mm_add_ps(sum, _mm_mul_ps(a2, _mm_set1_ps(b0[2])));
+    const auto column = [&](__m128 c) {
+        const __m128 sum = _mm_add_ps(_mm_mul_ps(a0, Pick<0, 0, 0, 0>(c, c)), _mm_mul_ps(a1, Pick<1, 1, 1, 1>(c, c)));
+        return _mm_add_ps(sum, _mm_mul_ps(a2, Pick<2, 2, 2, 2>(c, c)));
     };
-    // The bottom row is set, not computed: 0 * inf in a column must not turn it into NaN.
-    const __m128 keepXyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
-    const __m128 lastRow = _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f);
-    const __m128 c0 = _mm_and_ps(column(&b.m00), keepXyz);
-    const __m128 c1 = _mm_and_ps(column(&b.m01), keepXyz);
-    const __m128 c2 = _mm_and_ps(column(&b.m02), keepXyz);
-    const __m128 c3 = _mm_or_ps(_mm_and_ps(_mm_add_ps(column(&b.m03), a3), keepXyz), lastRow);
-    _mm_storeu_ps(&out.m00, c0);
-    _mm_storeu_ps(&out.m01, c1);
-    _mm_storeu_ps(&out.m02, c2);
-    _mm_storeu_ps(&out.m03, c3);
+    _mm_storeu_ps(&out.m00, _mm_and_ps(column(b.c0), KeepXyz()));
+    _mm_storeu_ps(&out.m01, _mm_and_ps(column(b.c1), KeepXyz()));
+    _mm_storeu_ps(&out.m02, _mm_and_ps(column(b.c2), KeepXyz()));
+    _mm_storeu_ps(&out.m03, _mm_or_ps(_mm_and_ps(_mm_add_ps(column(b.c3), a3), KeepXyz()), LastRow()));
+}
+
 #else
+
+// out = parent * local for affine matrices (bottom row 0 0 0 1), the only kind a hierarchy of TRS poses
+// makes, written straight into its destination: the products Matrix4x4's multiply sums, in its order.
+void ComposeAffine(const Matrix4x4& a, const Matrix4x4& b, Matrix4x4& out) {
     const float m00 = a.m00 * b.m00 + a.m01 * b.m10 + a.m02 * b.m20;
     const float m10 = a.m10 * b.m00 + a.m11 * b.m10 + a.m12 * b.m20;
     const float m20 = a.m20 * b.m00 + a.m21 * b.m10 + a.m22 * b.m20;
@@ -73,8 +131,9 @@ void ComposeAffine(const Matrix4x4& a, const Matrix4x4& b, Matrix4x4& out) {
     out.m13 = m13;
     out.m23 = m23;
     out.m33 = 1.0f;
-#endif
 }
+
+#endif
 
 // parent * local, as Quaternion's operator* computes it: every lane sums the same products in the same
 // order (a subtraction is the addition of the negated product, which is exact), so the bits are the same.
@@ -102,6 +161,8 @@ Quaternion ComposeRotation(Quaternion a, Quaternion b) {
 #endif
 }
 
+#if !defined(__SSE2__)
+
 // The local matrix, computed as Matrix4x4::TRS does (same operations, so the same bits), here so that a
 // pose rebuild runs without a call or a matrix passed through memory.
 Matrix4x4 LocalMatrix(Vector3 position, Quaternion rotation, Vector3 scale) {
@@ -126,11 +187,13 @@ Matrix4x4 LocalMatrix(Vector3 position, Quaternion rotation, Vector3 scale) {
     return m;
 }
 
+#endif
+
 } // namespace
 
 Transform::Transform() = default;
 
-std::vector<Transform*>& Transform::Siblings() const {
+detail::ChildList& Transform::Siblings() const {
     if (parentTransform != nullptr) {
         return parentTransform->children;
     }
@@ -158,7 +221,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     parentTransform = parent;
     if (parent != nullptr) {
-        parent->children.push_back(this);
+        parent->children.PushBack(this);
     } else {
         detail::SceneInternals::AddRoot(*this);
     }
@@ -178,16 +241,13 @@ Transform& Transform::GetChild(std::size_t index) const {
 }
 
 int Transform::GetSiblingIndex() const {
-    const auto& siblings = Siblings();
-    return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+    return static_cast<int>(Siblings().IndexOf(this));
 }
 
 void Transform::SetSiblingIndex(int index) {
-    auto& siblings = Siblings();
-    auto current = std::find(siblings.begin(), siblings.end(), this);
-    siblings.erase(current);
-    const int clamped = std::clamp(index, 0, static_cast<int>(siblings.size()));
-    siblings.insert(siblings.begin() + clamped, this);
+    detail::ChildList& siblings = Siblings();
+    const int last = static_cast<int>(siblings.size()) - 1;
+    siblings.Move(siblings.IndexOf(this), static_cast<std::size_t>(std::clamp(index, 0, last)));
 }
 
 void Transform::SetAsLastSibling() {
@@ -267,12 +327,21 @@ void Transform::MarkDirty() {
 }
 
 void Transform::RebuildWorld() const {
+#if defined(__SSE2__)
+    const Columns local = LocalColumns(localPositionValue, localRotationValue, localScaleValue);
+    if (parentTransform != nullptr) {
+        ComposeAffine(parentTransform->worldMatrix, local, worldMatrix);
+    } else {
+        StoreAffine(local, worldMatrix);
+    }
+#else
     const Matrix4x4 local = LocalMatrix(localPositionValue, localRotationValue, localScaleValue);
     if (parentTransform != nullptr) {
         ComposeAffine(parentTransform->worldMatrix, local, worldMatrix);
     } else {
         worldMatrix = local;
     }
+#endif
     worldStale = false;
     rotationStale = true;
 }

@@ -3,12 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/detail/ChildList.h"
 
 namespace Engine {
 
@@ -105,7 +105,8 @@ private:
     friend struct detail::SceneInternals;
     friend struct detail::PoseWatch;
 
-    [[nodiscard]] std::vector<Transform*>& Siblings() const;
+    // The list this transform is in: its parent's children, or its scene's roots.
+    [[nodiscard]] detail::ChildList& Siblings() const;
     void MarkDirty();
     void EnsureWorld() const;
     void RebuildWorld() const;
@@ -120,7 +121,7 @@ private:
     mutable bool rotationStale = false;
     std::uint16_t poseWatchers = 0; // see detail::PoseWatch
     Transform* parentTransform = nullptr;
-    std::vector<Transform*> children;
+    detail::ChildList children;
     Vector3 localPositionValue = Vector3::zero;
     Quaternion localRotationValue = Quaternion::identity;
     Vector3 localScaleValue = Vector3::one;

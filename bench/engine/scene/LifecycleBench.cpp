@@ -161,5 +161,40 @@ void BM_Lifecycle_UpdatesVersusPlainVirtualLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_Lifecycle_UpdatesVersusPlainVirtualLoop);
 
+// Walkers of several types made in turn, as a scene of mixed prefabs has them: no two neighbours on the
+// frame lists share a type. Argument: how many types take turns (1 is the best case above).
+template <int K>
+struct WalkerKind : Walker {};
+
+void BM_Lifecycle_UpdatesOfTypesTakingTurns(benchmark::State& state) {
+    Lifecycle::ResetAll();
+    const auto kinds = static_cast<int>(state.range(0));
+    for (int i = 0; i < 10000; ++i) {
+        GameObject* object = GameObject::Create("walker");
+        switch (i % kinds) {
+        case 0:
+            object->AddComponent<WalkerKind<0>>();
+            break;
+        case 1:
+            object->AddComponent<WalkerKind<1>>();
+            break;
+        case 2:
+            object->AddComponent<WalkerKind<2>>();
+            break;
+        default:
+            object->AddComponent<WalkerKind<3>>();
+            break;
+        }
+    }
+    Frame();
+    for (auto _ : state) {
+        Lifecycle::RunUpdate();
+        Lifecycle::RunLateUpdate();
+    }
+    state.SetItemsProcessed(state.iterations() * 10000);
+    Lifecycle::ResetAll();
+}
+BENCHMARK(BM_Lifecycle_UpdatesOfTypesTakingTurns)->Arg(1)->Arg(4);
+
 } // namespace
 } // namespace Engine

@@ -28,16 +28,6 @@ int OrderOf(const Behaviour& behaviour) {
     return ExecutionOrder::Get(std::type_index(typeid(behaviour)));
 }
 
-std::vector<Ref<Behaviour>> BehavioursOf(const GameObject& object) {
-    std::vector<Ref<Behaviour>> result;
-    for (std::size_t i = 0; i < object.componentCount(); ++i) {
-        if (auto* behaviour = dynamic_cast<Behaviour*>(&object.GetComponentAtIndex(i))) {
-            result.emplace_back(behaviour);
-        }
-    }
-    return result;
-}
-
 struct ActivationChange {
     Ref<GameObject> object;
     bool active;
@@ -91,8 +81,42 @@ GameObject& SceneInternals::NewGameObject(std::string name, Scene& scene, bool s
     object.activeInHierarchyFlag = !staged;
     object.sceneSlot = scene.objects.size();
     scene.objects.push_back(std::move(owned));
-    scene.roots.push_back(&object.transform());
+    scene.roots.PushBack(&object.transform());
     return object;
+}
+
+GameObject& SceneInternals::NewChildGameObject(std::string name, Transform& parent) {
+    GameObject& parentObject = parent.gameObject();
+    Scene& scene = *parentObject.owningScene;
+    auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name), scene));
+    GameObject& object = *owned;
+    object.activeInHierarchyFlag = parentObject.activeInHierarchyFlag;
+    object.sceneSlot = scene.objects.size();
+    scene.objects.push_back(std::move(owned));
+    Transform& transform = object.transform();
+    transform.parentTransform = &parent;
+    parent.children.PushBack(&transform);
+    transform.MarkDirty();
+    return object;
+}
+
+void SceneInternals::ReserveChildren(Transform& transform, std::size_t count) {
+    transform.children.Reserve(count);
+}
+
+std::vector<Ref<Behaviour>> SceneInternals::BehavioursOf(const GameObject& object) {
+    std::vector<Ref<Behaviour>> result;
+    const std::size_t wanted = object.behaviourCount;
+    if (wanted == 0) {
+        return result;
+    }
+    result.reserve(wanted);
+    for (std::size_t i = 1; i < object.componentCount() && result.size() < wanted; ++i) {
+        if (auto* behaviour = dynamic_cast<Behaviour*>(&object.GetComponentAtIndex(i))) {
+            result.emplace_back(behaviour);
+        }
+    }
+    return result;
 }
 
 std::vector<GameObject*> SceneInternals::Subtree(const GameObject& root) {
@@ -102,8 +126,8 @@ std::vector<GameObject*> SceneInternals::Subtree(const GameObject& root) {
         const Transform* at = stack.back();
         stack.pop_back();
         result.push_back(&at->gameObject());
-        for (auto child = at->children.rbegin(); child != at->children.rend(); ++child) {
-            stack.push_back(*child);
+        for (std::size_t i = at->children.size(); i-- > 0;) {
+            stack.push_back(at->children[i]);
         }
     }
     return result;
@@ -115,6 +139,9 @@ void SceneInternals::RefreshActivation(GameObject& root) {
     };
     const Transform* parent = root.transform().parent();
     const bool parentActive = parent == nullptr || parent->gameObject().activeInHierarchyFlag;
+    if (state(root, parentActive) == root.activeInHierarchyFlag) {
+        return; // nothing below can change either: the common case of parenting a new object
+    }
     const std::vector<ActivationChange> changes = CollectChanges(root, parentActive, state);
     for (const ActivationChange& change : changes) {
         if (GameObject* object = change.object.get()) {
@@ -147,7 +174,7 @@ void SceneInternals::RefreshActivation(GameObject& root) {
 }
 
 void SceneInternals::ActivateBehaviour(Behaviour& behaviour) {
-    if (behaviour.destroying || behaviour.gameObject().destroying) {
+    if (behaviour.flags.destroying || behaviour.gameObject().destroying) {
         return;
     }
     SceneState& state = State();
@@ -156,25 +183,25 @@ void SceneInternals::ActivateBehaviour(Behaviour& behaviour) {
         return;
     }
     Ref<Behaviour> guard(&behaviour);
-    if (!behaviour.awoken) {
-        behaviour.awoken = true;
+    if (!behaviour.flags.awoken) {
+        behaviour.flags.awoken = true;
         Invoke(behaviour, [&] { behaviour.Awake(); });
         if (!guard || !behaviour.gameObject().activeInHierarchy()) {
             return;
         }
     }
-    if (behaviour.enabledFlag && !behaviour.live && !behaviour.destroying) {
-        behaviour.live = true;
+    if (behaviour.flags.enabled && !behaviour.flags.live && !behaviour.flags.destroying) {
+        behaviour.flags.live = true;
         RegisterFrameLists(behaviour);
         Invoke(behaviour, [&] { behaviour.OnEnable(); });
     }
 }
 
 void SceneInternals::DeactivateBehaviour(Behaviour& behaviour) {
-    if (!behaviour.live) {
+    if (!behaviour.flags.live) {
         return;
     }
-    behaviour.live = false;
+    behaviour.flags.live = false;
     UnregisterAll(behaviour);
     Invoke(behaviour, [&] { behaviour.OnDisable(); });
 }
@@ -182,17 +209,17 @@ void SceneInternals::DeactivateBehaviour(Behaviour& behaviour) {
 void SceneInternals::RegisterFrameLists(Behaviour& behaviour) {
     SceneState& state = State();
     const int order = OrderOf(behaviour);
-    if (!behaviour.started) {
+    if (!behaviour.flags.started) {
         state.List(Phase::Start).Add(behaviour, order);
         return;
     }
-    if (behaviour.callbacks & HasFixedUpdate) {
+    if (behaviour.flags.callbacks & HasFixedUpdate) {
         state.List(Phase::FixedUpdate).Add(behaviour, order);
     }
-    if (behaviour.callbacks & HasUpdate) {
+    if (behaviour.flags.callbacks & HasUpdate) {
         state.List(Phase::Update).Add(behaviour, order);
     }
-    if (behaviour.callbacks & HasLateUpdate) {
+    if (behaviour.flags.callbacks & HasLateUpdate) {
         state.List(Phase::LateUpdate).Add(behaviour, order);
     }
 }
@@ -210,7 +237,7 @@ void SceneInternals::RunStartCallbacks() {
     for (int round = 0; round < MaxRounds && starts.size() > 0; ++round) {
         starts.ForEach([&starts](Behaviour& behaviour) {
             starts.Remove(behaviour);
-            behaviour.started = true;
+            behaviour.flags.started = true;
             RegisterFrameLists(behaviour);
             Ref<Behaviour> guard(&behaviour);
             Invoke(behaviour, [&] { behaviour.Start(); });
@@ -241,10 +268,10 @@ void SceneInternals::QueueDestroy(Object& object) {
                             component);
             return;
         }
-        if (component->destroyQueued || component->destroying) {
+        if (component->flags.destroyQueued || component->flags.destroying) {
             return;
         }
-        component->destroyQueued = true;
+        component->flags.destroyQueued = true;
     } else if (auto* gameObject = dynamic_cast<GameObject*>(&object)) {
         if (gameObject->destroyQueued || gameObject->destroying) {
             return;
@@ -263,14 +290,15 @@ void SceneInternals::DestroyComponentNow(Component& component) {
                         &component);
         return;
     }
-    if (component.destroying) {
+    if (component.flags.destroying) {
         return;
     }
-    component.destroying = true;
+    component.flags.destroying = true;
     Ref<Component> guard(&component);
-    if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) {
+    auto* const behaviour = dynamic_cast<Behaviour*>(&component);
+    if (behaviour != nullptr) {
         DeactivateBehaviour(*behaviour);
-        if (guard && behaviour->awoken) {
+        if (guard && behaviour->flags.awoken) {
             Invoke(*behaviour, [&] { behaviour->OnDestroy(); });
         }
         if (guard) {
@@ -285,6 +313,9 @@ void SceneInternals::DestroyComponentNow(Component& component) {
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == &component; });
     std::unique_ptr<Component> owned = std::move(*it);
     list.erase(it);
+    if (behaviour != nullptr) {
+        --component.owner->behaviourCount;
+    }
     component.MarkDestroyed();
 }
 
@@ -319,12 +350,12 @@ void SceneInternals::DestroyGameObjectNow(GameObject& object) {
 }
 
 void SceneInternals::SendOnDestroy(Behaviour& behaviour) {
-    if (behaviour.destroying) {
+    if (behaviour.flags.destroying) {
         return;
     }
-    behaviour.destroying = true;
+    behaviour.flags.destroying = true;
     Ref<Behaviour> guard(&behaviour);
-    if (behaviour.awoken) {
+    if (behaviour.flags.awoken) {
         Invoke(behaviour, [&] { behaviour.OnDestroy(); });
     }
     if (guard) {
@@ -354,8 +385,9 @@ void SceneInternals::FreeHierarchy(GameObject& object) {
     object.transform().parentTransform = nullptr;
     std::vector<std::unique_ptr<GameObject>> owned;
     for (GameObject* member : Subtree(object)) {
+        const bool hasBehaviours = member->behaviourCount != 0;
         for (auto& component : member->componentList) {
-            if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) {
+            if (auto* behaviour = hasBehaviours ? dynamic_cast<Behaviour*>(component.get()) : nullptr) {
                 UnregisterAll(*behaviour);
             }
             component->MarkDestroyed();
@@ -391,14 +423,13 @@ void SceneInternals::MoveSubtreeToScene(GameObject& root, Scene& scene) {
 }
 
 void SceneInternals::AddRoot(Transform& transform) {
-    transform.gameObject().owningScene->roots.push_back(&transform);
+    transform.gameObject().owningScene->roots.PushBack(&transform);
 }
 
 void SceneInternals::RemoveFromSiblings(Transform& transform) {
-    auto& siblings = transform.Siblings();
+    ChildList& siblings = transform.Siblings();
     // From the back: the objects made last are the ones most often destroyed or moved soon after.
-    const auto found = std::find(siblings.rbegin(), siblings.rend(), &transform);
-    siblings.erase(std::next(found).base());
+    siblings.Erase(siblings.LastIndexOf(&transform));
 }
 
 } // namespace Engine::detail

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,12 @@ struct SceneInternals {
     // The hidden scene holding prefab templates; in no scene list.
     static Scene& TemplateScene();
     static GameObject& NewGameObject(std::string name, Scene& scene, bool staged);
+    // A new object placed straight under `parent` with the identity local pose, as SetParent(parent, false)
+    // on a new root would leave it, without the detour through the scene's roots.
+    static GameObject& NewChildGameObject(std::string name, Transform& parent);
+    static void ReserveChildren(Transform& transform, std::size_t count);
+    // The object's behaviours in component order.
+    static std::vector<Ref<Behaviour>> BehavioursOf(const GameObject& object);
 
     // Recomputes activeInHierarchy below `root` and delivers Awake/OnEnable/OnDisable for each change.
     static void RefreshActivation(GameObject& root);

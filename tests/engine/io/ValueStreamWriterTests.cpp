@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <string>
@@ -181,6 +182,46 @@ TEST(ValueStreamWriter, FinishRefusesAnUnfinishedDocument) {
     EXPECT_NO_THROW(writer.Finish());
     const Value expected(ValueDictionary{{"a", Value()}, {"b", Value(ValueTable{})}});
     EXPECT_TRUE(ValueCodec::Decode(out) == expected);
+}
+
+// The writer grows the buffer ahead of the bytes it writes; whatever was in the buffer before stays, and
+// the buffer holds exactly the document as soon as it is complete (the writer still alive), or the part
+// written so far once an unfinished writer is gone.
+TEST(ValueStreamWriter, TheBufferHoldsExactlyTheDocumentOnceCompleteOrAbandoned) {
+    ValueList many;
+    for (int i = 0; i < 3000; ++i) {
+        many.emplace_back(std::string(static_cast<size_t>(i % 40), 'k')); // short and long strings
+        many.emplace_back(SerializedVector3{static_cast<float>(i), 1.f, 2.f});
+    }
+    const Value big(std::move(many));
+    const Bytes whole = ValueCodec::Encode(big);
+    ASSERT_GT(whole.size(), 40000u) << "spans many growth steps";
+    const Bytes prefixes[] = {{}, {9, 8, 7}, Bytes(5000, 0x55)};
+    for (const Bytes& prefix : prefixes) {
+        SCOPED_TRACE(prefix.size());
+        Bytes out = prefix;
+        {
+            ValueStreamWriter writer(out);
+            Testing::Emit(writer, big);
+            ASSERT_TRUE(writer.Complete());
+            Bytes expected = prefix;
+            expected.insert(expected.end(), whole.begin(), whole.end());
+            EXPECT_EQ(out, expected);
+        }
+        EXPECT_EQ(out.size(), prefix.size() + whole.size()) << "destroying a finished writer changes nothing";
+
+        Bytes partial = prefix;
+        {
+            ValueStreamWriter writer(partial);
+            writer.BeginList(2 * whole.size());
+            for (int i = 0; i < 2000; ++i) {
+                writer.String("unfinished");
+            }
+        }
+        ASSERT_EQ(partial.size(), prefix.size() + 6 + 5 + 2000 * 11) << "header, list head, the strings";
+        EXPECT_TRUE(std::equal(prefix.begin(), prefix.end(), partial.begin()));
+        EXPECT_EQ(partial.back(), 'd');
+    }
 }
 
 } // namespace

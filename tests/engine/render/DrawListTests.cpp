@@ -1,3 +1,4 @@
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -200,6 +201,55 @@ TEST(DrawListNull, DrawsAreCountedWithoutAGpu) {
     list.Execute(view, {});
     EXPECT_EQ(list.stats().drawCalls, 1);
     EXPECT_EQ(device->stats().instances, 2);
+}
+
+// Boxes all around the edges of the view, small and large, flat and empty: the list culls exactly those
+// that lie wholly outside one of the six clip planes, as the plane test reads one plane at a time.
+TEST(DrawListNull, CullsExactlyTheBoxesOutsideAClipPlane) {
+    auto device = RenderDevice::Boot(RenderBackend::Null);
+    Material m(Shader::Find("Lit"));
+    RenderView view;
+    view.projection = Matrix4x4::Perspective(50, 1.6f, 0.3f, 40);
+    view.view = CameraMath::WorldToCameraMatrix({0.5f, 1, -5}, Quaternion::Euler(10, 20, 0));
+    const Matrix4x4 clip = view.projection * view.view;
+    const Vector4 r0 = clip.GetRow(0), r1 = clip.GetRow(1), r2 = clip.GetRow(2), r3 = clip.GetRow(3);
+    const Vector4 planes[] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+    auto outside = [&](const Bounds& b) {
+        for (const Vector4& p : planes) {
+            const float reach = std::abs(p.x) * b.extents.x + std::abs(p.y) * b.extents.y + std::abs(p.z) * b.extents.z;
+            if (p.x * b.center.x + p.y * b.center.y + p.z * b.center.z + p.w + reach < 0.0f) {
+                return true;
+            }
+        }
+        return false;
+    };
+    DrawList list;
+    DrawItem item;
+    item.mesh = Primitives::Shared(PrimitiveType::Cube);
+    item.material = &m;
+    int expectedCulled = 0;
+    int count = 0;
+    for (int x = -30; x <= 30; x += 3) {
+        for (int y = -20; y <= 20; y += 4) {
+            for (int z = -8; z <= 48; z += 4) {
+                for (const float size : {0.0f, 0.01f, 0.7f, 6.0f}) {
+                    const Vector3 centre{static_cast<float>(x) * 0.37f, static_cast<float>(y) * 0.41f,
+                                         static_cast<float>(z) * 0.93f};
+                    item.worldBounds = Bounds(centre, {size, size * 0.5f, size == 0.0f ? 0.0f : 0.1f});
+                    item.localToWorld = Matrix4x4::Translate(centre);
+                    const bool cullable = item.worldBounds.extents != Vector3::zero;
+                    expectedCulled += cullable && outside(item.worldBounds) ? 1 : 0;
+                    list.Add(item);
+                    ++count;
+                }
+            }
+        }
+    }
+    list.Execute(view, {});
+    ASSERT_GT(expectedCulled, count / 4);
+    ASSERT_LT(expectedCulled, count);
+    EXPECT_EQ(list.stats().culled, expectedCulled);
+    EXPECT_EQ(device->stats().instances, count - expectedCulled);
 }
 
 } // namespace

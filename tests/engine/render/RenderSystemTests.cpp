@@ -1,3 +1,14 @@
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/Debug.h"
@@ -16,6 +27,7 @@
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/Transform.h"
 #include "tests/engine/render/GlFixture.h"
+#include "tests/engine/render/RecordingDevice.h"
 
 namespace Engine {
 namespace {
@@ -199,6 +211,207 @@ TEST_F(RenderComponents, BoundsFollowTheTransform) {
     EXPECT_EQ(renderer->localBounds().size(), Vector3::one);
     EXPECT_EQ(renderer->bounds().center, Vector3(10, 0, 0));
     EXPECT_EQ(renderer->bounds().size(), Vector3(2, 4, 2));
+}
+
+// The box every renderer's bounds and culling come from, worked four lanes at a time, is the scalar
+// formula bit for bit: the centre through MultiplyPoint3x4, the extents as the sum of |m_ij| * e_j.
+TEST(TransformBoundsLanes, EqualTheScalarFormulaToTheBit) {
+    auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+    const Matrix4x4 rotated = Matrix4x4::TRS({10, -3, 0.1f}, Quaternion::Euler(33, -71, 12), {2, 0.3f, -5});
+    Matrix4x4 odd = rotated;
+    odd.m01 = -0.0f;
+    odd.m12 = 1e30f; // its extent overflows to infinity
+    odd.m23 = std::numeric_limits<float>::quiet_NaN();
+    const Matrix4x4 matrices[] = {Matrix4x4::identity, rotated, Matrix4x4::Scale({-1, -1, -1}), odd};
+    const Bounds boxes[] = {Bounds({0, 0, 0}, {1, 1, 1}), Bounds({0.1f, -7.3f, 1e-7f}, {3, 0, 0.5f}),
+                            Bounds({-0.0f, 0, 0}, {0, 0, 0}), Bounds({1e20f, 3, -2}, {1e19f, 1, 1})};
+    for (const Matrix4x4& m : matrices) {
+        for (const Bounds& local : boxes) {
+            const Vector3 c = m.MultiplyPoint3x4(local.center);
+            const Vector3 e = local.extents;
+            const Vector3 extents{std::abs(m.m00) * e.x + std::abs(m.m01) * e.y + std::abs(m.m02) * e.z,
+                                  std::abs(m.m10) * e.x + std::abs(m.m11) * e.y + std::abs(m.m12) * e.z,
+                                  std::abs(m.m20) * e.x + std::abs(m.m21) * e.y + std::abs(m.m22) * e.z};
+            const Bounds expected(c, extents * 2.0f);
+            const Bounds got = TransformBounds(m, local);
+            const float want[] = {expected.center.x,  expected.center.y,  expected.center.z,
+                                  expected.extents.x, expected.extents.y, expected.extents.z};
+            const float have[] = {got.center.x,  got.center.y,  got.center.z,
+                                  got.extents.x, got.extents.y, got.extents.z};
+            for (int i = 0; i < 6; ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_EQ(bits(have[i]), bits(want[i]));
+            }
+        }
+    }
+}
+
+// A crowd of what a frame has to sort out: many renderers over a few dozen materials, opaque and
+// see-through ones, a queue override, property blocks, renderers that are disabled, inactive, on a
+// masked layer or out of view, meshes of several parts with missing and extra materials, a hierarchy,
+// more copies of one box than one instanced draw takes, and two cameras.
+class RenderSystemRecorded : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Lifecycle::ResetAll();
+        RenderSettings::Reset();
+        device = std::make_unique<Testing::RecordingDevice>();
+        Build();
+    }
+    void TearDown() override {
+        Lifecycle::ResetAll();
+        RenderSettings::Reset();
+        materials.clear();
+        parts.reset();
+        target.reset();
+        RenderTexture::ClearTemporaryPool();
+        device.reset();
+    }
+
+    Material* NewMaterial(const char* shader, Color color) {
+        materials.push_back(std::make_unique<Material>(Shader::Find(shader)));
+        materials.back()->SetColor(color);
+        return materials.back().get();
+    }
+    MeshRenderer* AddBox(Vector3 position, Material* material,
+                         const Mesh* mesh = Primitives::Shared(PrimitiveType::Cube)) {
+        GameObject* object = GameObject::Create("Box");
+        object->transform().SetPosition(position);
+        object->AddComponent<MeshFilter>()->SetSharedMesh(const_cast<Mesh*>(mesh));
+        auto* renderer = object->AddComponent<MeshRenderer>();
+        renderer->SetSharedMaterial(material);
+        return renderer;
+    }
+
+    void Build() {
+        std::vector<Material*> lit;
+        for (int i = 0; i < 24; ++i) {
+            lit.push_back(NewMaterial(
+                "Lit", Color(static_cast<float>(i) / 24.0f, 0.5f, 1.0f - static_cast<float>(i) / 48.0f, 1)));
+        }
+        std::vector<Material*> unlit;
+        for (int i = 0; i < 4; ++i) {
+            unlit.push_back(NewMaterial("Unlit/Color", Color(0.2f * static_cast<float>(i), 1, 0, 1)));
+        }
+        std::vector<Material*> glass;
+        for (int i = 0; i < 3; ++i) {
+            glass.push_back(NewMaterial("Lit/Transparent", Color(0, 0, 1, 0.25f * static_cast<float>(i + 1))));
+        }
+        glass.push_back(NewMaterial("Unlit/Transparent", Color(1, 1, 1, 0.5f)));
+        Material* late = NewMaterial("Lit", Color::white);
+        late->SetRenderQueue(2450);
+        Material* bulk = NewMaterial("Lit", Color(0.3f, 0.3f, 0.3f, 1));
+
+        MaterialPropertyBlock tint;
+        tint.SetColor("_Color", Color(1, 0, 1, 1));
+        for (int i = 0; i < 1200; ++i) {
+            const Vector3 at{static_cast<float>(i % 40) * 1.5f - 30.0f, static_cast<float>(i % 3) * 0.5f,
+                             static_cast<float>(i / 40) * 1.5f};
+            Material* material = i % 50 == 0   ? glass[static_cast<size_t>(i / 50) % glass.size()]
+                                 : i % 7 == 0  ? unlit[static_cast<size_t>(i) % unlit.size()]
+                                 : i % 61 == 0 ? late
+                                               : lit[static_cast<size_t>(i) % lit.size()];
+            MeshRenderer* renderer = AddBox(at, material);
+            if (i % 97 == 0) {
+                renderer->SetPropertyBlock(tint);
+            }
+            if (i % 101 == 0) {
+                renderer->SetEnabled(false);
+            }
+            if (i % 103 == 0) {
+                renderer->gameObject().SetActive(false);
+            }
+            if (i % 89 == 0) {
+                renderer->gameObject().SetLayer(5);
+            }
+        }
+        for (int i = 0; i < 1100; ++i) {
+            AddBox({static_cast<float>(i % 50) - 25.0f, -3.0f, static_cast<float>(i / 50)}, bulk);
+        }
+        for (int i = 0; i < 20; ++i) {
+            AddBox({static_cast<float>(i), 0, -300.0f}, lit[0]); // behind the camera
+        }
+
+        parts = std::make_unique<Mesh>("Parts");
+        const Vector3 corners[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+        parts->SetVertices(corners);
+        parts->SetSubMeshCount(2);
+        const int first[] = {0, 1, 2};
+        const int second[] = {2, 1, 3};
+        parts->SetTriangles(first, 0);
+        parts->SetTriangles(second, 1);
+        AddBox({0, 2, 5}, nullptr, parts.get())->SetSharedMaterials(std::vector<Material*>{lit[1], lit[2]});
+        AddBox({2, 2, 5}, nullptr, parts.get())->SetSharedMaterials(std::vector<Material*>{nullptr, lit[3]});
+        AddBox({4, 2, 5}, nullptr, parts.get())->SetSharedMaterials(std::vector<Material*>{lit[4], unlit[0], lit[5]});
+        GameObject::Create("No filter")->AddComponent<MeshRenderer>()->SetSharedMaterial(lit[6]);
+
+        MeshRenderer* parent = AddBox({-5, 1, 8}, lit[7]);
+        parent->transform().SetRotation(Quaternion::Euler(0, 30, 10));
+        parent->transform().SetLocalScale({2, 1, 0.5f});
+        MeshRenderer* child = AddBox({0, 0, 0}, lit[8]);
+        child->transform().SetParent(&parent->transform(), false);
+        child->transform().SetLocalPosition({1, 2, 0});
+
+        GameObject* sun = GameObject::Create("Sun");
+        sun->transform().SetRotation(Quaternion::Euler(50, -30, 0));
+        sun->AddComponent<Light>()->SetType(LightType::Directional);
+
+        GameObject* eye = GameObject::Create("Camera");
+        eye->transform().SetPosition({0, 30, -25});
+        eye->transform().LookAt({0, 0, 20});
+        auto* main = eye->AddComponent<Camera>();
+        main->SetClearFlags(CameraClearFlags::SolidColor);
+        main->SetCullingMask(~(1 << 5));
+
+        GameObject* layerEye = GameObject::Create("Layer camera");
+        layerEye->transform().SetPosition({0, 10, -10});
+        layerEye->transform().LookAt({0, 0, 10});
+        auto* layerCamera = layerEye->AddComponent<Camera>();
+        layerCamera->SetDepth(1);
+        layerCamera->SetClearFlags(CameraClearFlags::Depth);
+        layerCamera->SetCullingMask(1 << 5);
+        target = std::make_unique<RenderTexture>(64, 32, 24);
+        layerCamera->SetTargetTexture(target.get());
+    }
+
+    std::unique_ptr<Testing::RecordingDevice> device;
+    std::vector<std::unique_ptr<Material>> materials;
+    std::unique_ptr<Mesh> parts;
+    std::unique_ptr<RenderTexture> target;
+};
+
+// The device calls of a frame of that crowd, written by the renderer as it was before its submit path
+// was reworked for speed: the same draws in the same order with the same state and instances. With
+// KAVI7_WRITE_FRAME_LOG set the test writes the file instead (only ever from a renderer known good).
+TEST_F(RenderSystemRecorded, AFrameMakesTheSameDeviceCallsAsTheReferenceLog) {
+    RenderSystem::RenderFrame(); // resources are made on first use; the second frame only draws
+    device->ClearLog();
+    RenderSystem::RenderFrame();
+    const std::string path = KAVI7_SOURCE_DIR "/tests/engine/render/data/frame-log.txt";
+    if (std::getenv("KAVI7_WRITE_FRAME_LOG") != nullptr) {
+        std::ofstream(path, std::ios::binary) << device->log();
+        GTEST_SKIP() << "wrote " << path;
+    }
+    std::ifstream file(path, std::ios::binary);
+    ASSERT_TRUE(file) << "missing " << path;
+    std::stringstream expected;
+    expected << file.rdbuf();
+    ASSERT_FALSE(device->log().empty());
+    // Line by line, so that a failure names the first call that differs.
+    std::istringstream got(device->log());
+    std::istringstream want(expected.str());
+    std::string gotLine;
+    std::string wantLine;
+    for (int line = 1;; ++line) {
+        const bool more = static_cast<bool>(std::getline(got, gotLine));
+        const bool wanted = static_cast<bool>(std::getline(want, wantLine));
+        if (!more && !wanted) {
+            break;
+        }
+        ASSERT_EQ(gotLine, wantLine) << "line " << line;
+    }
+    EXPECT_GT(RenderSystem::lastStats().drawCalls, 50);
+    EXPECT_GT(RenderSystem::lastStats().culled, 0);
 }
 
 } // namespace

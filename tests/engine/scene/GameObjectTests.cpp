@@ -87,6 +87,22 @@ TEST_F(GameObjectTest, ReparentingUnderAnInactiveParentDisables) {
     EXPECT_EQ(events, (Events{"object.OnDisable", "object.OnEnable"}));
 }
 
+// Removing a behaviour must not make the object's activation lose track of the ones that stay, nor of one
+// added afterwards.
+TEST_F(GameObjectTest, ActivationReachesEveryBehaviourLeftAfterOneIsDestroyed) {
+    GameObject* object = GameObject::Create("a");
+    object->AddComponent<Recorder>(events, "first");
+    auto* middle = object->AddComponent<Recorder>(events, "middle");
+    object->AddComponent<Recorder>(events, "last");
+    DestroyImmediate(middle);
+    object->AddComponent<Recorder>(events, "added");
+    events.clear();
+    object->SetActive(false);
+    object->SetActive(true);
+    EXPECT_EQ(events, (Events{"first.OnDisable", "last.OnDisable", "added.OnDisable", "first.OnEnable", "last.OnEnable",
+                              "added.OnEnable"}));
+}
+
 TEST_F(GameObjectTest, DeactivatingFromOnEnableStopsTheRestOfTheCascade) {
     GameObject* object = GameObject::Create("a");
     object->SetActive(false);

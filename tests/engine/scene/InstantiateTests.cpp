@@ -13,6 +13,7 @@
 #include "engine/scene/Prefab.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneRegistry.h"
+#include "engine/scene/detail/SceneInternals.h"
 #include "tests/engine/scene/SceneTest.h"
 #include "tests/engine/support/ExpectNear.h"
 
@@ -175,6 +176,67 @@ TEST_F(InstantiateTest, CloneRemapsInternalReferencesAndKeepsExternalOnes) {
     EXPECT_EQ(cloneChild->name(), "child");
     EXPECT_EQ(cloneChild->layer(), 3);
     EXPECT_EQ(rootPart->partner.get(), childPart); // the original is untouched
+}
+
+// Several levels with several children each: the copy must keep the pre-order, every local pose and active
+// flag, wake in pre-order, and point references at the copies deep in the tree.
+TEST_F(InstantiateTest, CloneOfANestedHierarchyKeepsOrderPosesFlagsAndReferences) {
+    GameObject* original = GameObject::Create("root");
+    original->SetActive(false); // the originals stay asleep
+    struct Node {
+        const char* name;
+        int parentIndex; // into the nodes made so far; -1 for the root
+        Vector3 local;
+        bool active;
+    };
+    const std::vector<Node> nodes{{"root", -1, {0, 0, 0}, true}, {"a", 0, {1, 0, 0}, true},  {"a1", 1, {0, 2, 0}, true},
+                                  {"a2", 1, {0, 3, 0}, true},    {"b", 0, {4, 0, 0}, false}, {"b1", 4, {0, 0, 5}, true},
+                                  {"c", 0, {6, 0, 0}, true}};
+    std::vector<GameObject*> made{original};
+    std::vector<Linked*> parts{original->AddComponent<Linked>()};
+    for (std::size_t i = 1; i < nodes.size(); ++i) {
+        GameObject* object = GameObject::Create(nodes[i].name, &made[nodes[i].parentIndex]->transform());
+        object->transform().SetLocalPosition(nodes[i].local);
+        object->transform().SetLocalScale({2, 2, 2});
+        object->SetActive(nodes[i].active);
+        made.push_back(object);
+        parts.push_back(object->AddComponent<Linked>());
+    }
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        parts[i]->value = static_cast<int>(i);
+        parts[i]->events = &events;
+        // Each points at the next part in pre-order (the last at the first) and at a grandchild object.
+        parts[i]->partner = parts[(i + 1) % parts.size()];
+        parts[i]->node = made[5];
+    }
+
+    GameObject* clone = Instantiate(*original);
+    ASSERT_NE(clone, nullptr);
+    clone->SetActive(true);
+    const std::vector<GameObject*> copies = detail::SceneInternals::Subtree(*clone);
+    ASSERT_EQ(copies.size(), nodes.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        SCOPED_TRACE(nodes[i].name);
+        if (i > 0) {
+            EXPECT_EQ(copies[i]->name(), nodes[i].name);
+            EXPECT_EQ(&copies[i]->transform().parent()->gameObject(), copies[nodes[i].parentIndex]);
+            ExpectNear(copies[i]->transform().localPosition(), nodes[i].local);
+            ExpectNear(copies[i]->transform().localScale(), {2, 2, 2});
+        }
+        EXPECT_EQ(copies[i]->activeSelf(), nodes[i].active);
+        EXPECT_EQ(copies[i]->scene(), original->scene());
+        auto* part = copies[i]->GetComponent<Linked>();
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(part->value, static_cast<int>(i));
+        EXPECT_EQ(part->partner.get(), copies[(i + 1) % copies.size()]->GetComponent<Linked>());
+        EXPECT_EQ(part->node.get(), copies[5]);
+    }
+    ExpectNear(copies[3]->transform().position(), {1, 6, 0}); // a's scale applies to a2's offset
+    // b and b1 sit under the inactive b: they stay asleep.
+    EXPECT_EQ(events,
+              (Events{"Awake 0 linked", "Awake 1 linked", "Awake 2 linked", "Awake 3 linked", "Awake 6 linked"}));
+    EXPECT_EQ(original->transform().childCount(), 3u);
+    EXPECT_EQ(parts[0]->partner.get(), parts[1]); // the original is untouched
 }
 
 TEST_F(InstantiateTest, CloneWakesOnceEveryReferenceIsRemapped) {

@@ -1,13 +1,17 @@
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/core/Exceptions.h"
+#include "engine/scene/Destroy.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneRegistry.h"
@@ -87,6 +91,146 @@ TEST_F(TransformTest, RootsHaveASiblingOrderInTheirScene) {
     EXPECT_EQ(RootNames(*a.gameObject().scene()), (std::vector<std::string>{"c", "b", "a"}));
 }
 
+// Every child list and the scene's roots, kept by hand beside the real hierarchy.
+class HierarchyModel {
+public:
+    HierarchyModel(Scene& scene, int holderCount) : scene(scene) {
+        for (const GameObject* root : scene.GetRootGameObjects()) {
+            lists[nullptr].push_back(&root->transform());
+        }
+        for (int i = 0; i < holderCount; ++i) {
+            holders.push_back(&Make("holder" + std::to_string(i)));
+            lists[nullptr].push_back(holders.back());
+        }
+    }
+
+    Transform& AddLeaf(Transform* parent) {
+        Transform& leaf = Make("leaf" + std::to_string(made++), parent);
+        lists[parent].push_back(&leaf);
+        leaves.push_back(&leaf);
+        return leaf;
+    }
+    void Reparent(Transform& leaf, Transform* parent, bool keepWorld) {
+        auto& from = ListOf(leaf);
+        leaf.SetParent(parent, keepWorld);
+        EXPECT_EQ(leaf.parent(), parent);
+        if (&from != &lists[parent]) {
+            from.erase(std::find(from.begin(), from.end(), &leaf));
+            lists[parent].push_back(&leaf);
+        }
+    }
+    void SetSiblingIndex(Transform& t, int index) {
+        t.SetSiblingIndex(index);
+        auto& list = ListOf(t);
+        list.erase(std::find(list.begin(), list.end(), &t));
+        const int clamped = std::clamp(index, 0, static_cast<int>(list.size()));
+        list.insert(list.begin() + clamped, &t);
+    }
+    void DestroyLeaf(std::size_t which) {
+        Transform* leaf = leaves[which];
+        auto& list = ListOf(*leaf);
+        list.erase(std::find(list.begin(), list.end(), leaf));
+        leaves.erase(leaves.begin() + static_cast<std::ptrdiff_t>(which));
+        DestroyImmediate(&leaf->gameObject());
+    }
+
+    void Expect() {
+        std::vector<Transform*> roots;
+        for (GameObject* root : scene.GetRootGameObjects()) {
+            roots.push_back(&root->transform());
+        }
+        EXPECT_EQ(roots, lists[nullptr]);
+        for (Transform* holder : holders) {
+            std::vector<Transform*> children;
+            for (std::size_t i = 0; i < holder->childCount(); ++i) {
+                children.push_back(&holder->GetChild(i));
+            }
+            ASSERT_EQ(children, lists[holder]) << holder->name();
+            for (std::size_t i = 0; i < children.size(); ++i) {
+                EXPECT_EQ(children[i]->GetSiblingIndex(), static_cast<int>(i));
+                EXPECT_EQ(holder->Find(children[i]->name()), children[i]);
+            }
+        }
+        for (std::size_t i = 0; i < roots.size(); ++i) {
+            EXPECT_EQ(roots[i]->GetSiblingIndex(), static_cast<int>(i));
+        }
+    }
+
+    std::vector<Transform*> holders;
+    std::vector<Transform*> leaves;
+
+private:
+    std::vector<Transform*>& ListOf(const Transform& t) { return lists[t.parent()]; }
+
+    Scene& scene;
+    std::map<const Transform*, std::vector<Transform*>> lists;
+    int made = 0;
+};
+
+// Leaves moved between three parents and the scene's roots, reordered, made and destroyed at random, in
+// lists short enough to stay inside their owner and long enough to spill onto the heap and shrink back.
+TEST_F(TransformTest, ChildAndRootOrderFollowAReferenceModelThroughManyChanges) {
+    struct Case {
+        const char* name;
+        int leaves;
+        unsigned seed;
+    };
+    for (const Case c :
+         {Case{"a few children each", 4, 1u}, {"lists around the inline size", 10, 2u}, {"long lists", 48, 3u}}) {
+        SCOPED_TRACE(c.name);
+        Lifecycle::ResetAll();
+        HierarchyModel model(SceneRegistry::ActiveScene(), 3);
+        std::minstd_rand random(c.seed);
+        const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+        const auto anyParent = [&]() -> Transform* {
+            const std::size_t k = pick(model.holders.size() + 1);
+            return k == model.holders.size() ? nullptr : model.holders[k];
+        };
+        for (int i = 0; i < c.leaves; ++i) {
+            model.AddLeaf(anyParent());
+        }
+        for (int step = 0; step < 600; ++step) {
+            SCOPED_TRACE("step " + std::to_string(step));
+            // Sibling moves apply to the holders too, which reorders the scene's roots.
+            const bool holder = pick(4) == 0;
+            Transform& t =
+                holder ? *model.holders[pick(model.holders.size())] : *model.leaves[pick(model.leaves.size())];
+            const int siblings = static_cast<int>(t.parent() != nullptr ? t.parent()->childCount()
+                                                                        : t.gameObject().scene()->rootCount());
+            switch (pick(7)) {
+            case 0:
+                if (!holder) {
+                    model.Reparent(t, anyParent(), pick(2) == 0);
+                }
+                break;
+            case 1:
+                if (!holder) {
+                    model.Reparent(t, t.parent(), pick(2) == 0); // the same parent: nothing moves
+                }
+                break;
+            case 2:
+                model.SetSiblingIndex(t, static_cast<int>(pick(static_cast<std::size_t>(siblings) + 4)) - 2);
+                break;
+            case 3:
+                model.SetSiblingIndex(t, 0);
+                break;
+            case 4:
+                model.SetSiblingIndex(t, siblings);
+                break;
+            case 5:
+                if (model.leaves.size() > 1) {
+                    model.DestroyLeaf(pick(model.leaves.size()));
+                }
+                break;
+            default:
+                model.AddLeaf(anyParent());
+                break;
+            }
+            ASSERT_NO_FATAL_FAILURE(model.Expect());
+        }
+    }
+}
+
 TEST_F(TransformTest, SetParentRejectsCycles) {
     Transform& root = Make("root");
     Transform& child = Make("child", &root);
@@ -127,6 +271,60 @@ TEST_F(TransformTest, APoseRebuildGivesTheSameBitsAsTheMatrixMaths) {
     const Matrix4x4 expected = Matrix4x4::TRS(root.localPosition(), root.localRotation(), root.localScale());
     const Matrix4x4 actual = root.localToWorldMatrix();
     EXPECT_EQ(std::memcmp(&actual, &expected, sizeof actual), 0);
+}
+
+// Signed zeros, quaternions off the unit sphere, half turns, mirrored and flattened scales: a root's
+// matrix has the bits of Matrix4x4::TRS, and a child's the values of its parent's matrix times that.
+TEST_F(TransformTest, WorldMatricesMatchTheMatrixMathsForUnusualPoses) {
+    struct Case {
+        const char* name;
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;
+    };
+    const std::vector<Case> cases{
+        {"identity", {0, 0, 0}, {0, 0, 0, 1}, {1, 1, 1}},
+        {"negative zeros", {-0.f, 0, -0.f}, {-0.f, -0.f, -0.f, 1}, {1, -0.f, 1}},
+        {"negative zeros, turned back", {0, -0.f, 0}, {-0.f, 0, -0.f, -1}, {-1, 1, -0.f}},
+        // Each of these makes some off-diagonal entries -0, one entry or two per column.
+        {"negative zero entries 1", {0, 0, 0}, {-0.f, 0, -0.f, 1}, {1, 1, 1}},
+        {"negative zero entries 2", {0, 0, 0}, {-0.f, -0.f, 0, 1}, {1, 1, 1}},
+        {"negative zero entries 3", {0, 0, 0}, {0, -0.f, 0, 1}, {1, 1, 1}},
+        {"negative zero entries 4", {0, 0, 0}, {-0.f, 0, 0, 1}, {1, 1, 1}},
+        {"half turn about x", {1, 2, 3}, {1, 0, 0, 0}, {1, 1, 1}},
+        {"half turn about y, mirrored", {-4, 0.5f, 8}, {0, -1, 0, 0}, {-2, 1, 3}},
+        {"not of unit length", {7, -7, 0.25f}, {2, 3, -1, 0.5f}, {1, 1, 1}},
+        {"general", {1e5f, -3e-3f, 12}, {0.5f, -0.5f, 0.5f, -0.5f}, {0.3f, 2, 7}},
+        {"flattened", {2, 2, 2}, {0.1825742f, 0.3651484f, 0.5477226f, 0.7302967f}, {0, 4, -0.5f}},
+        {"tiny", {1e-38f, -1e-38f, 0}, {1e-20f, 0, -1e-20f, 1}, {1e-30f, 1e30f, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lifecycle::ResetAll();
+        Transform& root = Make("root");
+        root.SetLocalPosition(c.position);
+        root.SetLocalRotation(c.rotation);
+        root.SetLocalScale(c.scale);
+        const Matrix4x4 local = Matrix4x4::TRS(c.position, c.rotation, c.scale);
+        EXPECT_EQ(std::memcmp(&root.localToWorldMatrix(), &local, sizeof local), 0);
+
+        Transform& parent = Make("parent");
+        parent.SetLocalPosition({3, -1, 2});
+        parent.SetLocalRotation(Quaternion::Euler(25, -60, 10));
+        parent.SetLocalScale({2, 0.5f, 1.5f});
+        Transform& child = Make("child", &parent);
+        child.SetLocalPosition(c.position);
+        child.SetLocalRotation(c.rotation);
+        child.SetLocalScale(c.scale);
+        const Matrix4x4 expected = parent.localToWorldMatrix() * local;
+        const Matrix4x4& actual = child.localToWorldMatrix();
+        for (int column = 0; column < 4; ++column) {
+            for (int row = 0; row < 4; ++row) {
+                SCOPED_TRACE(testing::Message() << "row " << row << ", column " << column);
+                EXPECT_EQ(actual.GetColumn(column)[row], expected.GetColumn(column)[row]);
+            }
+        }
+    }
 }
 
 TEST_F(TransformTest, EveryLeafUnderAMovedRootFollowsIt) {
