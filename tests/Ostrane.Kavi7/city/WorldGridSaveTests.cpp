@@ -361,6 +361,9 @@ TEST(WorldGridSave, BadRecordsAndSectionsAreSkippedWithAnError) {
              }
          },
          "(40, 2)", 1, 2, 0},
+        {"unreadable first cell",
+         [&](Engine::Value& s) { section(s, WorldGrid::CellsKey).AsList()[0] = std::string("junk"); }, "cell #0", 1, 2,
+         1},
         {"not a dictionary at all", [](Engine::Value& s) { s = std::string("junk"); }, "could not be restored", 0, 0,
          0},
     };
