@@ -1,5 +1,6 @@
 #include "engine/io/ValueStreamReader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -43,17 +44,18 @@ ValueStreamReader::ValueStreamReader(std::span<const std::uint8_t> bytes, std::s
                               ", this build reads version " + std::to_string(ValueCodec::FormatVersion));
     }
     position = detail::CodecHeaderSize;
+    // Enter refuses a value inside more containers than the depth limit, so this many are ever open;
+    // reading a deep save then never grows the stack.
+    open.reserve(static_cast<std::size_t>(std::clamp(limits.maxDepth, 0, ValueCodec::MaxDepth)) + 1);
 }
 
 void ValueStreamReader::Fail(std::string_view what) const {
     throw FormatException(source + ": " + std::string(what) + " at byte " + std::to_string(position));
 }
 
-void ValueStreamReader::Need(std::uint64_t count, const char* what) const {
-    if (count > Left()) {
-        Fail(std::string("truncated data: ") + what + " needs " + std::to_string(count) + " bytes, " +
-             std::to_string(Left()) + " left");
-    }
+void ValueStreamReader::Truncated(std::uint64_t count, const char* what) const {
+    Fail(std::string("truncated data: ") + what + " needs " + std::to_string(count) + " bytes, " +
+         std::to_string(Left()) + " left");
 }
 
 std::uint8_t ValueStreamReader::Type() {
@@ -71,16 +73,26 @@ T ValueStreamReader::BigEndian() {
     return static_cast<T>(bits);
 }
 
-void ValueStreamReader::CheckCount(std::uint64_t count, std::uint64_t minBytes, const char* what) const {
-    if (count > Left() / minBytes) {
-        Fail(std::string(what) + " of " + std::to_string(count) + " elements cannot fit in the " +
-             std::to_string(Left()) + " bytes left");
-    }
+void ValueStreamReader::CountTooLarge(std::uint64_t count, const char* what) const {
+    Fail(std::string(what) + " of " + std::to_string(count) + " elements cannot fit in the " + std::to_string(Left()) +
+         " bytes left");
+}
+
+void ValueStreamReader::ValueBeforeKey() const {
+    throw InvalidOperationException("A dictionary value is read after its ReadKey(); call ReadKey first");
+}
+
+void ValueStreamReader::TooDeep() const {
+    Fail("values nested deeper than " + std::to_string(limits.maxDepth) + " levels");
+}
+
+void ValueStreamReader::TooMany() const {
+    Fail("more than " + std::to_string(limits.maxValues) + " values");
 }
 
 // Accounts for the value about to be read: its place in the innermost container, the nesting and the
 // value count (left to the tree reader when it reads the value itself).
-void ValueStreamReader::Enter(bool countValue) {
+void ValueStreamReader::EnterSlow(bool countValue) {
     if (open.empty()) {
         if (rootRead) {
             Fail("extra bytes after the value");
@@ -90,7 +102,7 @@ void ValueStreamReader::Enter(bool countValue) {
         Open& top = open.back();
         if (top.kind == Container::Dictionary) {
             if (!top.keyed) {
-                throw InvalidOperationException("A dictionary value is read after its ReadKey(); call ReadKey first");
+                ValueBeforeKey();
             }
             top.keyed = false;
         } else if (top.kind == Container::Table) {
@@ -107,20 +119,18 @@ void ValueStreamReader::Enter(bool countValue) {
         return;
     }
     if (open.size() > static_cast<std::size_t>(limits.maxDepth)) {
-        Fail("values nested deeper than " + std::to_string(limits.maxDepth) + " levels");
+        TooDeep();
     }
     if (++valueCount > limits.maxValues) {
-        Fail("more than " + std::to_string(limits.maxValues) + " values");
+        TooMany();
     }
 }
 
-// One element of the innermost container was read; closes every container that is now complete.
-void ValueStreamReader::Leave() {
-    while (!open.empty()) {
-        Open& top = open.back();
-        if (--top.left > 0) {
-            return;
-        }
+// The innermost container just had its last element read: closes it, and each container around it that
+// this completes.
+void ValueStreamReader::Close() {
+    for (;;) {
+        const Open& top = open.back();
         if (top.kind == Container::Table || top.kind == Container::StringSet) {
             if (position != top.end) {
                 Fail("extra bytes after a string set or table");
@@ -128,6 +138,9 @@ void ValueStreamReader::Leave() {
             end = top.outerEnd;
         }
         open.pop_back();
+        if (open.empty() || --open.back().left > 0) {
+            return;
+        }
     }
 }
 
@@ -226,7 +239,7 @@ ValueKind ValueStreamReader::NextKind() {
 }
 
 void ValueStreamReader::ReadNull() {
-    Enter(true);
+    Enter();
     if (Type() != ToByte(WireTag::Nil)) {
         --position;
         Mismatch("a null");
@@ -234,19 +247,16 @@ void ValueStreamReader::ReadNull() {
     Leave();
 }
 
-bool ValueStreamReader::ReadBool() {
-    Enter(true);
+bool ValueStreamReader::BoolSlow() {
     const std::uint8_t type = Type();
     if (type != ToByte(WireTag::True) && type != ToByte(WireTag::False)) {
         --position;
         Mismatch("a bool");
     }
-    Leave();
     return type == ToByte(WireTag::True);
 }
 
-std::int32_t ValueStreamReader::ReadInt32() {
-    Enter(true);
+std::int32_t ValueStreamReader::Int32Slow() {
     const std::uint8_t type = Type();
     std::int64_t number = 0;
     if (type <= ToByte(WireTag::PositiveFixIntLast)) {
@@ -281,12 +291,11 @@ std::int32_t ValueStreamReader::ReadInt32() {
             Mismatch("an int32");
         }
     }
-    Leave();
     return static_cast<std::int32_t>(number);
 }
 
 std::int64_t ValueStreamReader::ReadInt64() {
-    Enter(true);
+    Enter();
     if (Type() != ToByte(WireTag::Int64)) {
         --position;
         Mismatch("an int64");
@@ -296,19 +305,16 @@ std::int64_t ValueStreamReader::ReadInt64() {
     return number;
 }
 
-float ValueStreamReader::ReadFloat() {
-    Enter(true);
+float ValueStreamReader::FloatSlow() {
     if (Type() != ToByte(WireTag::Float32)) {
         --position;
         Mismatch("a float");
     }
-    const float number = FloatBits();
-    Leave();
-    return number;
+    return FloatBits();
 }
 
 double ValueStreamReader::ReadDouble() {
-    Enter(true);
+    Enter();
     if (Type() != ToByte(WireTag::Float64)) {
         --position;
         Mismatch("a double");
@@ -325,8 +331,7 @@ std::string_view ValueStreamReader::Text(std::uint64_t length) {
     return text;
 }
 
-std::string_view ValueStreamReader::ReadString() {
-    Enter(true);
+std::string_view ValueStreamReader::StringSlow() {
     const std::uint8_t type = Type();
     std::string_view text;
     if ((type & detail::FixStrMask) == ToByte(WireTag::FixStr)) {
@@ -341,14 +346,10 @@ std::string_view ValueStreamReader::ReadString() {
         --position;
         Mismatch("a string");
     }
-    Leave();
     return text;
 }
 
-std::string_view ValueStreamReader::ReadKey() {
-    if (open.empty() || open.back().kind != Container::Dictionary || open.back().keyed) {
-        throw InvalidOperationException("ReadKey() belongs before each value of a dictionary");
-    }
+std::string_view ValueStreamReader::KeySlow() {
     const std::uint8_t type = Type();
     std::string_view key;
     if ((type & detail::FixStrMask) == ToByte(WireTag::FixStr)) {
@@ -363,12 +364,11 @@ std::string_view ValueStreamReader::ReadKey() {
         --position;
         Fail("expected a string key, found type byte " + std::to_string(type));
     }
-    open.back().keyed = true;
     return key;
 }
 
 std::span<const std::uint8_t> ValueStreamReader::ReadBytes() {
-    Enter(true);
+    Enter();
     const std::uint8_t type = Type();
     std::uint64_t length = 0;
     if (type == ToByte(WireTag::Bin8)) {
@@ -423,8 +423,7 @@ std::optional<std::uint32_t> ValueStreamReader::ExtHeader(std::uint8_t type, std
     return length;
 }
 
-void ValueStreamReader::Floats(std::int8_t expected, std::uint32_t count, float* into) {
-    Enter(true);
+void ValueStreamReader::FloatsSlow(std::int8_t expected, std::uint32_t count, float* into) {
     const std::size_t at = position;
     std::int8_t extType = 0;
     const std::optional<std::uint32_t> header = ExtHeader(Type(), extType);
@@ -441,41 +440,10 @@ void ValueStreamReader::Floats(std::int8_t expected, std::uint32_t count, float*
     for (std::uint32_t i = 0; i < count; ++i) {
         into[i] = FloatBits();
     }
-    Leave();
-}
-
-SerializedVector2 ValueStreamReader::ReadVector2() {
-    float f[2];
-    Floats(static_cast<std::int8_t>(ExtType::Vector2), 2, f);
-    return {f[0], f[1]};
-}
-
-SerializedVector3 ValueStreamReader::ReadVector3() {
-    float f[3];
-    Floats(static_cast<std::int8_t>(ExtType::Vector3), 3, f);
-    return {f[0], f[1], f[2]};
-}
-
-SerializedVector4 ValueStreamReader::ReadVector4() {
-    float f[4];
-    Floats(static_cast<std::int8_t>(ExtType::Vector4), 4, f);
-    return {f[0], f[1], f[2], f[3]};
-}
-
-SerializedQuaternion ValueStreamReader::ReadQuaternion() {
-    float f[4];
-    Floats(static_cast<std::int8_t>(ExtType::Quaternion), 4, f);
-    return {f[0], f[1], f[2], f[3]};
-}
-
-SerializedColor ValueStreamReader::ReadColor() {
-    float f[4];
-    Floats(static_cast<std::int8_t>(ExtType::Color), 4, f);
-    return {f[0], f[1], f[2], f[3]};
 }
 
 Value ValueStreamReader::ReadValue() {
-    Enter(false);
+    EnterSlow(false);
     Value value = detail::ReadCodecValue(bytes.first(end), position, 0, source, limits, valueCount,
                                          static_cast<int>(open.size()));
     Leave();
@@ -499,8 +467,7 @@ std::optional<std::uint32_t> ValueStreamReader::ContainerCount(bool map) {
     return std::nullopt;
 }
 
-std::uint32_t ValueStreamReader::Begin(Container kind) {
-    Enter(true);
+std::uint32_t ValueStreamReader::BeginSlow(Container kind) {
     Open entry{kind};
     entry.outerEnd = end;
     std::optional<std::uint32_t> count;
@@ -538,20 +505,14 @@ std::uint32_t ValueStreamReader::Begin(Container kind) {
     return *count;
 }
 
-std::uint32_t ValueStreamReader::BeginList() {
-    return Begin(Container::List);
-}
-
-std::uint32_t ValueStreamReader::BeginDictionary() {
-    return Begin(Container::Dictionary);
-}
-
 std::uint32_t ValueStreamReader::BeginTable() {
-    return Begin(Container::Table);
+    Enter();
+    return BeginSlow(Container::Table);
 }
 
 std::uint32_t ValueStreamReader::BeginStringSet() {
-    return Begin(Container::StringSet);
+    Enter();
+    return BeginSlow(Container::StringSet);
 }
 
 void ValueStreamReader::Finish() {
