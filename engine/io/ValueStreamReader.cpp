@@ -16,10 +16,6 @@ using detail::ExtType;
 using detail::ToByte;
 using detail::WireTag;
 
-bool IsTableKey(ValueKind kind) {
-    return kind == ValueKind::Bool || kind == ValueKind::Int32 || kind == ValueKind::Int64 || kind == ValueKind::String;
-}
-
 std::string Article(std::string_view kind) {
     const bool vowel = !kind.empty() && std::string_view("aeiou").find(kind.front()) != std::string_view::npos;
     return (vowel ? "an " : "a ") + std::string(kind);
@@ -90,40 +86,16 @@ void ValueStreamReader::TooMany() const {
     Fail("more than " + std::to_string(limits.maxValues) + " values");
 }
 
-// Accounts for the value about to be read: its place in the innermost container, the nesting and the
-// value count (left to the tree reader when it reads the value itself).
-void ValueStreamReader::EnterSlow(bool countValue) {
-    if (open.empty()) {
-        if (rootRead) {
-            Fail("extra bytes after the value");
-        }
-        rootRead = true;
-    } else {
-        Open& top = open.back();
-        if (top.kind == Container::Dictionary) {
-            if (!top.keyed) {
-                ValueBeforeKey();
-            }
-            top.keyed = false;
-        } else if (top.kind == Container::Table) {
-            if (top.atKey && !IsTableKey(NextKind())) {
-                Fail("a table key cannot be " + Article(ToString(NextKind())));
-            }
-            top.atKey = !top.atKey;
-        } else if (top.kind == Container::StringSet && NextKind() != ValueKind::String) {
-            Fail("a string set holds only strings");
-        }
-    }
-    // The strings of a set count as part of the set, as the tree decoder counts them.
-    if (!countValue || (!open.empty() && open.back().kind == Container::StringSet)) {
-        return;
-    }
-    if (open.size() > static_cast<std::size_t>(limits.maxDepth)) {
-        TooDeep();
-    }
-    if (++valueCount > limits.maxValues) {
-        TooMany();
-    }
+void ValueStreamReader::SecondRoot() const {
+    Fail("extra bytes after the value");
+}
+
+void ValueStreamReader::BadTableKey() {
+    Fail("a table key cannot be " + Article(ToString(NextKind())));
+}
+
+void ValueStreamReader::BadSetElement() const {
+    Fail("a string set holds only strings");
 }
 
 // The innermost container just had its last element read: closes it, and each container around it that
@@ -149,74 +121,12 @@ void ValueStreamReader::Mismatch(std::string_view expected) {
     Fail("expected " + std::string(expected) + ", found " + Article(ToString(found)));
 }
 
-ValueKind ValueStreamReader::NextKind() {
-    Need(1, "a type byte");
-    const std::uint8_t type = bytes[position];
-    if (type <= ToByte(WireTag::PositiveFixIntLast) || type >= ToByte(WireTag::NegativeFixIntFirst)) {
-        return ValueKind::Int32;
+// An ext record's kind is its ext type's; any other byte the table does not know is damage.
+ValueKind ValueStreamReader::RecordKind(const detail::TagInfo& tag) {
+    if (!tag.known) {
+        Fail("type byte " + std::to_string(bytes[position]) + " is not a value kind of this format");
     }
-    if ((type & detail::FixStrMask) == ToByte(WireTag::FixStr)) {
-        return ValueKind::String;
-    }
-    if ((type & detail::FixContainerMask) == ToByte(WireTag::FixArray)) {
-        return ValueKind::List;
-    }
-    if ((type & detail::FixContainerMask) == ToByte(WireTag::FixMap)) {
-        return ValueKind::Dictionary;
-    }
-    std::size_t extTypeAt = 0;
-    switch (static_cast<WireTag>(type)) {
-    case WireTag::Nil:
-        return ValueKind::Null;
-    case WireTag::False:
-    case WireTag::True:
-        return ValueKind::Bool;
-    case WireTag::Bin8:
-    case WireTag::Bin16:
-    case WireTag::Bin32:
-        return ValueKind::Bytes;
-    case WireTag::Float32:
-        return ValueKind::Float;
-    case WireTag::Float64:
-        return ValueKind::Double;
-    case WireTag::UInt8:
-    case WireTag::UInt16:
-    case WireTag::UInt32:
-    case WireTag::Int8:
-    case WireTag::Int16:
-    case WireTag::Int32:
-        return ValueKind::Int32;
-    case WireTag::Int64:
-        return ValueKind::Int64;
-    case WireTag::Str8:
-    case WireTag::Str16:
-    case WireTag::Str32:
-        return ValueKind::String;
-    case WireTag::Array16:
-    case WireTag::Array32:
-        return ValueKind::List;
-    case WireTag::Map16:
-    case WireTag::Map32:
-        return ValueKind::Dictionary;
-    case WireTag::FixExt1:
-    case WireTag::FixExt2:
-    case WireTag::FixExt4:
-    case WireTag::FixExt8:
-    case WireTag::FixExt16:
-        extTypeAt = 1;
-        break;
-    case WireTag::Ext8:
-        extTypeAt = 2;
-        break;
-    case WireTag::Ext16:
-        extTypeAt = 3;
-        break;
-    case WireTag::Ext32:
-        extTypeAt = 5;
-        break;
-    default:
-        Fail("type byte " + std::to_string(type) + " is not a value kind of this format");
-    }
+    const std::size_t extTypeAt = tag.extTypeAt;
     Need(extTypeAt + 1, "a record");
     const auto extType = static_cast<ExtType>(static_cast<std::int8_t>(bytes[position + extTypeAt]));
     switch (extType) {
@@ -443,7 +353,7 @@ void ValueStreamReader::FloatsSlow(std::int8_t expected, std::uint32_t count, fl
 }
 
 Value ValueStreamReader::ReadValue() {
-    EnterSlow(false);
+    Enter(false);
     Value value = detail::ReadCodecValue(bytes.first(end), position, 0, source, limits, valueCount,
                                          static_cast<int>(open.size()));
     Leave();
@@ -507,7 +417,30 @@ std::uint32_t ValueStreamReader::BeginSlow(Container kind) {
 
 std::uint32_t ValueStreamReader::BeginTable() {
     Enter();
-    return BeginSlow(Container::Table);
+    // The writer's form: an Ext32 record of type Table around a map of up to 15 entries.
+    const std::uint8_t* at = At();
+    if (!Has(7) || at[0] != ToByte(WireTag::Ext32) || at[5] != static_cast<std::uint8_t>(ExtType::Table) ||
+        (at[6] & detail::FixContainerMask) != ToByte(WireTag::FixMap)) {
+        return BeginSlow(Container::Table);
+    }
+    const std::uint32_t length = BigEndian32(at + 1);
+    if (length == 0 || length > Left() - 6) {
+        return BeginSlow(Container::Table);
+    }
+    Open entry{Container::Table};
+    entry.end = position + 6 + length;
+    entry.outerEnd = end;
+    end = entry.end;
+    position += 7;
+    const std::uint32_t count = at[6] & detail::FixContainerCountMask;
+    CheckCount(count, 2, "a table");
+    entry.left = 2 * static_cast<std::uint64_t>(count);
+    open.push_back(entry);
+    if (count == 0) {
+        ++open.back().left; // closes at once, as if its last element had just been read
+        Leave();
+    }
+    return count;
 }
 
 std::uint32_t ValueStreamReader::BeginStringSet() {

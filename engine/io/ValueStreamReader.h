@@ -12,6 +12,7 @@
 #include "engine/core/Exceptions.h"
 #include "engine/io/SerializedRecords.h"
 #include "engine/io/ValueCodec.h"
+#include "engine/io/detail/ValueCodecTags.h"
 #include "engine/io/detail/ValueCodecWire.h"
 
 namespace Engine {
@@ -70,6 +71,10 @@ public:
 
 private:
     enum class Container : std::uint8_t { List, Dictionary, Table, StringSet };
+    [[nodiscard]] static bool IsTableKey(ValueKind kind) {
+        return kind == ValueKind::Bool || kind == ValueKind::Int32 || kind == ValueKind::Int64 ||
+               kind == ValueKind::String;
+    }
     struct Open {
         Container kind;
         bool keyed = false;       // dictionary: ReadKey() came, its value is next
@@ -97,9 +102,11 @@ private:
     T BigEndian();
     float FloatBits() { return std::bit_cast<float>(BigEndian<std::uint32_t>()); }
 
-    void Enter();
-    void EnterSlow(bool countValue);
+    void Enter(bool countValue = true);
+    [[noreturn]] void SecondRoot() const;
     [[noreturn]] void ValueBeforeKey() const;
+    [[noreturn]] void BadTableKey();
+    [[noreturn]] void BadSetElement() const;
     [[noreturn]] void TooDeep() const;
     [[noreturn]] void TooMany() const;
     void Leave() {
@@ -109,6 +116,7 @@ private:
     }
     void Close();
     [[noreturn]] void Mismatch(std::string_view expected);
+    ValueKind RecordKind(const detail::TagInfo& tag);
     void CheckCount(std::uint64_t count, std::uint64_t minBytes, const char* what) const {
         // count and minBytes are at most 2^32 and 2, so the product cannot wrap.
         if (count * minBytes > Left()) [[unlikely]] {
@@ -142,19 +150,49 @@ private:
     bool rootRead = false;
 };
 
-// Accounts for the value about to be read; the root and the elements of tables and sets take the
-// general path.
-inline void ValueStreamReader::Enter() {
-    if (open.empty() || open.back().kind == Container::Table || open.back().kind == Container::StringSet) [[unlikely]] {
-        EnterSlow(true);
-        return;
+inline ValueKind ValueStreamReader::NextKind() {
+    Need(1, "a type byte");
+    const detail::TagInfo& tag = detail::TagTable[bytes[position]];
+    if (tag.known && tag.extTypeAt == 0) [[likely]] {
+        return tag.kind;
     }
-    Open& top = open.back();
-    if (top.kind == Container::Dictionary) {
-        if (!top.keyed) [[unlikely]] {
-            ValueBeforeKey();
+    return RecordKind(tag);
+}
+
+// Accounts for the value about to be read: its place in the innermost container, the nesting and the
+// value count (left to the tree reader when it reads the value itself).
+inline void ValueStreamReader::Enter(bool countValue) {
+    if (open.empty()) [[unlikely]] {
+        if (rootRead) {
+            SecondRoot();
         }
-        top.keyed = false;
+        rootRead = true;
+    } else {
+        Open& top = open.back();
+        switch (top.kind) {
+        case Container::List:
+            break;
+        case Container::Dictionary:
+            if (!top.keyed) [[unlikely]] {
+                ValueBeforeKey();
+            }
+            top.keyed = false;
+            break;
+        case Container::Table:
+            if (top.atKey && !IsTableKey(NextKind())) [[unlikely]] {
+                BadTableKey();
+            }
+            top.atKey = !top.atKey;
+            break;
+        case Container::StringSet:
+            if (NextKind() != ValueKind::String) [[unlikely]] {
+                BadSetElement();
+            }
+            return; // the strings of a set count as part of the set, as the tree decoder counts them
+        }
+    }
+    if (!countValue) {
+        return;
     }
     if (open.size() > static_cast<std::size_t>(limits.maxDepth)) [[unlikely]] {
         TooDeep();
