@@ -373,6 +373,32 @@ TEST(ValueStreamReader, TypedReadsMatchTheTreeDecoderAtEveryFormBoundaryAndCut) 
         cases.push_back({Value(std::move(fields)), dictionary});
     }
 
+    const Read table = [](ValueStreamReader& r) {
+        ValueTable entries;
+        for (std::uint32_t i = 0, count = r.BeginTable(); i < count; ++i) {
+            const std::int32_t key = r.ReadInt32();
+            entries.Set(Value(key), Value(r.ReadString()));
+        }
+        return Value(std::move(entries));
+    };
+    const Read set = [](ValueStreamReader& r) {
+        StringSet strings;
+        for (std::uint32_t i = 0, count = r.BeginStringSet(); i < count; ++i) {
+            (void)strings.Add(std::string(r.ReadString()));
+        }
+        return Value(std::move(strings));
+    };
+    for (const std::int32_t count : {0, 1, 15, 16}) {
+        ValueTable entries;
+        StringSet strings;
+        for (std::int32_t i = 0; i < count; ++i) {
+            entries.Set(Value(i * 1000), Value(std::string(static_cast<size_t>(i), 's')));
+            (void)strings.Add(std::string(static_cast<size_t>(i), 's'));
+        }
+        cases.push_back({Value(std::move(entries)), table});
+        cases.push_back({Value(std::move(strings)), set});
+    }
+
     const std::string keys[] = {"", std::string(31, 'k'), std::string(32, 'k'), std::string(255, 'k'),
                                 std::string(256, 'k')};
     for (const Case& c : cases) {
@@ -440,12 +466,21 @@ TEST(ValueStreamReader, TypedReadsAcceptTheLongerFormsOfAValue) {
         std::string key(r.ReadKey());
         return Value(ValueDictionary{{key, Value(r.ReadBool())}});
     };
+    const Read choice = [](ValueStreamReader& r) {
+        EXPECT_EQ(r.BeginTable(), 1u);
+        const std::int32_t key = r.ReadInt32();
+        ValueTable entries;
+        entries.Set(Value(key), Value(r.ReadBool()));
+        return Value(std::move(entries));
+    };
     struct Case {
         const char* what;
         Bytes bytes;
         Read read;
     };
     const Case cases[] = {
+        {"table in ext8", WithHeader({0xc7, 3, 0x11, 0x81, 0x01, 0xc3}), choice},
+        {"table holding a map16", WithHeader({0xc9, 0, 0, 0, 5, 0x11, 0xde, 0, 1, 0x01, 0xc3}), choice},
         {"uint8", WithHeader({0xcc, 5}), int32},
         {"uint16", WithHeader({0xcd, 0, 5}), int32},
         {"uint32", WithHeader({0xce, 0, 0, 0, 5}), int32},
