@@ -16,6 +16,10 @@ using detail::ExtType;
 using detail::ToByte;
 using detail::WireTag;
 
+bool IsTableKey(ValueKind kind) {
+    return kind == ValueKind::Bool || kind == ValueKind::Int32 || kind == ValueKind::Int64 || kind == ValueKind::String;
+}
+
 std::string Article(std::string_view kind) {
     const bool vowel = !kind.empty() && std::string_view("aeiou").find(kind.front()) != std::string_view::npos;
     return (vowel ? "an " : "a ") + std::string(kind);
@@ -90,12 +94,20 @@ void ValueStreamReader::SecondRoot() const {
     Fail("extra bytes after the value");
 }
 
-void ValueStreamReader::BadTableKey() {
-    Fail("a table key cannot be " + Article(ToString(NextKind())));
-}
-
-void ValueStreamReader::BadSetElement() const {
-    Fail("a string set holds only strings");
+// Checks the next element of a table or set; false for the strings of a set, which count as part of
+// the set, as the tree decoder counts them.
+bool ValueStreamReader::EnterElement(Open& top) {
+    if (top.kind == Container::StringSet) {
+        if (NextKind() != ValueKind::String) {
+            Fail("a string set holds only strings");
+        }
+        return false;
+    }
+    if (top.atKey && !IsTableKey(NextKind())) {
+        Fail("a table key cannot be " + Article(ToString(NextKind())));
+    }
+    top.atKey = !top.atKey;
+    return true;
 }
 
 // The innermost container just had its last element read: closes it, and each container around it that

@@ -71,10 +71,6 @@ public:
 
 private:
     enum class Container : std::uint8_t { List, Dictionary, Table, StringSet };
-    [[nodiscard]] static bool IsTableKey(ValueKind kind) {
-        return kind == ValueKind::Bool || kind == ValueKind::Int32 || kind == ValueKind::Int64 ||
-               kind == ValueKind::String;
-    }
     struct Open {
         Container kind;
         bool keyed = false;       // dictionary: ReadKey() came, its value is next
@@ -105,8 +101,7 @@ private:
     void Enter(bool countValue = true);
     [[noreturn]] void SecondRoot() const;
     [[noreturn]] void ValueBeforeKey() const;
-    [[noreturn]] void BadTableKey();
-    [[noreturn]] void BadSetElement() const;
+    bool EnterElement(Open& top);
     [[noreturn]] void TooDeep() const;
     [[noreturn]] void TooMany() const;
     void Leave() {
@@ -179,16 +174,11 @@ inline void ValueStreamReader::Enter(bool countValue) {
             top.keyed = false;
             break;
         case Container::Table:
-            if (top.atKey && !IsTableKey(NextKind())) [[unlikely]] {
-                BadTableKey();
-            }
-            top.atKey = !top.atKey;
-            break;
         case Container::StringSet:
-            if (NextKind() != ValueKind::String) [[unlikely]] {
-                BadSetElement();
+            if (!EnterElement(top)) {
+                return;
             }
-            return; // the strings of a set count as part of the set, as the tree decoder counts them
+            break;
         }
     }
     if (!countValue) {
