@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <unordered_map>
 #include <utility>
 
@@ -19,18 +20,33 @@
 namespace Ostrane::Kavi7::City {
 
 // The buildings placed since BeginPlacingMany by the square of side `range` their position falls in,
-// each square's in the order they came.
+// each square's in the order they came. They stay where they are until EndPlacingMany, so each keeps the
+// position and the colliders it had when it came, which spares reading its pose and searching its
+// components at every neighbour's placement.
 class SkyLinkManager::PlacedIndex {
 public:
+    struct Placed {
+        Engine::Ref<Building> building;
+        Engine::Vector3 position;
+        std::uint32_t firstCollider = 0;
+        std::uint32_t colliderCount = 0;
+    };
+
     explicit PlacedIndex(float range) : side(range) {}
 
     void Add(Building& building) {
         const Engine::Vector3 at = building.Position();
-        squares[KeyOf(SquareOf(at.x), SquareOf(at.z))].emplace_back(&building);
+        const auto first = static_cast<std::uint32_t>(colliders.size());
+        for (Engine::Collider* collider : building.gameObject().GetComponents<Engine::Collider>()) {
+            colliders.emplace_back(collider);
+        }
+        const auto count = static_cast<std::uint32_t>(colliders.size()) - first;
+        squares[KeyOf(SquareOf(at.x), SquareOf(at.z))].push_back(
+            Placed{Engine::Ref<Building>(&building), at, first, count});
     }
 
-    // Calls visit for each building in the 3 x 3 squares around the point, which hold every building
-    // within `side` of it.
+    // Calls visit for each live building in the 3 x 3 squares around the point, which hold every
+    // building within `side` of it.
     template <class Visit>
     void ForEachNear(Engine::Vector3 at, Visit&& visit) const {
         const std::int64_t x = SquareOf(at.x);
@@ -41,13 +57,17 @@ public:
                 if (found == squares.end()) {
                     continue;
                 }
-                for (const Engine::Ref<Building>& entry : found->second) {
-                    if (Building* building = entry.get()) {
-                        visit(*building);
+                for (const Placed& entry : found->second) {
+                    if (Building* building = entry.building.get()) {
+                        visit(*building, entry);
                     }
                 }
             }
         }
+    }
+
+    [[nodiscard]] std::span<const Engine::Ref<Engine::Collider>> CollidersOf(const Placed& entry) const {
+        return std::span(colliders).subspan(entry.firstCollider, entry.colliderCount);
     }
 
 private:
@@ -57,7 +77,8 @@ private:
     [[nodiscard]] static std::int64_t KeyOf(std::int64_t x, std::int64_t z) { return x * 0x100000000LL + z; }
 
     float side;
-    std::unordered_map<std::int64_t, std::vector<Engine::Ref<Building>>> squares;
+    std::unordered_map<std::int64_t, std::vector<Placed>> squares;
+    std::vector<Engine::Ref<Engine::Collider>> colliders;
 };
 
 SkyLinkManager::SkyLinkManager() = default;
@@ -91,9 +112,12 @@ void SkyLinkManager::OnDestroy() {
 }
 
 void SkyLinkManager::CreateLinksFor(Building& building, bool instant) {
+    // The index already kept only the neighbours within range.
     std::optional<std::vector<Building*>> indexed = FindIndexedNeighbours(building);
-    for (Building* candidate : indexed ? *indexed : FindNeighbours(building)) {
-        if (WithinRange(building, *candidate) && !building.IsLinkedTo(*candidate)) {
+    const bool fromIndex = indexed.has_value();
+    const std::vector<Building*> candidates = fromIndex ? std::move(*indexed) : FindNeighbours(building);
+    for (Building* candidate : candidates) {
+        if ((fromIndex || WithinRange(building, *candidate)) && !building.IsLinkedTo(*candidate)) {
             CreateLink(building, *candidate, instant);
         }
     }
@@ -233,13 +257,14 @@ std::optional<std::vector<Building*>> SkyLinkManager::FindIndexedNeighbours(cons
     }
     const Engine::Vector3 center = building.Position();
     std::size_t crowd = 1; // the ground
-    std::vector<Building*> near;
-    placing->ForEachNear(center, [&](Building& other) {
+    std::vector<const PlacedIndex::Placed*> near;
+    placing->ForEachNear(center, [&](Building& other, const PlacedIndex::Placed& entry) {
         crowd += 1 + static_cast<std::size_t>(
                          std::count_if(other.links().begin(), other.links().end(),
                                        [](const SkyLink* link) { return link->connector() != nullptr; }));
-        if (&other != &building && !other.removed() && other.record() && WithinRange(building, other)) {
-            near.push_back(&other);
+        if (&other != &building && !other.removed() && other.record() &&
+            Engine::Vector3::Distance(center, entry.position) <= config.range) {
+            near.push_back(&entry);
         }
     });
     if (crowd > HitCapacity) {
@@ -247,11 +272,12 @@ std::optional<std::vector<Building*>> SkyLinkManager::FindIndexedNeighbours(cons
     }
     const bool triggers = Engine::Physics::queriesHitTriggers();
     std::vector<Building*> found;
-    for (Building* other : near) {
-        for (const Engine::Collider* collider : other->gameObject().GetComponents<Engine::Collider>()) {
-            if ((triggers || !collider->isTrigger()) &&
+    for (const PlacedIndex::Placed* entry : near) {
+        for (const Engine::Ref<Engine::Collider>& held : placing->CollidersOf(*entry)) {
+            const Engine::Collider* collider = held.get();
+            if (collider != nullptr && (triggers || !collider->isTrigger()) &&
                 Engine::Physics::ColliderTouchesSphere(*collider, center, config.range)) {
-                found.push_back(other);
+                found.push_back(entry->building.get());
                 break;
             }
         }

@@ -463,14 +463,25 @@ std::vector<std::string> RegisterCityPrefabs(std::string_view folder) {
 Engine::Prefab BuildingRootPrefab() {
     return Engine::Prefab("Building", [](Engine::GameObject& root) {
         auto* building = root.AddComponent<City::Building>();
-        root.AddComponent<City::PlacementProbe>()->SetBuilding(building);
-        root.AddComponent<City::BoundsProbe>()->SetBuilding(building);
-        root.AddComponent<Engine::MeshCollider>();
-        root.AddComponent<City::MeshBoundsHelper>();
-        root.AddComponent<City::HeightController>();
-        root.AddComponent<City::BuildingLevelVisual>();
+        auto* placement = root.AddComponent<City::PlacementProbe>();
+        placement->SetBuilding(building);
+        auto* probe = root.AddComponent<City::BoundsProbe>();
+        probe->SetBuilding(building);
+        auto* collider = root.AddComponent<Engine::MeshCollider>();
+        auto* bounds = root.AddComponent<City::MeshBoundsHelper>();
+        auto* height = root.AddComponent<City::HeightController>();
+        auto* visual = root.AddComponent<City::BuildingLevelVisual>();
+        // Each would find the others on the root as it wakes; every building would search its components
+        // again for what the prefab already knows.
+        placement->SetBounds(bounds);
+        probe->SetBounds(bounds);
+        bounds->SetMeshCollider(collider);
+        bounds->SetLevelVisual(visual);
+        height->SetBounds(bounds);
+        visual->SetBounds(bounds);
+        visual->SetHeightController(height);
         root.AddComponent<City::AreaInfluence>()->SetSettings(BuildingInfluence);
-        root.AddComponent<City::RadiusEffectHost>();
+        root.AddComponent<City::RadiusEffectHost>()->SetLevelVisual(visual);
     });
 }
 

@@ -1,6 +1,8 @@
 #include "engine/di/DiContainer.h"
 
 #include <algorithm>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Guarded.h"
@@ -32,6 +34,37 @@ void Adopt(DiContainer& container, OwnedObject object) {
 } // namespace detail
 
 namespace {
+
+// What a component is to the injection. Both answers follow from the component's dynamic type alone, so
+// each type is cast once instead of each component at every instantiation. Keyed by the type's
+// identity object: a type seen through two of them simply gets two entries with the same answers.
+struct InjectionRole {
+    bool injectable = false;
+    bool context = false;
+};
+
+const InjectionRole& RoleOf(const Component& component) {
+    thread_local std::unordered_map<const std::type_info*, InjectionRole> roles;
+    const std::type_info* type = &typeid(component);
+    auto found = roles.find(type);
+    if (found == roles.end()) {
+        const InjectionRole role{.injectable = dynamic_cast<const IInjectable*>(&component) != nullptr,
+                                 .context = dynamic_cast<const GameObjectContext*>(&component) != nullptr};
+        found = roles.emplace(type, role).first;
+    }
+    return found->second;
+}
+
+// The object's first game-object context, as GetComponent<GameObjectContext> finds it.
+GameObjectContext* ContextOn(GameObject& object) {
+    for (std::size_t i = 0; i < object.componentCount(); ++i) {
+        Component& component = object.GetComponentAtIndex(i);
+        if (RoleOf(component).context) {
+            return dynamic_cast<GameObjectContext*>(&component);
+        }
+    }
+    return nullptr;
+}
 
 std::string Quoted(const std::string& name, std::string_view id) {
     std::string text = "'" + name + "'";
@@ -427,14 +460,14 @@ GameObject* DiContainer::InstantiatePrefabWith(const Prefab& prefab, Instantiate
 
 void DiContainer::InjectSubtree(GameObject& object, std::vector<GameObjectContext*>& contexts) {
     DiContainer* current = this;
-    GameObjectContext* context = object.GetComponent<GameObjectContext>();
+    GameObjectContext* context = ContextOn(object);
     if (context != nullptr && !context->IsInstalled()) {
         current = &context->Install(*this);
         contexts.push_back(context);
     }
     for (std::size_t i = 0; i < object.componentCount(); ++i) {
         Component& component = object.GetComponentAtIndex(i);
-        if (&component != context) {
+        if (&component != context && RoleOf(component).injectable) {
             current->Inject(component);
         }
     }

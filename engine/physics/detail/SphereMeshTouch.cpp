@@ -39,10 +39,15 @@ double SegmentDistanceSquared(const Point& a, const Point& b, const Point& p) {
     return offset.Dot(offset);
 }
 
+// Far above the square of float epsilon, below which Bullet's sphere-triangle test skips a triangle.
+constexpr double MinSolidArea2 = 1e-10;
+
 // What one triangle says of the sphere.
 struct TriangleView {
-    double distance = 0.0;    // from the centre to the triangle, never more than the true distance
-    bool clearlyOver = false; // the centre lies over the inside, farther than the margin from every edge
+    double distance = 0.0;     // from the centre to the triangle, never more than the true distance
+    double edgeDistance = 0.0; // from the centre to the nearest edge, never less than the true distance
+    bool clearlyOver = false;  // the centre lies over the inside, farther than the margin from every edge
+    bool clearlySolid = false; // far from flat by any rounding, for Bullet as for us
     double planeDistance = 0.0;
     bool degenerate = false;
 };
@@ -60,6 +65,9 @@ TriangleView View(const std::array<Point, 3>& v, const Point& c, double margin) 
                                 SegmentDistanceSquared(v[2], v[0], c)});
     // Bullet skips nearly flat triangles or not by its own rounding; their edges still rule out.
     view.degenerate = !(area2 > 1e-10 * longest2 * longest2);
+    // Bullet's own flatness test is absolute, on the float cross product's square.
+    view.clearlySolid = !view.degenerate && area2 > MinSolidArea2;
+    view.edgeDistance = std::sqrt(nearest2);
     if (!view.degenerate) {
         const Point unit = normal * (1.0 / std::sqrt(area2));
         view.planeDistance = std::abs((c - v[0]).Dot(unit));
@@ -124,6 +132,10 @@ SphereMeshTouch SphereMeshTest::Decide(const MeshShape& mesh, const btTransform&
         }
         const TriangleView view = View(v, c, margin);
         if (!view.degenerate && view.clearlyOver && view.planeDistance < r - margin) {
+            return SphereMeshTouch::Touching;
+        }
+        // An edge well inside the sphere: Bullet's test finds its contact there, or over the face, nearer.
+        if (view.clearlySolid && view.edgeDistance < r - margin) {
             return SphereMeshTouch::Touching;
         }
         unsure = unsure || view.distance <= r + margin;

@@ -108,6 +108,35 @@ TEST_F(SphereMeshTouchTest, DecidesAsBulletDoesWhereverItDecides) {
     }
 }
 
+// Beside a box, level with its edges, no face lies under the centre; the nearest edge or corner inside the
+// sphere decides it, as it does for Bullet.
+TEST_F(SphereMeshTouchTest, TouchesWhereAnEdgeOrCornerLiesWellInsideTheSphere) {
+    MeshCollider& box = MeshAt("box", Cube(), Vector3::zero, {2, 2, 2});
+    (void)box.bounds(); // puts the body into the world
+    const auto shape = MeshShape::Of(*Cube());
+    ColliderBody& body = ColliderAccess::Body(box);
+    struct Case {
+        const char* label;
+        Vector3 center;
+        float radius;
+        SphereMeshTouch expected;
+    };
+    const Case cases[] = {
+        {"over an edge", {1.5f, 1.5f, 0.f}, 0.8f, SphereMeshTouch::Touching},
+        {"over a corner", {1.3f, 1.3f, 1.3f}, 0.6f, SphereMeshTouch::Touching},
+        {"level with the bottom edge, beside the box", {1.5f, -1.f, 0.3f}, 2.f, SphereMeshTouch::Touching},
+        {"short of an edge", {1.5f, 1.5f, 0.f}, 0.6f, SphereMeshTouch::Apart},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(SphereMeshTest::Decide(*shape, body.object.getWorldTransform(),
+                                         body.object.getCollisionShape()->getLocalScaling(), detail::ToBullet(c.center),
+                                         c.radius),
+                  c.expected);
+        EXPECT_EQ(FoundByOverlapSphere(box, c.center, c.radius), c.expected == SphereMeshTouch::Touching);
+    }
+}
+
 // Spheres that touch or miss a face, an edge or a corner by a hair are left to Bullet, and the
 // collider's exact test still answers as OverlapSphere does; meshes past the size limit always are.
 TEST_F(SphereMeshTouchTest, LeavesTheCloseCallsAndLargeMeshesToBullet) {
