@@ -1,5 +1,6 @@
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Ostrane.Kavi7/city/Building.h"
@@ -13,6 +14,7 @@
 #include "Ostrane.Kavi7/city/PlacedItemRecord.h"
 #include "Ostrane.Kavi7/city/WorldGrid.h"
 #include "engine/core/Debug.h"
+#include "engine/math/Vector2Int.h"
 
 namespace Ostrane::Kavi7::City {
 
@@ -26,6 +28,17 @@ const char* ErrorText(const std::exception& error) {
 // far more than it computes. The walk asks for the objects some steps ahead of reading them, which
 // keeps several fetches in flight; a fetch never faults, even for a dead object's address.
 constexpr int FetchAhead = 8;
+
+// The saved cell by its coordinates once they were read, by its place in the list before.
+std::string SavedCellName(std::size_t index, const std::optional<Engine::Vector2Int>& at) {
+    std::string name;
+    if (at) {
+        name.append("(").append(std::to_string(at->x)).append(", ").append(std::to_string(at->y)).append(")");
+    } else {
+        name.append("#").append(std::to_string(index));
+    }
+    return name;
+}
 
 void Fetch(const void* address) {
     __builtin_prefetch(address);
@@ -188,17 +201,18 @@ void WorldGrid::RestoreCells(const Engine::ValueDictionary& entries, std::int32_
     try {
         const Engine::ValueList& list = entries.At(CellsKey).AsList();
         for (size_t index = 0; index < list.size(); ++index) {
-            std::string which = "#" + std::to_string(index);
+            std::optional<Engine::Vector2Int> at;
             try {
                 const CellSaveData data = CellSaveData::FromValue(list[index]);
-                which = "(" + std::to_string(data.x) + ", " + std::to_string(data.y) + ")";
+                at = Engine::Vector2Int{data.x, data.y};
                 GridCell* cell = cells ? cells->Get(data.x, data.y) : nullptr;
                 if (cell == nullptr) {
                     throw Engine::InvalidOperationException("the grid has no cells yet");
                 }
                 cell->SetData(data.ToRuntime());
             } catch (const std::exception& error) {
-                Engine::Debug::LogError("The saved cell " + which + " was skipped" + from + ": " + ErrorText(error),
+                Engine::Debug::LogError("The saved cell " + SavedCellName(index, at) + " was skipped" + from + ": " +
+                                            ErrorText(error),
                                         this);
             }
         }

@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <map>
 #include <set>
 #include <sstream>
@@ -24,58 +23,13 @@
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/TweenManager.h"
 #include "tests/Ostrane.Kavi7/fakes/CityRig.h"
+#include "tests/Ostrane.Kavi7/fakes/CityView.h"
 #include "tests/Ostrane.Kavi7/fakes/ShippedCityRig.h"
 
 using namespace Ostrane::Kavi7;
 using City::CellVariantPool;
 
 namespace {
-
-std::string Text(Engine::Vector3 v) {
-    char buffer[96];
-    std::snprintf(buffer, sizeof buffer, "(%.4f, %.4f, %.4f)", static_cast<double>(v.x), static_cast<double>(v.y),
-                  static_cast<double>(v.z));
-    return buffer;
-}
-
-// A variant's objects as anything outside could read them: names, flags, poses, components and tweens.
-void DescribeVariant(Engine::GameObject& object, std::ostringstream& out) {
-    const Engine::Transform& at = object.transform();
-    out << " [" << object.name() << " self " << object.activeSelf() << " shown " << object.activeInHierarchy() << " at "
-        << Text(at.localPosition()) << " turned " << Text(at.localEulerAngles()) << " scale " << Text(at.localScale())
-        << " components " << object.componentCount() << " tweening " << Engine::TweenManager::IsTweening(&at);
-    if (const auto* marker = object.GetComponent<City::CellMarker>()) {
-        out << " marker " << marker->taken() << marker->valid();
-    }
-    for (std::size_t i = 0; i < at.childCount(); ++i) {
-        DescribeVariant(at.GetChild(i).gameObject(), out);
-    }
-    out << "]";
-}
-
-// Every cell as shown: its variant and all of its objects, its level, sets, influences and paint.
-std::vector<std::string> CellView(City::WorldGrid& grid) {
-    std::vector<std::string> view;
-    const Engine::Vector2Int size = grid.cellGrid().Size();
-    for (int i = 0; i < size.x; ++i) {
-        for (int j = 0; j < size.y; ++j) {
-            City::GridCell& cell = *grid.cellGrid().Get(i, j);
-            std::ostringstream out;
-            out << "(" << i << ", " << j << ") " << cell.variantId() << " level " << cell.value() << " saturated "
-                << grid.IsSaturated(cell) << " filled " << grid.IsFilled(cell) << " influences";
-            for (const auto& [source, influence] : cell.influences()) {
-                out << " " << influence.key << "=" << influence.weight;
-            }
-            out << " kept " << cell.data().positions.size() << " variant";
-            if (Engine::GameObject* shown = cell.variantInstance()) {
-                out << (&shown->transform().parent()->gameObject() == &cell.gameObject() ? " in cell" : " elsewhere");
-                DescribeVariant(*shown, out);
-            }
-            view.push_back(out.str());
-        }
-    }
-    return view;
-}
 
 struct Stage {
     std::string what;
@@ -135,7 +89,8 @@ Session PlaySession(std::size_t spares) {
     ReuseWatch watch;
     const auto look = [&](std::string what) {
         watch.Look(grid);
-        session.stages.push_back({std::move(what), CellView(grid), grid.FilledCellCount(), grid.SaturatedCellCount()});
+        session.stages.push_back({std::move(what), Fakes::CityView::Cells(grid, Fakes::CityView::InfluenceOrder::Kept),
+                                  grid.FilledCellCount(), grid.SaturatedCellCount()});
     };
     const auto step = [](float seconds) { Fakes::CityRig::Step(seconds / 4.f, 4); };
     for (int i = 2; i < 14; i += 3) {
@@ -244,7 +199,7 @@ protected:
 
 std::string Described(Engine::GameObject& variant) {
     std::ostringstream out;
-    DescribeVariant(variant, out);
+    Fakes::CityView::Describe(variant, out);
     return out.str();
 }
 

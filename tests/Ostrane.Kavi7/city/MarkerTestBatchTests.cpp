@@ -24,8 +24,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/Transform.h"
-#include "tests/Ostrane.Kavi7/fakes/CityCellView.h"
 #include "tests/Ostrane.Kavi7/fakes/CityRig.h"
+#include "tests/Ostrane.Kavi7/fakes/CityView.h"
 #include "tests/Ostrane.Kavi7/fakes/ShippedCityRig.h"
 
 using namespace Ostrane::Kavi7;
@@ -79,8 +79,8 @@ Session PlaySession(bool batches) {
     const auto look = [&](std::string what) {
         session.folded += grid.markerTests().lastRequests() - grid.markerTests().lastTests();
         session.blocked += BlockedMarkers(grid);
-        session.stages.push_back({std::move(what), Fakes::DescribeCells(grid), grid.FilledCellCount(),
-                                  grid.SaturatedCellCount(), CellMarker::hitCount()});
+        session.stages.push_back({std::move(what), Fakes::CityView::Cells(grid, Fakes::CityView::InfluenceOrder::Kept),
+                                  grid.FilledCellCount(), grid.SaturatedCellCount(), CellMarker::hitCount()});
     };
     const auto step = [](float seconds) { Fakes::CityRig::Step(seconds / 4.f, 4); };
     for (int i = 2; i < 14; i += 2) {
@@ -261,13 +261,13 @@ std::vector<std::string> AfterAFailedPlacement(bool batches, std::vector<std::st
     City::WorldGrid& grid = city.Start("Failure");
     grid.AffectCellsAround(grid.cellGrid().Get(6, 6)->position(), 1.f);
     grid.SpawnBuilding(city.Record("harbour", "harbour_tower", {7.f, 0.f, 6.f}, 2), {}, true);
-    before = Fakes::DescribeCells(grid);
+    before = Fakes::CityView::Cells(grid, Fakes::CityView::InfluenceOrder::Kept);
     city.references.buildingPrefab = std::make_shared<Engine::Prefab>(RootThatFailsBetweenTheVisits());
     EXPECT_THROW(grid.SpawnBuilding(city.Record("meadow", "meadow_mill", {6.f, 0.f, 6.f}, 1), {}, false),
                  Engine::InvalidOperationException);
     EXPECT_FALSE(grid.markerTests().holding());
     Engine::Lifecycle::FlushDestroys();
-    return Fakes::DescribeCells(grid);
+    return Fakes::CityView::Cells(grid, Fakes::CityView::InfluenceOrder::Kept);
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "Ostrane.Kavi7/app/CatalogKeySignal.h"
 #include "Ostrane.Kavi7/city/Building.h"
 #include "Ostrane.Kavi7/city/BuildingLevelVisual.h"
 #include "Ostrane.Kavi7/city/BuildingPart.h"
@@ -17,11 +16,10 @@
 #include "Ostrane.Kavi7/city/SeededSelector.h"
 #include "Ostrane.Kavi7/city/SkyLink.h"
 #include "Ostrane.Kavi7/city/SkyLinkManager.h"
-#include "assets/Prefabs/CityPrefabs.h"
 #include "engine/core/Debug.h"
 #include "engine/io/ValueCodec.h"
-#include "engine/resources/StreamingAssets.h"
 #include "tests/Ostrane.Kavi7/fakes/CityRig.h"
+#include "tests/Ostrane.Kavi7/fakes/ShippedCityRig.h"
 
 using namespace Ostrane::Kavi7;
 using City::WorldGrid;
@@ -361,6 +359,9 @@ TEST(WorldGridSave, BadRecordsAndSectionsAreSkippedWithAnError) {
              }
          },
          "(40, 2)", 1, 2, 0},
+        {"unreadable first cell",
+         [&](Engine::Value& s) { section(s, WorldGrid::CellsKey).AsList()[0] = std::string("junk"); }, "cell #0", 1, 2,
+         1},
         {"not a dictionary at all", [](Engine::Value& s) { s = std::string("junk"); }, "could not be restored", 0, 0,
          0},
     };
@@ -382,46 +383,10 @@ TEST(WorldGridSave, BadRecordsAndSectionsAreSkippedWithAnError) {
 
 namespace {
 
-// The shipped content and roots on a 16 x 16 map with the scene's sky links, as the play scene has it.
-class ShippedCity {
+// The shipped content on a 16 x 16 map, started, its buildings placed with fresh ids.
+class ShippedCity : public Fakes::ShippedCityRig {
 public:
-    ShippedCity() : previousResources(Engine::Resources::root()), previousStreaming(Engine::StreamingAssets::root()) {
-        Engine::Lifecycle::ResetAll();
-        Engine::TweenManager::Clear();
-        Engine::Resources::SetRoot(KAVI7_SOURCE_DIR "/assets/Resources");
-        Engine::StreamingAssets::SetRoot(KAVI7_SOURCE_DIR "/assets/StreamingAssets");
-        (void)Assets::RegisterCityPrefabs();
-        bus.DeclareSignal<App::CatalogKeySignal>();
-        loader = std::make_unique<City::ContentLoader>(Assets::CityContentSettings());
-        catalog = std::make_unique<City::PrefabCatalog>(*loader, localisation, save, application, bus);
-        catalog->Initialize();
-        references.gridSize = {16.f, 16.f};
-        references.cellPrefab = std::make_shared<Engine::Prefab>("Cell", [](Engine::GameObject&) {});
-        references.buildingPrefab = std::make_shared<Engine::Prefab>(Assets::BuildingRootPrefab());
-        references.partPrefab = std::make_shared<Engine::Prefab>(Assets::PartRootPrefab());
-        Engine::GameObject* world = Engine::GameObject::Create("World");
-        auto* box = world->AddComponent<Engine::BoxCollider>();
-        box->SetCenter({7.5f, 0.f, 7.5f});
-        box->SetSize({16.f, 1.f, 16.f});
-        references.cellParent = Engine::Ref<Engine::Transform>(&Engine::GameObject::Create("Cells")->transform());
-        references.buildingParent =
-            Engine::Ref<Engine::Transform>(&Engine::GameObject::Create("Buildings")->transform());
-        references.partParent = Engine::Ref<Engine::Transform>(&Engine::GameObject::Create("Parts")->transform());
-        links = Engine::GameObject::Create("Links")->AddComponent<City::SkyLinkManager>();
-        links->Configure(*catalog, container);
-        grid = world->AddComponent<City::WorldGrid>();
-        grid->SetServices(references, *catalog, session, container);
-        grid->UseSkyLinks(*links);
-        grid->Initialize(Ostran::Core::SeedKey("Shipped"));
-    }
-    ~ShippedCity() {
-        Engine::Lifecycle::ResetAll();
-        Engine::TweenManager::Clear();
-        Engine::Resources::SetRoot(previousResources);
-        Engine::StreamingAssets::SetRoot(previousStreaming);
-    }
-    ShippedCity(const ShippedCity&) = delete;
-    ShippedCity& operator=(const ShippedCity&) = delete;
+    ShippedCity() { Start(); }
 
     // A building of the named table at the point.
     std::shared_ptr<City::BuildingRecord> Place(const std::string& style, const std::string& table,
@@ -437,20 +402,6 @@ public:
         }
         throw Engine::KeyNotFoundException("no table " + table);
     }
-
-    std::string previousResources;
-    std::string previousStreaming;
-    Fakes::FakeSaveService save;
-    Fakes::FakeLocalisation localisation;
-    Fakes::FakeApplication application;
-    Fakes::FakeWorldSession session;
-    Engine::SignalBus bus;
-    Engine::DiContainer container;
-    std::unique_ptr<City::ContentLoader> loader;
-    std::unique_ptr<City::PrefabCatalog> catalog;
-    City::WorldReferences references;
-    City::SkyLinkManager* links = nullptr;
-    City::WorldGrid* grid = nullptr;
 };
 
 // What the shipped building roots show besides their records: the level model and its height.
