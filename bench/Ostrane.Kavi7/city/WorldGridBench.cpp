@@ -141,6 +141,14 @@ double Seconds(F&& run) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// What the frames after an edit do: every tween plays out (a link's retracting connector destroys
+// itself as its fold ends) and the destroys are flushed. Clearing the tweens instead would drop those
+// endings and leave every retracting connector in the world, so the city would grow with each edit.
+void SettleTweens() {
+    Engine::TweenManager::KillAll(true);
+    Engine::Lifecycle::FlushDestroys();
+}
+
 // One player placement (animated, not loading) and its end-of-frame destroys; the removal is untimed.
 void BM_WorldGrid_PlaceBuilding(benchmark::State& state) {
     City& city = CityOf(static_cast<int>(state.range(0)));
@@ -148,8 +156,7 @@ void BM_WorldGrid_PlaceBuilding(benchmark::State& state) {
         auto record = city.NewRecord(City::RandomPoint());
         state.SetIterationTime(Seconds([&] { city.grid->SpawnBuilding(record, {}, false); }));
         city.grid->RemoveBuilding(*record, {}, true);
-        Engine::Lifecycle::FlushDestroys();
-        Engine::TweenManager::Clear();
+        SettleTweens();
     }
 }
 BENCHMARK(BM_WorldGrid_PlaceBuilding)->Arg(0)->Arg(1000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -163,12 +170,12 @@ void BM_WorldGrid_RemoveBuilding(benchmark::State& state) {
             city.grid->RemoveBuilding(*record, {}, false);
             Engine::Lifecycle::FlushDestroys();
         }));
-        Engine::TweenManager::Clear();
+        SettleTweens();
     }
 }
 BENCHMARK(BM_WorldGrid_RemoveBuilding)->Arg(0)->Arg(1000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// A drag step: the building moves by one cell and back.
+// A drag step: the building moves by one cell and back (its tweens played out untimed).
 void BM_WorldGrid_MoveBuilding(benchmark::State& state) {
     City& city = CityOf(static_cast<int>(state.range(0)));
     auto* building = city.Spawn({GridSide / 2.f, 0.f, GridSide / 2.f}, true);
@@ -177,13 +184,56 @@ void BM_WorldGrid_MoveBuilding(benchmark::State& state) {
     for (auto _ : state) {
         Engine::Vector3 target{GridSide / 2.f + (there ? 0.f : 1.f), 0.f, GridSide / 2.f};
         there = !there;
-        city.grid->MoveBuilding(id, target, false);
-        Engine::TweenManager::Clear();
+        state.SetIterationTime(Seconds([&] { city.grid->MoveBuilding(id, target, false); }));
+        SettleTweens();
     }
     city.grid->RemoveBuilding(*building->record(), {}, true);
-    Engine::Lifecycle::FlushDestroys();
+    SettleTweens();
 }
-BENCHMARK(BM_WorldGrid_MoveBuilding)->Arg(0)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WorldGrid_MoveBuilding)->Arg(0)->Arg(1000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Drag steps as above on one city of 5,000 before and after a player built and demolished 5,000
+// buildings there (animated, every tween played out and every destroy flushed, as frames would; the
+// moves' own tweens run out too). Reported as the mean move of each phase and their ratio, which stays
+// near 1 when churn leaves the world as it found it.
+void BM_WorldGrid_MoveBuildingAfterChurn(benchmark::State& state) {
+    constexpr int Moves = 400;
+    constexpr int Churn = 5000;
+    ForgetCity();
+    City& city = CityOf(5000);
+    auto* building = city.Spawn({GridSide / 2.f, 0.f, GridSide / 2.f}, true);
+    const Engine::Guid id = building->record()->id;
+    bool there = false;
+    const auto moves = [&] {
+        double seconds = 0.0;
+        for (int i = 0; i < Moves; ++i) {
+            Engine::Vector3 target{GridSide / 2.f + (there ? 0.f : 1.f), 0.f, GridSide / 2.f};
+            there = !there;
+            seconds += Seconds([&] { city.grid->MoveBuilding(id, target, false); });
+            SettleTweens();
+        }
+        return seconds / Moves;
+    };
+    for (auto _ : state) {
+        const double fresh = moves();
+        for (int i = 0; i < Churn; ++i) {
+            auto record = city.NewRecord(City::RandomPoint());
+            city.grid->SpawnBuilding(record, {}, false);
+            SettleTweens();
+            city.grid->RemoveBuilding(*record, {}, false);
+            SettleTweens();
+        }
+        const double churned = moves();
+        state.SetIterationTime(churned);
+        state.counters["fresh_us"] = fresh * 1e6;
+        state.counters["churned_us"] = churned * 1e6;
+        state.counters["ratio"] = churned / fresh;
+    }
+    city.grid->RemoveBuilding(*building->record(), {}, true);
+    SettleTweens();
+    ForgetCity();
+}
+BENCHMARK(BM_WorldGrid_MoveBuildingAfterChurn)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The height command: up a storey and back, instantly.
 void BM_WorldGrid_RaiseBuilding(benchmark::State& state) {
@@ -248,8 +298,7 @@ void BM_WorldGrid_CaptureSnapshotAfterPlacement(benchmark::State& state) {
         city.grid->SpawnBuilding(record, {}, false);
         state.SetIterationTime(Seconds([&] { benchmark::DoNotOptimize(city.grid->CaptureSnapshot()); }));
         city.grid->RemoveBuilding(*record, {}, true);
-        Engine::Lifecycle::FlushDestroys();
-        Engine::TweenManager::Clear();
+        SettleTweens();
     }
 }
 BENCHMARK(BM_WorldGrid_CaptureSnapshotAfterPlacement)

@@ -1,19 +1,32 @@
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <memory>
+#include <random>
 #include <span>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Ostrane.Kavi7/city/Building.h"
 #include "Ostrane.Kavi7/city/BuildingLookup.h"
 #include "Ostrane.Kavi7/city/CellMarker.h"
+#include "Ostrane.Kavi7/city/CellVariant.h"
+#include "Ostrane.Kavi7/city/GridCell.h"
+#include "Ostrane.Kavi7/city/MarkerTestBatch.h"
+#include "Ostrane.Kavi7/city/WorldGrid.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/render/Mesh.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/Transform.h"
+#include "tests/Ostrane.Kavi7/fakes/CityRig.h"
+#include "tests/Ostrane.Kavi7/fakes/ShippedCityRig.h"
 
 using namespace Ostrane::Kavi7;
 using City::CellMarker;
@@ -98,4 +111,94 @@ TEST_F(CellMarkerTest, TheSearchAnswersAsTheFullSearchOverTheFirstHitSlots) {
     marker->SetSettings({});
     EXPECT_FALSE(marker->FindBuildingAt({6, 0.05f, 0}, 0.15f)) << "the building beyond the slots is not seen";
     EXPECT_TRUE(marker->FindBuildingAt({6, 0.05f, 4}, 0.15f)) << "the building before the crowd is";
+}
+
+namespace {
+
+// Each marker of the cell by where it stands (the variant's turn reorders its list) and whether it may
+// show: "(8.70, 7.30) free" or "(8.70, 7.30) blocked".
+std::vector<std::string> MarkerStates(City::WorldGrid& grid, int i, int j) {
+    std::vector<std::string> states;
+    const City::CellVariant* variant = grid.cellGrid().Get(i, j)->variant();
+    if (variant == nullptr) {
+        return states;
+    }
+    for (const auto& entry : variant->markers()) {
+        if (const CellMarker* marker = entry.get()) {
+            states.push_back(marker->transform().position().ToString(2) + (marker->valid() ? " free" : " blocked"));
+        }
+    }
+    std::sort(states.begin(), states.end());
+    return states;
+}
+
+struct Neighbours {
+    std::string model; // the collision mesh the cottage stands with
+    std::vector<std::string> besideMill;
+    std::vector<std::string> besideBoth;
+};
+
+// A mill at (9, 6) on the shipped content and, once it stands, a cottage at (7.5, 6.5), the markers of the
+// cells between them read after the placement and again once every tween is done.
+Neighbours CottageBesideMill(std::uint8_t cottageNumber, bool batches) {
+    Fakes::ShippedCityRig city;
+    city.grid->markerTests().SetEnabled(batches);
+    City::WorldGrid& grid = city.Start("Neighbours");
+    grid.SpawnBuilding(city.Record("meadow", "meadow_mill", {9.f, 0.f, 6.f}, 1), {}, false);
+    Fakes::CityRig::Step(0.5f, 8);
+    City::Building* cottage =
+        grid.SpawnBuilding(city.Record("meadow", "meadow_cottage", {7.5f, 0.f, 6.5f}, cottageNumber), {}, false);
+    Neighbours seen;
+    const auto* collider = cottage->GetComponent<Engine::MeshCollider>();
+    seen.model = collider != nullptr && collider->sharedMesh() != nullptr ? collider->sharedMesh()->name() : "none";
+    const std::vector<std::string> atPlacement = MarkerStates(grid, 9, 7);
+    Fakes::CityRig::Step(0.5f, 8);
+    EXPECT_EQ(MarkerStates(grid, 9, 7), atPlacement) << "the tweens change nothing the markers look for";
+    seen.besideMill = MarkerStates(grid, 9, 6);
+    seen.besideBoth = MarkerStates(grid, 9, 7);
+    return seen;
+}
+
+} // namespace
+
+// Blocks of random sizes left allocated, so that the next run's objects land at other addresses.
+void StirTheHeap(std::mt19937& random, std::vector<std::unique_ptr<char[]>>& kept) {
+    std::vector<std::unique_ptr<char[]>> blocks;
+    for (int k = 0; k < 200; ++k) {
+        blocks.emplace_back(new char[std::uniform_int_distribution<std::size_t>(8, 600)(random)]);
+    }
+    for (std::size_t k = 0; k < blocks.size(); k += 3) {
+        kept.push_back(std::move(blocks[k]));
+    }
+}
+
+// A scripted run gives the same cottage every time, and the markers between it and the mill follow the
+// model it stands with: the barn's roof reaches over the marker at (8.7, 7.3), the small cottage's does
+// not. The mill blocks every marker over its base and the two beside its face.
+TEST(CellMarkerNeighbours, ACottageBesideAMillLeavesTheSameMarkersInEveryRun) {
+    const std::vector<std::string> underMill{"(8.70, 0.00, 5.70) blocked", "(8.70, 0.00, 6.30) blocked",
+                                             "(9.30, 0.00, 5.70) blocked", "(9.30, 0.00, 6.30) blocked"};
+    struct Case {
+        std::uint8_t number;
+        const char* model;
+        const char* besideRoof; // the marker at (8.7, 7.3)
+    };
+    const Case cases[] = {
+        {2, "cottage_small collision", "(8.70, 0.00, 7.30) free"},
+        {4, "cottage_barn collision", "(8.70, 0.00, 7.30) blocked"},
+    };
+    std::mt19937 random(5);
+    std::vector<std::unique_ptr<char[]>> kept;
+    for (const Case& c : cases) {
+        for (int run = 0; run < 6; ++run) {
+            SCOPED_TRACE(testing::Message() << c.model << " run " << run);
+            StirTheHeap(random, kept);
+            const Neighbours seen = CottageBesideMill(c.number, run % 2 == 0);
+            EXPECT_EQ(seen.model, c.model);
+            EXPECT_EQ(seen.besideMill, underMill);
+            const std::vector<std::string> expected{"(8.70, 0.00, 6.70) blocked", c.besideRoof,
+                                                    "(9.30, 0.00, 6.70) blocked", "(9.30, 0.00, 7.30) free"};
+            EXPECT_EQ(seen.besideBoth, expected);
+        }
+    }
 }

@@ -9,6 +9,7 @@
 #include "Ostrane.Kavi7/city/BuildingRecord.h"
 #include "Ostrane.Kavi7/city/ContentLoader.h"
 #include "Ostrane.Kavi7/city/PrefabCatalog.h"
+#include "Ostrane.Kavi7/city/SeededSelector.h"
 #include "Ostrane.Kavi7/city/SkyLinkManager.h"
 #include "Ostrane.Kavi7/city/WorldGrid.h"
 #include "assets/Prefabs/CityPrefabs.h"
@@ -75,7 +76,10 @@ public:
     }
 
     // A record of the named table at the point, its id and selector made from the number alone, so two
-    // rigs given the same numbers build the same buildings.
+    // rigs given the same numbers build the same buildings. The grid's own factory would add a fresh
+    // random offset to the selector's seed (a player's new building gets a look of its own), and with it
+    // a table of several models per tier would show a different model, and so different markers around
+    // it, in every run.
     std::shared_ptr<City::BuildingRecord> Record(const std::string& style, const std::string& table, Engine::Vector3 at,
                                                  std::uint8_t number) {
         std::array<std::uint8_t, 16> bytes{};
@@ -84,9 +88,9 @@ public:
         const Engine::Guid id(bytes);
         for (const auto& candidate : catalog->GetCellDefinition(style)->tables) {
             if (candidate->name == table) {
-                City::SelectorChoice choice = grid->CreateSelectorForDefinition(id, candidate);
-                return std::make_shared<City::BuildingRecord>(at, Engine::Quaternion::identity,
-                                                              std::move(choice.selector), id, choice.definitionId);
+                auto selector = std::make_shared<City::SeededSelector>(candidate, id.GetHashCode(), false);
+                return std::make_shared<City::BuildingRecord>(at, Engine::Quaternion::identity, std::move(selector), id,
+                                                              candidate->ownerId);
             }
         }
         throw Engine::KeyNotFoundException("no table " + table);
