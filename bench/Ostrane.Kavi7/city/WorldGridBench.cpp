@@ -235,22 +235,25 @@ void BM_WorldGrid_MoveBuildingAfterChurn(benchmark::State& state) {
 }
 BENCHMARK(BM_WorldGrid_MoveBuildingAfterChurn)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// The height command: up a storey and back, instantly.
+// The height command: up a storey and back, instantly, with its end-of-frame destroys (the tweens of
+// the links it changes played out untimed).
 void BM_WorldGrid_RaiseBuilding(benchmark::State& state) {
     City& city = CityOf(static_cast<int>(state.range(0)));
     auto* building = city.Spawn({GridSide / 3.f, 0.f, GridSide / 3.f}, true);
     const Engine::Guid id = building->record()->id;
     bool high = false;
     for (auto _ : state) {
-        city.grid->SetBuildingHeight(id, high ? 0.f : 3.f, true);
+        state.SetIterationTime(Seconds([&] {
+            city.grid->SetBuildingHeight(id, high ? 0.f : 3.f, true);
+            Engine::Lifecycle::FlushDestroys();
+        }));
         high = !high;
-        Engine::Lifecycle::FlushDestroys();
-        Engine::TweenManager::Clear();
+        SettleTweens();
     }
     city.grid->RemoveBuilding(*building->record(), {}, true);
-    Engine::Lifecycle::FlushDestroys();
+    SettleTweens();
 }
-BENCHMARK(BM_WorldGrid_RaiseBuilding)->Arg(0)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WorldGrid_RaiseBuilding)->Arg(0)->Arg(1000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // One brush step of radius 1.5 with its hover markers: paint on one pass, erase on the next.
 void BM_WorldGrid_BrushStep(benchmark::State& state) {
@@ -259,16 +262,16 @@ void BM_WorldGrid_BrushStep(benchmark::State& state) {
     for (auto _ : state) {
         const Engine::Vector3 point{20.f + static_cast<float>(step % 80), 0.f,
                                     40.f + static_cast<float>(step / 80 % 2)};
-        if (step / 160 % 2 == 0) {
-            benchmark::DoNotOptimize(city.grid->AffectCellsAround(point, 1.5f));
-        } else {
-            benchmark::DoNotOptimize(city.grid->AffectCellsAroundAlt(point, 1.5f));
-        }
+        const bool paint = step / 160 % 2 == 0;
+        state.SetIterationTime(Seconds([&] {
+            benchmark::DoNotOptimize(paint ? city.grid->AffectCellsAround(point, 1.5f)
+                                           : city.grid->AffectCellsAroundAlt(point, 1.5f));
+        }));
         ++step;
-        Engine::TweenManager::Clear();
+        SettleTweens();
     }
 }
-BENCHMARK(BM_WorldGrid_BrushStep)->Arg(0)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WorldGrid_BrushStep)->Arg(0)->Arg(1000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_WorldGrid_Capture(benchmark::State& state) {
     City& city = CityOf(static_cast<int>(state.range(0)));
