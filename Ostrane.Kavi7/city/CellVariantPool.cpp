@@ -1,6 +1,7 @@
 #include "Ostrane.Kavi7/city/CellVariantPool.h"
 
 #include <algorithm>
+#include <iterator>
 #include <typeinfo>
 
 #include "Ostrane.Kavi7/city/CellMarker.h"
@@ -19,9 +20,16 @@ namespace {
 
 // The components whose whole state a reset restores (or that hold none a cell changes).
 bool IsPlainPiece(const Engine::Component& component) {
+    static const std::type_info* const plain[] = {&typeid(Engine::Transform), &typeid(Engine::MeshFilter),
+                                                  &typeid(Engine::MeshRenderer), &typeid(CellVariant),
+                                                  &typeid(CellMarker)};
     const std::type_info& type = typeid(component);
-    return type == typeid(Engine::Transform) || type == typeid(Engine::MeshFilter) ||
-           type == typeid(Engine::MeshRenderer) || type == typeid(CellVariant) || type == typeid(CellMarker);
+    // One type's info is one object in the program, so a plain piece is told by its address; comparing
+    // by name (which every other answer takes) is left for types that are not plain.
+    if (std::find(std::begin(plain), std::end(plain), &type) != std::end(plain)) {
+        return true;
+    }
+    return std::any_of(std::begin(plain), std::end(plain), [&](const std::type_info* known) { return type == *known; });
 }
 
 template <class Visit>
@@ -33,15 +41,56 @@ void PreOrder(Engine::GameObject& root, Visit&& visit) {
     }
 }
 
-bool SameObjects(Engine::GameObject& root, const std::vector<CellVariant::MadeObject>& made) {
+bool AllPlain(const Engine::GameObject& object) {
+    for (std::size_t i = 0; i < object.componentCount(); ++i) {
+        if (!IsPlainPiece(object.GetComponentAtIndex(i))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+// Every object of the instance in pre-order as it stands; empty when any is made of other things.
+std::vector<CellVariantPool::MadeObject> CellVariantPool::Record(Engine::GameObject& root) {
+    std::vector<MadeObject> made;
+    bool plain = true;
+    PreOrder(root, [&](Engine::GameObject& object) {
+        plain = plain && AllPlain(object);
+        const Engine::Transform& at = object.transform();
+        made.push_back({.localPosition = at.localPosition(),
+                        .localRotation = at.localRotation(),
+                        .localScale = at.localScale(),
+                        .componentCount = object.componentCount(),
+                        .childCount = at.childCount(),
+                        .active = object.activeSelf()});
+    });
+    if (!plain) {
+        made.clear();
+    }
+    return made;
+}
+
+// Whether the instance has the recorded hierarchy of plain pieces, and, with withPoses, every object the
+// recorded pose and flag too.
+bool CellVariantPool::Matches(Engine::GameObject& root, const std::vector<MadeObject>& made, bool withPoses) {
     std::size_t index = 0;
     bool same = true;
     PreOrder(root, [&](Engine::GameObject& object) {
         if (!same) {
             return;
         }
-        if (index >= made.size() || made[index].object.get() != &object ||
-            object.componentCount() != made[index].componentCount) {
+        const Engine::Transform& at = object.transform();
+        if (index >= made.size() || object.componentCount() != made[index].componentCount ||
+            at.childCount() != made[index].childCount || !AllPlain(object)) {
+            same = false;
+            return;
+        }
+        const MadeObject& as = made[index];
+        if (withPoses &&
+            (!at.localPosition().Equals(as.localPosition) || !at.localRotation().Equals(as.localRotation) ||
+             !at.localScale().Equals(as.localScale) || object.activeSelf() != as.active)) {
             same = false;
             return;
         }
@@ -49,8 +98,6 @@ bool SameObjects(Engine::GameObject& root, const std::vector<CellVariant::MadeOb
     });
     return same && index == made.size();
 }
-
-} // namespace
 
 CellVariantPool::~CellVariantPool() = default;
 
@@ -66,34 +113,20 @@ void CellVariantPool::SetCapacity(std::size_t value) {
     }
 }
 
-void CellVariantPool::Track(CellVariant& variant) const {
-    if (perPrefab == 0) {
+void CellVariantPool::Track(const std::shared_ptr<Engine::Prefab>& prefab, CellVariant& variant) {
+    variant.SetMadeAsPrefab(false);
+    if (perPrefab == 0 || !prefab) {
         return;
     }
-    std::vector<CellVariant::MadeObject> made;
-    bool plain = true;
-    PreOrder(variant.gameObject(), [&](Engine::GameObject& object) {
-        if (!plain) {
-            return;
-        }
-        for (std::size_t i = 0; i < object.componentCount(); ++i) {
-            if (!IsPlainPiece(object.GetComponentAtIndex(i))) {
-                plain = false;
-                return;
-            }
-        }
-        const Engine::Transform& at = object.transform();
-        made.push_back({.object = Engine::Ref<Engine::GameObject>(&object),
-                        .localPosition = at.localPosition(),
-                        .localRotation = at.localRotation(),
-                        .localScale = at.localScale(),
-                        .active = object.activeSelf(),
-                        .componentCount = object.componentCount()});
-    });
-    if (!plain) {
-        made.clear();
+    Entry* entry = Find(*prefab);
+    if (entry == nullptr) {
+        entry = &entries.emplace_back(Entry{prefab, {}, {}, false});
     }
-    variant.SetMadeState(std::move(made));
+    if (!entry->recorded) {
+        entry->recorded = true;
+        entry->made = Record(variant.gameObject());
+    }
+    variant.SetMadeAsPrefab(!entry->made.empty() && Matches(variant.gameObject(), entry->made, true));
 }
 
 Engine::GameObject* CellVariantPool::Take(const std::shared_ptr<Engine::Prefab>& prefab, Engine::Transform& parent) {
@@ -114,34 +147,32 @@ Engine::GameObject* CellVariantPool::Take(const std::shared_ptr<Engine::Prefab>&
 
 void CellVariantPool::Release(const std::shared_ptr<Engine::Prefab>& prefab, Engine::GameObject& instance) {
     Entry* entry = prefab ? Find(*prefab) : nullptr;
-    if (prefab && entry == nullptr && perPrefab > 0) {
-        entry = &entries.emplace_back(Entry{prefab, {}});
-    }
     Engine::Transform* holderTransform = entry != nullptr && entry->spares.size() < perPrefab ? Holder() : nullptr;
-    if (holderTransform == nullptr || !Reset(instance)) {
+    if (holderTransform == nullptr || !Reset(instance, *entry)) {
         Engine::Destroy(&instance);
         return;
     }
     // Parked first: the poses and flags below then change nothing that is shown or running.
     instance.transform().SetParent(holderTransform, false);
-    for (const CellVariant::MadeObject& made : instance.GetComponent<CellVariant>()->madeState()) {
-        Engine::GameObject& object = *made.object.get();
+    std::size_t index = 0;
+    PreOrder(instance, [&](Engine::GameObject& object) {
+        const MadeObject& made = entry->made[index++];
         object.transform().SetLocalPositionAndRotation(made.localPosition, made.localRotation);
         object.transform().SetLocalScale(made.localScale);
         object.SetActive(made.active);
-    }
+    });
     entry->spares.emplace_back(&instance);
 }
 
-bool CellVariantPool::Reset(Engine::GameObject& instance) {
+bool CellVariantPool::Reset(Engine::GameObject& instance, const Entry& entry) {
     auto* variant = instance.GetComponent<CellVariant>();
-    if (variant == nullptr || variant->madeState().empty() || !SameObjects(instance, variant->madeState())) {
+    if (variant == nullptr || !variant->madeAsPrefab() || !Matches(instance, entry.made, false)) {
         return false;
     }
     (void)Engine::TweenManager::Kill(&instance.transform());
-    for (const Engine::Ref<CellMarker>& entry : variant->markers()) {
-        if (CellMarker* marker = entry.get()) {
-            marker->ResetForReuse();
+    for (const Engine::Ref<CellMarker>& marker : variant->markers()) {
+        if (CellMarker* kept = marker.get()) {
+            kept->ResetForReuse();
         }
     }
     return true;

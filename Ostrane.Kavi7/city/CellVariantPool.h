@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
 
 namespace Engine {
 class GameObject;
@@ -40,9 +42,12 @@ public:
     void SetCapacity(std::size_t value);
     [[nodiscard]] std::size_t capacity() const { return perPrefab; }
 
-    // Notes how the prefab made the fresh instance, so it can be kept later. The variant's root
-    // component is the instance's CellVariant.
-    void Track(CellVariant& variant) const;
+    // Notes that the fresh instance may be kept later. The prefab's first tracked instance is recorded
+    // (every object's local pose, active flag, component and child count, in pre-order) once for the
+    // prefab; later instances only are compared with that record, and one made otherwise (a builder that
+    // does not make the same hierarchy every time) is never kept. The variant's root component is the
+    // instance's CellVariant.
+    void Track(const std::shared_ptr<Engine::Prefab>& prefab, CellVariant& variant);
     // A spare instance of exactly this prefab (the same prefab object, not only the same id), moved
     // under the parent with its made local pose, and active; null when none is kept.
     [[nodiscard]] Engine::GameObject* Take(const std::shared_ptr<Engine::Prefab>& prefab, Engine::Transform& parent);
@@ -59,17 +64,30 @@ public:
     void SetHolderParent(Engine::Transform* parent);
 
 private:
+    // One object of an instance as the prefab made it.
+    struct MadeObject {
+        Engine::Vector3 localPosition;
+        Engine::Quaternion localRotation;
+        Engine::Vector3 localScale;
+        std::size_t componentCount = 0;
+        std::size_t childCount = 0;
+        bool active = true;
+    };
     struct Entry {
         std::shared_ptr<Engine::Prefab> prefab;
         std::vector<Engine::Ref<Engine::GameObject>> spares;
+        std::vector<MadeObject> made; // empty until the first instance is tracked, or when it is not plain
+        bool recorded = false;
     };
 
+    [[nodiscard]] static std::vector<MadeObject> Record(Engine::GameObject& root);
+    [[nodiscard]] static bool Matches(Engine::GameObject& root, const std::vector<MadeObject>& made, bool withPoses);
     [[nodiscard]] Entry* Find(const Engine::Prefab& prefab);
     [[nodiscard]] const Entry* Find(const Engine::Prefab& prefab) const;
     [[nodiscard]] Engine::Transform* Holder();
-    // Stops the instance's tweens and puts it back as made; false when it cannot be (made of other
-    // things, or changed since), and then it is left as it is.
-    [[nodiscard]] static bool Reset(Engine::GameObject& instance);
+    // Stops the instance's tweens and puts its markers back as made; false when it cannot be (made of
+    // other things, or changed since), and then it is left as it is.
+    [[nodiscard]] static bool Reset(Engine::GameObject& instance, const Entry& entry);
 
     std::vector<Entry> entries;
     std::size_t perPrefab = DefaultCapacity;

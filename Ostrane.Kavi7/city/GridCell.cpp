@@ -1,6 +1,11 @@
 #include "Ostrane.Kavi7/city/GridCell.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <iterator>
+#include <string_view>
+#include <system_error>
 
 #include "Ostrane.Kavi7/app/GameExceptions.h"
 #include "Ostrane.Kavi7/city/BuildingRecord.h"
@@ -10,6 +15,7 @@
 #include "Ostrane.Kavi7/city/ModuleSlot.h"
 #include "Ostrane.Kavi7/city/PrefabCatalog.h"
 #include "Ostrane.Kavi7/city/SeededSelector.h"
+#include "Ostrane.Kavi7/city/WeightedRandomTable.h"
 #include "Ostrane.Kavi7/city/WorldGrid.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
@@ -34,6 +40,32 @@ std::string GridCell::PositionText(Engine::Vector3 position) {
     return position.ToString(2);
 }
 
+int GridCell::PositionHash(Engine::Vector3 position) {
+    std::uint32_t hash = Engine::Hash::Fnv32Offset;
+    const auto feed = [&hash](std::string_view text) {
+        for (const char c : text) {
+            hash ^= static_cast<std::uint8_t>(c);
+            hash *= Engine::Hash::Fnv32Prime;
+        }
+    };
+    feed("(");
+    const float components[] = {position.x, position.y, position.z};
+    for (std::size_t i = 0; i < std::size(components); ++i) {
+        if (i > 0) {
+            feed(", ");
+        }
+        // As the vector's text writes each component (Engine::detail::AppendFixed).
+        char buffer[64];
+        auto written = std::to_chars(buffer, buffer + sizeof buffer, components[i], std::chars_format::fixed, 2);
+        if (written.ec != std::errc{}) {
+            written = std::to_chars(buffer, buffer + sizeof buffer, components[i], std::chars_format::scientific);
+        }
+        feed(std::string_view(buffer, static_cast<std::size_t>(written.ptr - buffer)));
+    }
+    feed(")");
+    return static_cast<int>(hash);
+}
+
 // The cell leaves the save: its place reads empty from now on.
 GridCell::~GridCell() {
     NoteDataChanged();
@@ -53,7 +85,7 @@ void GridCell::Init(Engine::Vector2Int coordinates, Engine::Vector3 worldPositio
     influenceMap.Clear();
     selectorMap.Clear();
     cellSeed = static_cast<int>(static_cast<std::uint32_t>(seedOffset) +
-                                static_cast<std::uint32_t>(Engine::Hash::Seed(PositionText(worldPosition))));
+                                static_cast<std::uint32_t>(PositionHash(worldPosition)));
     Engine::Random::InitState(cellSeed);
     cellPosition = worldPosition;
     owner = Engine::Ref<WorldGrid>(&grid);
@@ -80,13 +112,60 @@ void GridCell::SetData(CellData value) {
     ReapplyCellSets();
 }
 
+namespace {
+
+// Whether the table makes a selector without an error (see SeededSelector's constructor).
+bool MakesSelector(const WeightedRandomTable* table) {
+    return table != nullptr && !table->angles.empty() &&
+           std::all_of(table->tiers.begin(), table->tiers.end(),
+                       [](const WeightedTier& tier) { return !tier.candidates.empty(); });
+}
+
+} // namespace
+
 void GridCell::BuildSelectors(const PrefabCatalog& source) {
+    selectorSource = &source;
+    const WeightedRandomTable* lastLeft = nullptr;
     for (const auto& [id, definition] : source.cellDefinitions()) {
-        if (definition->header.isDefault) {
+        const bool isDefault = definition->header.isDefault;
+        if (isDefault) {
             influenceMap.Set(DefaultSource, Influence{definition->header.identifier, DefaultWeight});
         }
-        selectorMap.Set(id, std::make_shared<SeededSelector>(definition->singleTable, cellSeed, false));
+        // The default style's selector serves the cell's first refresh, and one that would fail fails here.
+        const WeightedRandomTable* table = definition->singleTable.get();
+        const bool now = isDefault || !MakesSelector(table);
+        selectorMap.Set(id, now ? std::make_shared<SeededSelector>(definition->singleTable, cellSeed, false) : nullptr);
+        lastLeft = now ? nullptr : table;
     }
+    if (lastLeft != nullptr) {
+        SeededSelector::Draw(*lastLeft, cellSeed);
+    }
+}
+
+void GridCell::MakeSelector(const std::string& key, std::shared_ptr<SeededSelector>& entry) const {
+    const Engine::Random::State before = Engine::Random::state();
+    entry = std::make_shared<SeededSelector>(selectorSource->cellDefinitions().At(key)->singleTable, cellSeed, false);
+    Engine::Random::SetState(before);
+}
+
+const SeededSelector* GridCell::SelectorOf(const std::string& key) const {
+    std::shared_ptr<SeededSelector>* entry = selectorMap.Find(key);
+    if (entry == nullptr) {
+        return nullptr;
+    }
+    if (!*entry) {
+        MakeSelector(key, *entry);
+    }
+    return entry->get();
+}
+
+const Engine::OrderedMap<std::string, std::shared_ptr<SeededSelector>>& GridCell::selectors() const {
+    for (auto& [key, entry] : selectorMap) {
+        if (!entry) {
+            MakeSelector(key, entry);
+        }
+    }
+    return selectorMap;
 }
 
 std::pair<const std::string*, float> GridCell::Winner() {
@@ -120,14 +199,14 @@ void GridCell::Refresh(bool instant) {
         return;
     }
     const auto [key, total] = Winner();
-    const std::shared_ptr<SeededSelector>* selector = selectorMap.Find(*key);
+    const SeededSelector* selector = SelectorOf(*key);
     if (selector == nullptr) {
         throw Engine::KeyNotFoundException("Cell " + PositionText(cellPosition) + " has no selector for the style '" +
                                            *key + "'");
     }
     level = total;
     UpdateCellSets(level);
-    const std::string& id = (*selector)->Pick(level);
+    const std::string& id = selector->Pick(level);
     if (id == currentVariantId) {
         if (auto* occupancy = cellOccupancy.get()) {
             occupancy->Refresh();
@@ -135,7 +214,7 @@ void GridCell::Refresh(bool instant) {
         return;
     }
     const bool first = !instance;
-    SwapVariant(id, **selector, instant);
+    SwapVariant(id, *selector, instant);
     if (first) {
         // Counted again over the markers of the variant it shows now, as it had none to count before.
         UpdateCellSets(level);
@@ -146,7 +225,7 @@ void GridCell::Refresh(bool instant) {
 // variant that cannot be made leaves the cell showing what it showed, and a later pick of the same id
 // tries again.
 void GridCell::SwapVariant(const std::string& id, const SeededSelector& selector, bool instant) {
-    const std::shared_ptr<Engine::Prefab> prefab = catalog != nullptr ? catalog->LoadPrefab(id) : nullptr;
+    const std::shared_ptr<Engine::Prefab> prefab = catalog != nullptr ? catalog->LoadVariantPrefab(id) : nullptr;
     if (!prefab) {
         throw App::ObjectException(id);
     }
@@ -162,7 +241,7 @@ void GridCell::SwapVariant(const std::string& id, const SeededSelector& selector
             throw App::ObjectException(id + " (a cell variant without its CellVariant component)");
         }
         if (spares != nullptr) {
-            spares->Track(*adopted);
+            spares->Track(prefab, *adopted);
         }
     }
     if (auto* old = instance.get()) {

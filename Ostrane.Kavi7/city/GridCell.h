@@ -51,6 +51,10 @@ public:
               WorldGrid& grid, bool showNow = true);
     // Replaces the painting (from a save) and initialises the markers from it again.
     void SetData(CellData value);
+    // One selector per style, in the catalog's order, all seeded with the cell's seed. The default
+    // style's is made at once, and so is one whose table cannot make a selector (the error comes from
+    // here); the others are made when first asked for, their draws then kept from the generator. The
+    // generator is left as making every one of them here would leave it.
     void BuildSelectors(const PrefabCatalog& catalog);
     // Picks the winning style and the variant for its level, swapping the variant when it changed.
     // Throws Engine::KeyNotFoundException for a winning style without a selector (nothing changes),
@@ -75,6 +79,8 @@ public:
     [[nodiscard]] static int SourceKey(const BuildingRecord& source);
     // The text the cell's seed is hashed from: "(x.xx, y.yy, z.zz)".
     [[nodiscard]] static std::string PositionText(Engine::Vector3 position);
+    // Engine::Hash::Seed of PositionText, without making the text.
+    [[nodiscard]] static int PositionHash(Engine::Vector3 position);
 
     [[nodiscard]] CellVariant* variant() const { return currentVariant.get(); }
     [[nodiscard]] const std::string& variantId() const { return currentVariantId; }
@@ -92,22 +98,26 @@ public:
     }
     [[nodiscard]] const CellData& data() const { return cellData; }
     [[nodiscard]] const Engine::OrderedMap<int, Influence>& influences() const { return influenceMap; }
-    [[nodiscard]] const Engine::OrderedMap<std::string, std::shared_ptr<SeededSelector>>& selectors() const {
-        return selectorMap;
-    }
+    // Every selector made (see BuildSelectors).
+    [[nodiscard]] const Engine::OrderedMap<std::string, std::shared_ptr<SeededSelector>>& selectors() const;
     [[nodiscard]] bool isDisposed() const { return disposed; }
 
 private:
     // Tells the world its save must read this cell again.
     void NoteDataChanged() const;
     [[nodiscard]] std::pair<const std::string*, float> Winner();
+    // The selector of the style, made now if it was not yet; null for a style the cell has none for.
+    [[nodiscard]] const SeededSelector* SelectorOf(const std::string& key) const;
+    void MakeSelector(const std::string& key, std::shared_ptr<SeededSelector>& entry) const;
     void SwapVariant(const std::string& id, const SeededSelector& selector, bool instant);
     void SetUpSlots(CellVariant& adopted);
     void Grow(Engine::GameObject& adopted);
 
     Engine::OrderedMap<int, Influence> influenceMap;
-    Engine::OrderedMap<std::string, std::shared_ptr<SeededSelector>> selectorMap;
-    const PrefabCatalog* catalog = nullptr; // the world's, which outlives its cells
+    // Null entries are selectors not made yet.
+    mutable Engine::OrderedMap<std::string, std::shared_ptr<SeededSelector>> selectorMap;
+    const PrefabCatalog* catalog = nullptr;        // the world's, which outlives its cells
+    const PrefabCatalog* selectorSource = nullptr; // the one BuildSelectors read, for the selectors made later
     int cellSeed = 0;
     Engine::Ref<Engine::GameObject> instance;
     Engine::Vector3 cellPosition;

@@ -221,6 +221,28 @@ std::shared_ptr<Engine::Prefab> PrefabCatalog::LoadPrefab(std::string_view id) c
     return LoadPrefab<Engine::Prefab>(id);
 }
 
+std::shared_ptr<Engine::Prefab> PrefabCatalog::LoadVariantPrefab(std::string_view id) const {
+    if (variantLookupDepth == 0) {
+        return LoadPrefab(id);
+    }
+    for (const auto& [known, prefab] : variantLookups) {
+        if (known == id) {
+            return prefab;
+        }
+    }
+    return variantLookups.emplace_back(std::string(id), LoadPrefab(id)).second;
+}
+
+PrefabCatalog::VariantLookups::VariantLookups(const PrefabCatalog& catalog) : catalog(catalog) {
+    ++catalog.variantLookupDepth;
+}
+
+PrefabCatalog::VariantLookups::~VariantLookups() {
+    if (--catalog.variantLookupDepth == 0) {
+        catalog.variantLookups.clear();
+    }
+}
+
 AttachSocket* PrefabCatalog::GetModel(std::string_view id) {
     lastPrefab = LoadPrefab(id);
     if (!lastPrefab) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Ostran.Core/records/AspectRatio.h"
@@ -82,6 +83,21 @@ public:
         const auto path = ContentPath(id);
         return path ? Engine::Resources::TryLoad<T>(*path) : nullptr;
     }
+    // LoadPrefab for a cell variant: inside a VariantLookups scope each id is looked up once and then
+    // answered from memory (a null answer too).
+    [[nodiscard]] std::shared_ptr<Engine::Prefab> LoadVariantPrefab(std::string_view id) const;
+    // While it lives, LoadVariantPrefab remembers its answers: for one pass that makes the ground of many
+    // cells, during which no prefab is registered. Nested scopes share the outermost one's answers.
+    class VariantLookups {
+    public:
+        explicit VariantLookups(const PrefabCatalog& catalog);
+        ~VariantLookups();
+        VariantLookups(const VariantLookups&) = delete;
+        VariantLookups& operator=(const VariantLookups&) = delete;
+
+    private:
+        const PrefabCatalog& catalog;
+    };
     // The part model's root component on the prefab's template, or null with an error line. Valid while
     // the prefab is registered.
     [[nodiscard]] AttachSocket* GetModel(std::string_view id);
@@ -151,6 +167,8 @@ private:
     std::vector<MaterialEntry> materialPool;
     std::vector<MaterialEntry> materialEntries;
     std::shared_ptr<Engine::Prefab> lastPrefab;
+    mutable std::vector<std::pair<std::string, std::shared_ptr<Engine::Prefab>>> variantLookups;
+    mutable int variantLookupDepth = 0;
     std::unique_ptr<App::UnlockTracker> tracker;
     PairRegistry pairRegistry;
     std::shared_ptr<CellDefinition> defaultDefinition;

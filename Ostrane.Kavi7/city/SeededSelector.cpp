@@ -30,6 +30,16 @@ SeededSelector::SeededSelector(std::shared_ptr<WeightedRandomTable> table, int s
     yaw = angles[static_cast<size_t>(index)];
 }
 
+void SeededSelector::Draw(const WeightedRandomTable& table, int seed) {
+    Engine::Random::InitState(seed);
+    table.DrawRanges();
+    (void)Engine::Random::Range(0, static_cast<int>(table.angles.size()));
+    if (table.angles.empty()) {
+        throw Engine::InvalidOperationException("Variant table '" + table.name +
+                                                "' has no angles; give it at least one (\"0\")");
+    }
+}
+
 const std::string& SeededSelector::Pick(float t) const {
     const float x = Engine::Mathf::Clamp01(t);
     for (const WeightedRange& range : pickRanges) {

@@ -19,6 +19,11 @@ public:
     // Engine::InvalidOperationException.
     SeededSelector(std::shared_ptr<WeightedRandomTable> table, int seed, bool addUniqueOffset);
 
+    // The generator's draws the constructor makes for the table and seed (without the unique offset), and
+    // nothing else: the generator ends where making that selector would leave it. Throws as the
+    // constructor does.
+    static void Draw(const WeightedRandomTable& table, int seed);
+
     // The value of the first range holding t clamped to [0, 1] (a shared boundary belongs to the earlier
     // range). Throws Engine::InvalidOperationException when the table had no tiers.
     [[nodiscard]] const std::string& Pick(float t) const;

@@ -68,8 +68,10 @@ std::vector<WeightedRange> WeightedRandomTable::BuildRanges() {
     for (size_t i = 0; i < tiers.size(); ++i) {
         WeightedTier& tier = tiers[i];
         const float b = i + 1 == tiers.size() ? 1.f : Engine::Mathf::Clamp01(tier.threshold);
-        std::vector<Ostran::Core::IWeighted*> weighted;
-        weighted.reserve(tier.candidates.size());
+        // Every cell makes its selectors from these tables: the list of candidates is kept between
+        // tiers and calls instead of made for each.
+        static thread_local std::vector<Ostran::Core::IWeighted*> weighted;
+        weighted.clear();
         for (WeightedCandidate& candidate : tier.candidates) {
             weighted.push_back(&candidate);
         }
@@ -82,6 +84,19 @@ std::vector<WeightedRange> WeightedRandomTable::BuildRanges() {
         a = b;
     }
     return ranges;
+}
+
+void WeightedRandomTable::DrawRanges() const {
+    for (size_t i = 0; i < tiers.size(); ++i) {
+        if (tiers[i].candidates.empty()) {
+            throw Engine::InvalidOperationException("Variant table '" + name + "': tier " + std::to_string(i) +
+                                                    " has no candidates; give every tier at least one");
+        }
+        // One draw per candidate, as each weighs itself for the pick (WeightedCandidate::Weight).
+        for (size_t c = 0; c < tiers[i].candidates.size(); ++c) {
+            (void)Engine::Random::Range(0.f, 1.f);
+        }
+    }
 }
 
 float WeightedRandomTable::Weight(float factor) {

@@ -62,6 +62,9 @@ public:
     // One weighted pick per tier, in tier order (one draw per candidate). Ranges run from 0 to 1 without
     // gaps. A tier without candidates throws Engine::InvalidOperationException.
     [[nodiscard]] std::vector<WeightedRange> BuildRanges();
+    // The generator's draws BuildRanges makes, and nothing else: the generator ends where BuildRanges
+    // would leave it. Throws as BuildRanges does for a tier without candidates.
+    void DrawRanges() const;
 
     [[nodiscard]] float Weight(float factor) override;
 

@@ -185,6 +185,7 @@ void WorldGrid::CreateGrid(int seedOffset, FirstVariants variants) {
     const bool showNow = variants == FirstVariants::Now;
     cellsAwaiting = !showNow;
     ResetSavedCells();
+    const PrefabCatalog::VariantLookups lookups(*content);
     for (int i = 0; i < size.x; ++i) {
         for (int j = 0; j < size.y; ++j) {
             Engine::GameObject* object = Engine::Instantiate(*refs->cellPrefab);
@@ -203,6 +204,7 @@ void WorldGrid::ShowAwaitingCells() {
         return;
     }
     cellsAwaiting = false;
+    const PrefabCatalog::VariantLookups lookups(*content);
     const Engine::Vector2Int size = cells->Size();
     for (int i = 0; i < size.x; ++i) {
         for (int j = 0; j < size.y; ++j) {

@@ -168,6 +168,9 @@ void AddCellMarkers(Engine::GameObject& object, const std::shared_ptr<Engine::Ma
          {Vector3{-0.3f, 0.f, -0.3f}, {0.3f, 0.f, -0.3f}, {-0.3f, 0.f, 0.3f}, {0.3f, 0.f, 0.3f}}) {
         Engine::GameObject* spot = Engine::GameObject::Create("Marker", &object.transform());
         spot->transform().SetLocalPosition(position);
+        // Made hidden: a cell hides every marker of a variant it adopts and shows only the painted ones,
+        // so a marker made shown would be woken only to be put away again, on every cell of the map.
+        spot->SetActive(false);
         Engine::GameObject* bed = Engine::GameObject::Create("Bed", &spot->transform());
         bed->transform().SetLocalScale({0.18f, 0.08f, 0.18f});
         bed->AddComponent<Engine::MeshFilter>()->SetSharedMesh(Engine::Primitives::Shared(PrimitiveType::Sphere));

@@ -1,5 +1,6 @@
 #include "engine/io/ValueStreamReader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -43,17 +44,18 @@ ValueStreamReader::ValueStreamReader(std::span<const std::uint8_t> bytes, std::s
                               ", this build reads version " + std::to_string(ValueCodec::FormatVersion));
     }
     position = detail::CodecHeaderSize;
+    // Enter refuses a value inside more containers than the depth limit, so this many are ever open;
+    // reading a deep save then never grows the stack.
+    open.reserve(static_cast<std::size_t>(std::clamp(limits.maxDepth, 0, ValueCodec::MaxDepth)) + 1);
 }
 
 void ValueStreamReader::Fail(std::string_view what) const {
     throw FormatException(source + ": " + std::string(what) + " at byte " + std::to_string(position));
 }
 
-void ValueStreamReader::Need(std::uint64_t count, const char* what) const {
-    if (count > Left()) {
-        Fail(std::string("truncated data: ") + what + " needs " + std::to_string(count) + " bytes, " +
-             std::to_string(Left()) + " left");
-    }
+void ValueStreamReader::Truncated(std::uint64_t count, const char* what) const {
+    Fail(std::string("truncated data: ") + what + " needs " + std::to_string(count) + " bytes, " +
+         std::to_string(Left()) + " left");
 }
 
 std::uint8_t ValueStreamReader::Type() {
@@ -71,56 +73,48 @@ T ValueStreamReader::BigEndian() {
     return static_cast<T>(bits);
 }
 
-void ValueStreamReader::CheckCount(std::uint64_t count, std::uint64_t minBytes, const char* what) const {
-    if (count > Left() / minBytes) {
-        Fail(std::string(what) + " of " + std::to_string(count) + " elements cannot fit in the " +
-             std::to_string(Left()) + " bytes left");
-    }
+void ValueStreamReader::CountTooLarge(std::uint64_t count, const char* what) const {
+    Fail(std::string(what) + " of " + std::to_string(count) + " elements cannot fit in the " + std::to_string(Left()) +
+         " bytes left");
 }
 
-// Accounts for the value about to be read: its place in the innermost container, the nesting and the
-// value count (left to the tree reader when it reads the value itself).
-void ValueStreamReader::Enter(bool countValue) {
-    if (open.empty()) {
-        if (rootRead) {
-            Fail("extra bytes after the value");
-        }
-        rootRead = true;
-    } else {
-        Open& top = open.back();
-        if (top.kind == Container::Dictionary) {
-            if (!top.keyed) {
-                throw InvalidOperationException("A dictionary value is read after its ReadKey(); call ReadKey first");
-            }
-            top.keyed = false;
-        } else if (top.kind == Container::Table) {
-            if (top.atKey && !IsTableKey(NextKind())) {
-                Fail("a table key cannot be " + Article(ToString(NextKind())));
-            }
-            top.atKey = !top.atKey;
-        } else if (top.kind == Container::StringSet && NextKind() != ValueKind::String) {
+void ValueStreamReader::ValueBeforeKey() const {
+    throw InvalidOperationException("A dictionary value is read after its ReadKey(); call ReadKey first");
+}
+
+void ValueStreamReader::TooDeep() const {
+    Fail("values nested deeper than " + std::to_string(limits.maxDepth) + " levels");
+}
+
+void ValueStreamReader::TooMany() const {
+    Fail("more than " + std::to_string(limits.maxValues) + " values");
+}
+
+void ValueStreamReader::SecondRoot() const {
+    Fail("extra bytes after the value");
+}
+
+// Checks the next element of a table or set; false for the strings of a set, which count as part of
+// the set, as the tree decoder counts them.
+bool ValueStreamReader::EnterElement(Open& top) {
+    if (top.kind == Container::StringSet) {
+        if (NextKind() != ValueKind::String) {
             Fail("a string set holds only strings");
         }
+        return false;
     }
-    // The strings of a set count as part of the set, as the tree decoder counts them.
-    if (!countValue || (!open.empty() && open.back().kind == Container::StringSet)) {
-        return;
+    if (top.atKey && !IsTableKey(NextKind())) {
+        Fail("a table key cannot be " + Article(ToString(NextKind())));
     }
-    if (open.size() > static_cast<std::size_t>(limits.maxDepth)) {
-        Fail("values nested deeper than " + std::to_string(limits.maxDepth) + " levels");
-    }
-    if (++valueCount > limits.maxValues) {
-        Fail("more than " + std::to_string(limits.maxValues) + " values");
-    }
+    top.atKey = !top.atKey;
+    return true;
 }
 
-// One element of the innermost container was read; closes every container that is now complete.
-void ValueStreamReader::Leave() {
-    while (!open.empty()) {
-        Open& top = open.back();
-        if (--top.left > 0) {
-            return;
-        }
+// The innermost container just had its last element read: closes it, and each container around it that
+// this completes.
+void ValueStreamReader::Close() {
+    for (;;) {
+        const Open& top = open.back();
         if (top.kind == Container::Table || top.kind == Container::StringSet) {
             if (position != top.end) {
                 Fail("extra bytes after a string set or table");
@@ -128,6 +122,9 @@ void ValueStreamReader::Leave() {
             end = top.outerEnd;
         }
         open.pop_back();
+        if (open.empty() || --open.back().left > 0) {
+            return;
+        }
     }
 }
 
@@ -136,74 +133,12 @@ void ValueStreamReader::Mismatch(std::string_view expected) {
     Fail("expected " + std::string(expected) + ", found " + Article(ToString(found)));
 }
 
-ValueKind ValueStreamReader::NextKind() {
-    Need(1, "a type byte");
-    const std::uint8_t type = bytes[position];
-    if (type <= ToByte(WireTag::PositiveFixIntLast) || type >= ToByte(WireTag::NegativeFixIntFirst)) {
-        return ValueKind::Int32;
+// An ext record's kind is its ext type's; any other byte the table does not know is damage.
+ValueKind ValueStreamReader::RecordKind(const detail::TagInfo& tag) {
+    if (!tag.known) {
+        Fail("type byte " + std::to_string(bytes[position]) + " is not a value kind of this format");
     }
-    if ((type & detail::FixStrMask) == ToByte(WireTag::FixStr)) {
-        return ValueKind::String;
-    }
-    if ((type & detail::FixContainerMask) == ToByte(WireTag::FixArray)) {
-        return ValueKind::List;
-    }
-    if ((type & detail::FixContainerMask) == ToByte(WireTag::FixMap)) {
-        return ValueKind::Dictionary;
-    }
-    std::size_t extTypeAt = 0;
-    switch (static_cast<WireTag>(type)) {
-    case WireTag::Nil:
-        return ValueKind::Null;
-    case WireTag::False:
-    case WireTag::True:
-        return ValueKind::Bool;
-    case WireTag::Bin8:
-    case WireTag::Bin16:
-    case WireTag::Bin32:
-        return ValueKind::Bytes;
-    case WireTag::Float32:
-        return ValueKind::Float;
-    case WireTag::Float64:
-        return ValueKind::Double;
-    case WireTag::UInt8:
-    case WireTag::UInt16:
-    case WireTag::UInt32:
-    case WireTag::Int8:
-    case WireTag::Int16:
-    case WireTag::Int32:
-        return ValueKind::Int32;
-    case WireTag::Int64:
-        return ValueKind::Int64;
-    case WireTag::Str8:
-    case WireTag::Str16:
-    case WireTag::Str32:
-        return ValueKind::String;
-    case WireTag::Array16:
-    case WireTag::Array32:
-        return ValueKind::List;
-    case WireTag::Map16:
-    case WireTag::Map32:
-        return ValueKind::Dictionary;
-    case WireTag::FixExt1:
-    case WireTag::FixExt2:
-    case WireTag::FixExt4:
-    case WireTag::FixExt8:
-    case WireTag::FixExt16:
-        extTypeAt = 1;
-        break;
-    case WireTag::Ext8:
-        extTypeAt = 2;
-        break;
-    case WireTag::Ext16:
-        extTypeAt = 3;
-        break;
-    case WireTag::Ext32:
-        extTypeAt = 5;
-        break;
-    default:
-        Fail("type byte " + std::to_string(type) + " is not a value kind of this format");
-    }
+    const std::size_t extTypeAt = tag.extTypeAt;
     Need(extTypeAt + 1, "a record");
     const auto extType = static_cast<ExtType>(static_cast<std::int8_t>(bytes[position + extTypeAt]));
     switch (extType) {
@@ -226,7 +161,7 @@ ValueKind ValueStreamReader::NextKind() {
 }
 
 void ValueStreamReader::ReadNull() {
-    Enter(true);
+    Enter();
     if (Type() != ToByte(WireTag::Nil)) {
         --position;
         Mismatch("a null");
@@ -234,19 +169,16 @@ void ValueStreamReader::ReadNull() {
     Leave();
 }
 
-bool ValueStreamReader::ReadBool() {
-    Enter(true);
+bool ValueStreamReader::BoolSlow() {
     const std::uint8_t type = Type();
     if (type != ToByte(WireTag::True) && type != ToByte(WireTag::False)) {
         --position;
         Mismatch("a bool");
     }
-    Leave();
     return type == ToByte(WireTag::True);
 }
 
-std::int32_t ValueStreamReader::ReadInt32() {
-    Enter(true);
+std::int32_t ValueStreamReader::Int32Slow() {
     const std::uint8_t type = Type();
     std::int64_t number = 0;
     if (type <= ToByte(WireTag::PositiveFixIntLast)) {
@@ -281,12 +213,11 @@ std::int32_t ValueStreamReader::ReadInt32() {
             Mismatch("an int32");
         }
     }
-    Leave();
     return static_cast<std::int32_t>(number);
 }
 
 std::int64_t ValueStreamReader::ReadInt64() {
-    Enter(true);
+    Enter();
     if (Type() != ToByte(WireTag::Int64)) {
         --position;
         Mismatch("an int64");
@@ -296,19 +227,16 @@ std::int64_t ValueStreamReader::ReadInt64() {
     return number;
 }
 
-float ValueStreamReader::ReadFloat() {
-    Enter(true);
+float ValueStreamReader::FloatSlow() {
     if (Type() != ToByte(WireTag::Float32)) {
         --position;
         Mismatch("a float");
     }
-    const float number = FloatBits();
-    Leave();
-    return number;
+    return FloatBits();
 }
 
 double ValueStreamReader::ReadDouble() {
-    Enter(true);
+    Enter();
     if (Type() != ToByte(WireTag::Float64)) {
         --position;
         Mismatch("a double");
@@ -325,8 +253,7 @@ std::string_view ValueStreamReader::Text(std::uint64_t length) {
     return text;
 }
 
-std::string_view ValueStreamReader::ReadString() {
-    Enter(true);
+std::string_view ValueStreamReader::StringSlow() {
     const std::uint8_t type = Type();
     std::string_view text;
     if ((type & detail::FixStrMask) == ToByte(WireTag::FixStr)) {
@@ -341,14 +268,10 @@ std::string_view ValueStreamReader::ReadString() {
         --position;
         Mismatch("a string");
     }
-    Leave();
     return text;
 }
 
-std::string_view ValueStreamReader::ReadKey() {
-    if (open.empty() || open.back().kind != Container::Dictionary || open.back().keyed) {
-        throw InvalidOperationException("ReadKey() belongs before each value of a dictionary");
-    }
+std::string_view ValueStreamReader::KeySlow() {
     const std::uint8_t type = Type();
     std::string_view key;
     if ((type & detail::FixStrMask) == ToByte(WireTag::FixStr)) {
@@ -363,12 +286,11 @@ std::string_view ValueStreamReader::ReadKey() {
         --position;
         Fail("expected a string key, found type byte " + std::to_string(type));
     }
-    open.back().keyed = true;
     return key;
 }
 
 std::span<const std::uint8_t> ValueStreamReader::ReadBytes() {
-    Enter(true);
+    Enter();
     const std::uint8_t type = Type();
     std::uint64_t length = 0;
     if (type == ToByte(WireTag::Bin8)) {
@@ -423,8 +345,7 @@ std::optional<std::uint32_t> ValueStreamReader::ExtHeader(std::uint8_t type, std
     return length;
 }
 
-void ValueStreamReader::Floats(std::int8_t expected, std::uint32_t count, float* into) {
-    Enter(true);
+void ValueStreamReader::FloatsSlow(std::int8_t expected, std::uint32_t count, float* into) {
     const std::size_t at = position;
     std::int8_t extType = 0;
     const std::optional<std::uint32_t> header = ExtHeader(Type(), extType);
@@ -441,37 +362,6 @@ void ValueStreamReader::Floats(std::int8_t expected, std::uint32_t count, float*
     for (std::uint32_t i = 0; i < count; ++i) {
         into[i] = FloatBits();
     }
-    Leave();
-}
-
-SerializedVector2 ValueStreamReader::ReadVector2() {
-    float f[2];
-    Floats(static_cast<std::int8_t>(ExtType::Vector2), 2, f);
-    return {f[0], f[1]};
-}
-
-SerializedVector3 ValueStreamReader::ReadVector3() {
-    float f[3];
-    Floats(static_cast<std::int8_t>(ExtType::Vector3), 3, f);
-    return {f[0], f[1], f[2]};
-}
-
-SerializedVector4 ValueStreamReader::ReadVector4() {
-    float f[4];
-    Floats(static_cast<std::int8_t>(ExtType::Vector4), 4, f);
-    return {f[0], f[1], f[2], f[3]};
-}
-
-SerializedQuaternion ValueStreamReader::ReadQuaternion() {
-    float f[4];
-    Floats(static_cast<std::int8_t>(ExtType::Quaternion), 4, f);
-    return {f[0], f[1], f[2], f[3]};
-}
-
-SerializedColor ValueStreamReader::ReadColor() {
-    float f[4];
-    Floats(static_cast<std::int8_t>(ExtType::Color), 4, f);
-    return {f[0], f[1], f[2], f[3]};
 }
 
 Value ValueStreamReader::ReadValue() {
@@ -499,8 +389,7 @@ std::optional<std::uint32_t> ValueStreamReader::ContainerCount(bool map) {
     return std::nullopt;
 }
 
-std::uint32_t ValueStreamReader::Begin(Container kind) {
-    Enter(true);
+std::uint32_t ValueStreamReader::BeginSlow(Container kind) {
     Open entry{kind};
     entry.outerEnd = end;
     std::optional<std::uint32_t> count;
@@ -538,20 +427,37 @@ std::uint32_t ValueStreamReader::Begin(Container kind) {
     return *count;
 }
 
-std::uint32_t ValueStreamReader::BeginList() {
-    return Begin(Container::List);
-}
-
-std::uint32_t ValueStreamReader::BeginDictionary() {
-    return Begin(Container::Dictionary);
-}
-
 std::uint32_t ValueStreamReader::BeginTable() {
-    return Begin(Container::Table);
+    Enter();
+    // The writer's form: an Ext32 record of type Table around a map of up to 15 entries.
+    const std::uint8_t* at = At();
+    if (!Has(7) || at[0] != ToByte(WireTag::Ext32) || at[5] != static_cast<std::uint8_t>(ExtType::Table) ||
+        (at[6] & detail::FixContainerMask) != ToByte(WireTag::FixMap)) {
+        return BeginSlow(Container::Table);
+    }
+    const std::uint32_t length = BigEndian32(at + 1);
+    if (length == 0 || length > Left() - 6) {
+        return BeginSlow(Container::Table);
+    }
+    Open entry{Container::Table};
+    entry.end = position + 6 + length;
+    entry.outerEnd = end;
+    end = entry.end;
+    position += 7;
+    const std::uint32_t count = at[6] & detail::FixContainerCountMask;
+    CheckCount(count, 2, "a table");
+    entry.left = 2 * static_cast<std::uint64_t>(count);
+    open.push_back(entry);
+    if (count == 0) {
+        ++open.back().left; // closes at once, as if its last element had just been read
+        Leave();
+    }
+    return count;
 }
 
 std::uint32_t ValueStreamReader::BeginStringSet() {
-    return Begin(Container::StringSet);
+    Enter();
+    return BeginSlow(Container::StringSet);
 }
 
 void ValueStreamReader::Finish() {

@@ -15,7 +15,11 @@ std::int32_t FrameRecords::Acquire(const FrameCalls* calls) {
     } else {
         record = static_cast<std::int32_t>(records.size());
         records.emplace_back();
-        freeRecords.reserve(records.size()); // so that Release never allocates
+        // Room for every record to be freed, so that Release never allocates; grown with the records (not
+        // to their exact count, which would make a new list for every behaviour made).
+        if (freeRecords.capacity() < records.capacity()) {
+            freeRecords.reserve(records.capacity());
+        }
     }
     (*this)[record] = FrameRecord{{}, calls};
     return record;

@@ -64,7 +64,9 @@ void* SlotPool::Allocate(std::size_t size) {
             ++sizeClass.block; // the current block is used up
         }
         if (sizeClass.block == sizeClass.blocks.size()) {
-            sizeClass.blocks.push_back(std::make_unique<Block>());
+            // Left uninitialised: every slot is constructed over before use, and zeroing a block first
+            // would write all of its pages once more before the components do.
+            sizeClass.blocks.push_back(std::make_unique_for_overwrite<Block>());
         }
         std::tie(sizeClass.next, sizeClass.end) = Carve(sizeClass.blocks[sizeClass.block]->bytes, BlockBytes, slotSize);
     }

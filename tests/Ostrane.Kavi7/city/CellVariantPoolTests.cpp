@@ -186,7 +186,7 @@ protected:
     // An instance as a cell makes one, noted by the pool.
     Engine::GameObject& Make(const std::shared_ptr<Engine::Prefab>& from, Engine::Transform& cell) {
         Engine::GameObject* made = Engine::Instantiate(*from, {.parent = &cell});
-        pool.Track(*made->GetComponent<City::CellVariant>());
+        pool.Track(from, *made->GetComponent<City::CellVariant>());
         return *made;
     }
 
@@ -277,6 +277,30 @@ TEST_F(CellVariantPoolTest, VariantsTheResetCannotCoverAreDestroyed) {
     const auto sameName = std::make_shared<Engine::Prefab>(Fakes::VariantPrefab("Cells/low", Fakes::CornerMarkers()));
     EXPECT_EQ(pool.Take(sameName, *second), nullptr) << "a prefab registered again makes its own";
     EXPECT_EQ(pool.Take(prefab, *second), &kept);
+}
+
+// A prefab is recorded once, from its first instance; an instance its builder made otherwise would be
+// reset to another instance's poses, so it is destroyed instead of kept.
+TEST_F(CellVariantPoolTest, AnInstanceMadeUnlikeThePrefabsFirstIsNotKept) {
+    int builds = 0;
+    const auto drifting = std::make_shared<Engine::Prefab>("Cells/drifting", [&builds](Engine::GameObject& root) {
+        Engine::GameObject* child = Engine::GameObject::Create("Marker", &root.transform());
+        child->transform().SetLocalPosition({0.1f * static_cast<float>(builds++), 0.f, 0.f});
+        auto* marker = child->AddComponent<City::CellMarker>();
+        root.AddComponent<City::CellVariant>()->SetMarkers({Engine::Ref<City::CellMarker>(marker)});
+    });
+    Engine::GameObject& firstMade = Make(drifting, *first);
+    Engine::GameObject& otherwise = Make(drifting, *second);
+    Engine::Ref<Engine::GameObject> watch(&otherwise);
+    pool.Release(drifting, otherwise);
+    Engine::Lifecycle::FlushDestroys();
+    EXPECT_EQ(watch.get(), nullptr);
+    EXPECT_EQ(pool.SpareCount(*drifting), 0u);
+
+    firstMade.transform().GetChild(0).SetLocalPosition({5.f, 0.f, 0.f});
+    pool.Release(drifting, firstMade);
+    ASSERT_EQ(pool.SpareCount(*drifting), 1u);
+    EXPECT_TRUE(firstMade.transform().GetChild(0).localPosition().Equals({0.f, 0.f, 0.f}));
 }
 
 TEST_F(CellVariantPoolTest, SparesPastTheCapacityAreDestroyed) {

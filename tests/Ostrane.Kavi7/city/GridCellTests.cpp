@@ -1,4 +1,6 @@
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,8 @@
 #include "Ostrane.Kavi7/city/SeededSelector.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
+#include "engine/core/Hash.h"
+#include "engine/math/Random.h"
 #include "engine/tween/TweenManager.h"
 #include "tests/Ostrane.Kavi7/fakes/CityRig.h"
 
@@ -46,6 +50,45 @@ TEST_F(GridCellTest, OnlyTheDefaultInfluenceGivesTheDefaultStylesLowestVariant) 
     // The variant turns by the selector's angle, drawn from the cell's own seed.
     const float yaw = cell().selectors().At("meadow")->rotation();
     EXPECT_NEAR(cell().variantInstance()->transform().localEulerAngles().y, yaw, 1e-3f);
+}
+
+// A cell makes only the selectors it needs at first; those made later are the ones it would have made
+// at once, and neither making them nor skipping them shows in the generator's draws.
+TEST_F(GridCellTest, SelectorsMadeLaterAreTheOnesMadeAtOnceAndLeaveTheGeneratorAlone) {
+    GridCell& fresh = *Engine::GameObject::Create("Fresh cell")->AddComponent<GridCell>();
+    Engine::Random::InitState(42);
+    fresh.Init({1, 1}, {7.f, 0.f, 9.f}, 1234, nullptr, *rig.grid);
+    const Engine::Random::State afterInit = Engine::Random::state();
+    std::vector<City::SeededSelector> atOnce;
+    for (const auto& [id, definition] : rig.catalog->cellDefinitions()) {
+        atOnce.emplace_back(definition->singleTable, fresh.seed(), false);
+    }
+    EXPECT_EQ(afterInit, Engine::Random::state()) << "Init leaves the generator as making every selector does";
+
+    Engine::Random::InitState(99);
+    const Engine::Random::State before = Engine::Random::state();
+    const auto& selectors = fresh.selectors();
+    EXPECT_EQ(Engine::Random::state(), before) << "selectors made later keep their draws to themselves";
+    ASSERT_EQ(selectors.Count(), static_cast<int>(atOnce.size()));
+    std::size_t index = 0;
+    for (const auto& [id, selector] : selectors) {
+        SCOPED_TRACE(id);
+        ASSERT_NE(selector, nullptr);
+        EXPECT_EQ(selector->ranges(), atOnce[index].ranges());
+        EXPECT_EQ(selector->rotation(), atOnce[index].rotation());
+        EXPECT_EQ(selector->seed(), fresh.seed());
+        ++index;
+    }
+}
+
+TEST(GridCell, PositionHashIsTheSeedOfThePositionText) {
+    for (const Engine::Vector3 position :
+         {Engine::Vector3{0.f, 0.f, 0.f}, Engine::Vector3{127.f, 0.f, 3.f}, Engine::Vector3{-0.004f, 2.5f, -12.345f},
+          Engine::Vector3{1e20f, -1e-9f, 0.125f}, Engine::Vector3{-0.f, 3.5f, 1e38f}}) {
+        const std::string text = GridCell::PositionText(position);
+        SCOPED_TRACE(text);
+        EXPECT_EQ(GridCell::PositionHash(position), Engine::Hash::Seed(text));
+    }
 }
 
 TEST_F(GridCellTest, TheHighestStyleTotalWinsAndTiesGoToTheFirstInfluenceMet) {

@@ -46,6 +46,38 @@ TEST(SeededSelector, PicksTheFirstRangeHoldingTheClampedPosition) {
     EXPECT_EQ(selector.tableName(), "houses");
 }
 
+// Cells that make a selector later only take its draws now: the generator must end exactly where
+// making the selector leaves it, for any shape of table.
+TEST(SeededSelector, DrawLeavesTheGeneratorWhereMakingTheSelectorDoes) {
+    auto single = std::make_shared<WeightedRandomTable>();
+    single->name = "single";
+    single->tiers.push_back({{WeightedCandidate{}}, 1.f});
+    single->Prepare();
+    auto weighted = ThreeTierTable();
+    weighted->tiers[1].candidates[0].weight = 5.f;
+    weighted->anglesText = "0,45";
+    weighted->Prepare();
+    struct Case {
+        const char* what;
+        std::shared_ptr<WeightedRandomTable> table;
+        int seed;
+    };
+    for (const Case& c : {Case{"one candidate, one angle", single, 3}, Case{"three tiers", ThreeTierTable(), -77},
+                          Case{"weighted, two angles", weighted, 123456789}}) {
+        SCOPED_TRACE(c.what);
+        Engine::Random::InitState(5);
+        const SeededSelector made(c.table, c.seed, false);
+        const Engine::Random::State afterMaking = Engine::Random::state();
+        Engine::Random::InitState(11);
+        SeededSelector::Draw(*c.table, c.seed);
+        EXPECT_EQ(Engine::Random::state(), afterMaking);
+    }
+    auto empty = std::make_shared<WeightedRandomTable>();
+    empty->tiers.push_back({});
+    EXPECT_THROW(SeededSelector::Draw(*empty, 1), Engine::InvalidOperationException);
+    EXPECT_THROW(SeededSelector(empty, 1, false), Engine::InvalidOperationException);
+}
+
 TEST(SeededSelector, TheSameSeedGivesTheSameSelectorWhateverTheGeneratorDidBefore) {
     const auto table = ThreeTierTable();
     Engine::Random::InitState(1);

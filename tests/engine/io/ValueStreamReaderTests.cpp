@@ -308,6 +308,252 @@ TEST(ValueStreamReader, AgreesWithTheTreeDecoderOnDamagedAndCutData) {
     }
 }
 
+// The typed reads take a short path for the forms the writer uses; every value here sits at a boundary
+// where its form changes. Read as the root, inside a list and under keys of each string width, each must
+// come back bit for bit, and each cut of its bytes must fail with the tree decoder's own message.
+TEST(ValueStreamReader, TypedReadsMatchTheTreeDecoderAtEveryFormBoundaryAndCut) {
+    using Read = std::function<Value(ValueStreamReader&)>;
+    const Read int32 = [](ValueStreamReader& r) { return Value(r.ReadInt32()); };
+    const Read text = [](ValueStreamReader& r) { return Value(r.ReadString()); };
+    const Read real = [](ValueStreamReader& r) { return Value(r.ReadFloat()); };
+    const Read list = [](ValueStreamReader& r) {
+        ValueList items;
+        for (std::uint32_t i = 0, count = r.BeginList(); i < count; ++i) {
+            items.emplace_back(r.ReadInt32());
+        }
+        return Value(std::move(items));
+    };
+    const Read dictionary = [](ValueStreamReader& r) {
+        ValueDictionary fields;
+        for (std::uint32_t i = 0, count = r.BeginDictionary(); i < count; ++i) {
+            std::string key(r.ReadKey());
+            fields.Set(std::move(key), Value(r.ReadBool()));
+        }
+        return Value(std::move(fields));
+    };
+    struct Case {
+        Value value;
+        Read read;
+    };
+    std::vector<Case> cases;
+    for (const std::int64_t n : {0ll, 127ll, 128ll, 255ll, 256ll, 32767ll, 32768ll, 65535ll, 65536ll, 2147483647ll,
+                                 -1ll, -32ll, -33ll, -128ll, -129ll, -32768ll, -32769ll, -2147483648ll}) {
+        cases.push_back({Value(static_cast<std::int32_t>(n)), int32});
+    }
+    for (const std::size_t length : {0, 1, 31, 32, 255, 256, 65535, 65536}) {
+        cases.push_back({Value(std::string(length, 'q')), text});
+    }
+    for (const float f : {0.f, -0.f, 1.5f, std::numeric_limits<float>::infinity(),
+                          std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::quiet_NaN()}) {
+        cases.push_back({Value(f), real});
+    }
+    cases.push_back({Value(true), [](ValueStreamReader& r) { return Value(r.ReadBool()); }});
+    cases.push_back({Value(false), [](ValueStreamReader& r) { return Value(r.ReadBool()); }});
+    cases.push_back({Value(SerializedVector2{1.f, -2.f}), [](ValueStreamReader& r) { return Value(r.ReadVector2()); }});
+    cases.push_back(
+        {Value(SerializedVector3{1.f, -0.f, 3.f}), [](ValueStreamReader& r) { return Value(r.ReadVector3()); }});
+    cases.push_back(
+        {Value(SerializedVector4{1.f, 2.f, 3.f, 4.f}), [](ValueStreamReader& r) { return Value(r.ReadVector4()); }});
+    cases.push_back({Value(SerializedQuaternion{0.f, 0.7071068f, 0.f, 0.7071068f}),
+                     [](ValueStreamReader& r) { return Value(r.ReadQuaternion()); }});
+    cases.push_back(
+        {Value(SerializedColor{1.f, 0.5f, 0.25f, 1.f}), [](ValueStreamReader& r) { return Value(r.ReadColor()); }});
+    for (const std::int32_t count : {0, 1, 15, 16}) {
+        ValueList items;
+        for (std::int32_t i = 0; i < count; ++i) {
+            items.emplace_back(i);
+        }
+        cases.push_back({Value(std::move(items)), list});
+    }
+    for (const std::size_t count : {0, 15, 16}) {
+        ValueDictionary fields;
+        for (std::size_t i = 0; i < count; ++i) {
+            fields.Set(std::string(i, 'k'), Value(i % 2 == 0));
+        }
+        cases.push_back({Value(std::move(fields)), dictionary});
+    }
+
+    const Read table = [](ValueStreamReader& r) {
+        ValueTable entries;
+        for (std::uint32_t i = 0, count = r.BeginTable(); i < count; ++i) {
+            const std::int32_t key = r.ReadInt32();
+            entries.Set(Value(key), Value(r.ReadString()));
+        }
+        return Value(std::move(entries));
+    };
+    const Read set = [](ValueStreamReader& r) {
+        StringSet strings;
+        for (std::uint32_t i = 0, count = r.BeginStringSet(); i < count; ++i) {
+            (void)strings.Add(std::string(r.ReadString()));
+        }
+        return Value(std::move(strings));
+    };
+    for (const std::int32_t count : {0, 1, 15, 16}) {
+        ValueTable entries;
+        StringSet strings;
+        for (std::int32_t i = 0; i < count; ++i) {
+            entries.Set(Value(i * 1000), Value(std::string(static_cast<size_t>(i), 's')));
+            (void)strings.Add(std::string(static_cast<size_t>(i), 's'));
+        }
+        cases.push_back({Value(std::move(entries)), table});
+        cases.push_back({Value(std::move(strings)), set});
+    }
+
+    const std::string keys[] = {"", std::string(31, 'k'), std::string(32, 'k'), std::string(255, 'k'),
+                                std::string(256, 'k')};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ToString(c.value.kind()));
+        const Bytes expected = ValueCodec::Encode(c.value);
+        SCOPED_TRACE(expected.size());
+        std::vector<std::pair<Value, Read>> placed = {{c.value, c.read},
+                                                      {Value(ValueList{c.value}), [&c](ValueStreamReader& r) {
+                                                           EXPECT_EQ(r.BeginList(), 1u);
+                                                           return Value(ValueList{c.read(r)});
+                                                       }}};
+        for (const std::string& key : keys) {
+            placed.push_back({Value(ValueDictionary{{key, c.value}}), [&c, &key](ValueStreamReader& r) {
+                                  EXPECT_EQ(r.BeginDictionary(), 1u);
+                                  EXPECT_EQ(r.ReadKey(), key);
+                                  return Value(ValueDictionary{{key, c.read(r)}});
+                              }});
+        }
+        for (const auto& [whole, read] : placed) {
+            const Bytes bytes = ValueCodec::Encode(whole);
+            SCOPED_TRACE(bytes.size());
+            {
+                ValueStreamReader reader(bytes, "edge");
+                EXPECT_EQ(ValueCodec::Encode(read(reader)), bytes);
+                EXPECT_NO_THROW(reader.Finish());
+            }
+            // Cuts near either end reach every header and the last bytes of every body.
+            for (size_t length = 6; length < bytes.size(); ++length) {
+                if (length > 40 && length + 40 < bytes.size()) {
+                    continue;
+                }
+                SCOPED_TRACE(length);
+                const std::span cut(bytes.data(), length);
+                std::string tree;
+                try {
+                    (void)ValueCodec::Decode(cut, "edge");
+                } catch (const FormatException& error) {
+                    tree = error.what();
+                }
+                try {
+                    ValueStreamReader reader(cut, "edge");
+                    (void)read(reader);
+                    ADD_FAILURE() << "a cut value was read";
+                } catch (const FormatException& error) {
+                    EXPECT_EQ(error.what(), tree);
+                }
+            }
+        }
+    }
+}
+
+// A file may hold a value in a longer form than the writer picks (another writer, an older build): the
+// typed reads take every form the tree decoder takes and read the same value from it.
+TEST(ValueStreamReader, TypedReadsAcceptTheLongerFormsOfAValue) {
+    using Read = std::function<Value(ValueStreamReader&)>;
+    const Read int32 = [](ValueStreamReader& r) { return Value(r.ReadInt32()); };
+    const Read text = [](ValueStreamReader& r) { return Value(r.ReadString()); };
+    const Read vector3 = [](ValueStreamReader& r) { return Value(r.ReadVector3()); };
+    const Read first = [](ValueStreamReader& r) {
+        EXPECT_EQ(r.BeginList(), 1u);
+        return Value(ValueList{Value(r.ReadInt32())});
+    };
+    const Read keyed = [](ValueStreamReader& r) {
+        EXPECT_EQ(r.BeginDictionary(), 1u);
+        std::string key(r.ReadKey());
+        return Value(ValueDictionary{{key, Value(r.ReadBool())}});
+    };
+    const Read choice = [](ValueStreamReader& r) {
+        EXPECT_EQ(r.BeginTable(), 1u);
+        const std::int32_t key = r.ReadInt32();
+        ValueTable entries;
+        entries.Set(Value(key), Value(r.ReadBool()));
+        return Value(std::move(entries));
+    };
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        Read read;
+    };
+    const Case cases[] = {
+        {"table in ext8", WithHeader({0xc7, 3, 0x11, 0x81, 0x01, 0xc3}), choice},
+        {"table holding a map16", WithHeader({0xc9, 0, 0, 0, 5, 0x11, 0xde, 0, 1, 0x01, 0xc3}), choice},
+        {"uint8", WithHeader({0xcc, 5}), int32},
+        {"uint16", WithHeader({0xcd, 0, 5}), int32},
+        {"uint32", WithHeader({0xce, 0, 0, 0, 5}), int32},
+        {"int8", WithHeader({0xd0, 0xfb}), int32},
+        {"int16", WithHeader({0xd1, 0, 5}), int32},
+        {"int32", WithHeader({0xd2, 0xff, 0xff, 0xff, 0xfb}), int32},
+        {"str8", WithHeader({0xd9, 2, 'a', 'b'}), text},
+        {"str16", WithHeader({0xda, 0, 2, 'a', 'b'}), text},
+        {"str32", WithHeader({0xdb, 0, 0, 0, 0}), text},
+        {"vector3 in ext16", WithHeader({0xc8, 0, 12, 2, 0x3f, 0x80, 0, 0, 0, 0, 0, 0, 0xc0, 0, 0, 0}), vector3},
+        {"vector3 in ext32", WithHeader({0xc9, 0, 0, 0, 12, 2, 0x3f, 0x80, 0, 0, 0, 0, 0, 0, 0xc0, 0, 0, 0}), vector3},
+        {"array16", WithHeader({0xdc, 0, 1, 0x07}), first},
+        {"array32", WithHeader({0xdd, 0, 0, 0, 1, 0x07}), first},
+        {"map16 with a str16 key", WithHeader({0xde, 0, 1, 0xda, 0, 1, 'k', 0xc3}), keyed},
+        {"map32 with a str32 key", WithHeader({0xdf, 0, 0, 0, 1, 0xdb, 0, 0, 0, 1, 'k', 0xc2}), keyed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ValueStreamReader reader(c.bytes, "wide");
+        EXPECT_TRUE(c.read(reader) == ValueCodec::Decode(c.bytes, "wide"));
+        EXPECT_NO_THROW(reader.Finish());
+    }
+}
+
+// The short paths check the whole tag, not only the shape: a value of a kind with the same shape (a
+// quaternion for a vector4, a double for a float) is refused as the general path refuses it.
+TEST(ValueStreamReader, TypedReadsRefuseAKindOfTheSameShape) {
+    using Read = std::function<void(ValueStreamReader&)>;
+    struct Case {
+        Value value;
+        Read read;
+        const char* message;
+    };
+    const Case cases[] = {
+        {Value(SerializedQuaternion{}), [](auto& r) { (void)r.ReadVector4(); },
+         "expected a vector4, found a quaternion at byte 6"},
+        {Value(SerializedVector4{}), [](auto& r) { (void)r.ReadColor(); },
+         "expected a color, found a vector4 at byte 6"},
+        {Value(SerializedColor{}), [](auto& r) { (void)r.ReadQuaternion(); },
+         "expected a quaternion, found a color at byte 6"},
+        {Value(SerializedVector3{}), [](auto& r) { (void)r.ReadVector2(); },
+         "expected a vector2, found a vector3 at byte 6"},
+        {Value(0.5), [](auto& r) { (void)r.ReadFloat(); }, "expected a float, found a double at byte 6"},
+        {Value(std::int64_t{5}), [](auto& r) { (void)r.ReadInt32(); }, "expected an int32, found an int64 at byte 6"},
+        {Value(), [](auto& r) { (void)r.ReadBool(); }, "expected a bool, found a null at byte 6"},
+        {Value(ByteArray{1, 2}), [](auto& r) { (void)r.ReadString(); }, "expected a string, found a bytes at byte 6"},
+        {Value(ValueDictionary{}), [](auto& r) { (void)r.BeginList(); },
+         "expected a list, found a dictionary at byte 6"},
+        {Value(ValueList{}), [](auto& r) { (void)r.BeginDictionary(); },
+         "expected a dictionary, found a list at byte 6"},
+        {Value(ValueTable{}), [](auto& r) { (void)r.BeginStringSet(); },
+         "expected a string set, found a table at byte 6"},
+        {Value(ValueDictionary{{"k", Value(1)}}),
+         [](auto& r) {
+             (void)r.BeginDictionary();
+             (void)r.ReadKey();
+             (void)r.ReadString();
+         },
+         "expected a string, found an int32 at byte 9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const Bytes bytes = ValueCodec::Encode(c.value);
+        try {
+            ValueStreamReader reader(bytes, "shape");
+            c.read(reader);
+            ADD_FAILURE() << "accepted";
+        } catch (const FormatException& error) {
+            EXPECT_EQ(std::string(error.what()), std::string("shape: ") + c.message);
+        }
+    }
+}
+
 TEST(ValueStreamReader, AWrongKindIsAFormatErrorNamingTheSourceAndByte) {
     using Read = std::function<void(ValueStreamReader&)>;
     struct Case {
