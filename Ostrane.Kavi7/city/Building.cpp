@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Ostrane.Kavi7/city/BuildingRecord.h"
+#include "Ostrane.Kavi7/city/ComponentsOfType.h"
 #include "Ostrane.Kavi7/city/IBuildingChild.h"
 #include "Ostrane.Kavi7/city/ICityWorld.h"
 #include "Ostrane.Kavi7/city/SkyLink.h"
@@ -26,7 +27,8 @@ void Building::Init(std::shared_ptr<BuildingRecord> record, ICityWorld& world, E
     cityWorld = &world;
     diContainer = &container;
     children.clear();
-    for (IBuildingChild* child : gameObject().GetComponentsInChildren<IBuildingChild>()) {
+    for (IBuildingChild* child :
+         ComponentsOfType<IBuildingChild>(gameObject().GetComponentsInChildren<Engine::Component>())) {
         children.emplace_back(child);
     }
     ForEachChild([this](IBuildingChild& child) { child.Setup(*this); });

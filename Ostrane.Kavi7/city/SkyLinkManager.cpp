@@ -9,6 +9,7 @@
 
 #include "Ostrane.Kavi7/city/Building.h"
 #include "Ostrane.Kavi7/city/BuildingRecord.h"
+#include "Ostrane.Kavi7/city/ComponentsOfType.h"
 #include "Ostrane.Kavi7/city/PrefabCatalog.h"
 #include "Ostrane.Kavi7/city/SkyLink.h"
 #include "engine/core/Exceptions.h"
@@ -37,7 +38,8 @@ public:
     void Add(Building& building) {
         const Engine::Vector3 at = building.Position();
         const auto first = static_cast<std::uint32_t>(colliders.size());
-        for (Engine::Collider* collider : building.gameObject().GetComponents<Engine::Collider>()) {
+        for (Engine::Collider* collider :
+             ComponentsOfType<Engine::Collider>(building.gameObject().GetComponents<Engine::Component>())) {
             colliders.emplace_back(collider);
         }
         const auto count = static_cast<std::uint32_t>(colliders.size()) - first;
