@@ -15,6 +15,7 @@
 #include "engine/render/Primitives.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/tween/TweenManager.h"
+#include "tests/Ostrane.Kavi7/fakes/BuildingRoot.h"
 #include "tests/Ostrane.Kavi7/fakes/FakeCityWorld.h"
 
 namespace Ostrane::Kavi7::Fakes {
@@ -50,15 +51,7 @@ protected:
     }
 
     static Engine::Prefab Root() {
-        return Engine::Prefab("BuildingRoot", [](Engine::GameObject& root) {
-            auto* building = root.AddComponent<City::Building>();
-            root.AddComponent<City::PlacementProbe>()->SetBuilding(building);
-            root.AddComponent<City::BoundsProbe>()->SetBuilding(building);
-            root.AddComponent<Engine::MeshCollider>();
-            root.AddComponent<City::MeshBoundsHelper>();
-            root.AddComponent<City::HeightController>();
-            root.AddComponent<City::BuildingLevelVisual>();
-        });
+        return Engine::Prefab("BuildingRoot", [](Engine::GameObject& root) { AddBuildingRoot(root); });
     }
 
     FakeCityWorld world;

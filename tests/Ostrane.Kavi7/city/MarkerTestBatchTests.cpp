@@ -24,6 +24,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/Transform.h"
+#include "tests/Ostrane.Kavi7/fakes/BuildingRoot.h"
 #include "tests/Ostrane.Kavi7/fakes/CityRig.h"
 #include "tests/Ostrane.Kavi7/fakes/CityView.h"
 #include "tests/Ostrane.Kavi7/fakes/ShippedCityRig.h"
@@ -243,13 +244,7 @@ public:
 
 Engine::Prefab RootThatFailsBetweenTheVisits() {
     return Engine::Prefab("Building", [](Engine::GameObject& root) {
-        auto* building = root.AddComponent<City::Building>();
-        root.AddComponent<City::PlacementProbe>()->SetBuilding(building);
-        root.AddComponent<City::BoundsProbe>()->SetBuilding(building);
-        root.AddComponent<Engine::MeshCollider>();
-        root.AddComponent<City::MeshBoundsHelper>();
-        root.AddComponent<City::HeightController>();
-        root.AddComponent<City::BuildingLevelVisual>();
+        Fakes::AddBuildingRoot(root);
         root.AddComponent<ThrowingChild>();
         root.AddComponent<City::AreaInfluence>()->SetSettings({.strength = 0.6f, .radius = 3.f, .levelFactor = 0.5f});
     });

@@ -28,6 +28,7 @@
 #include "engine/render/RenderDevice.h"
 #include "engine/signals/SignalBus.h"
 #include "engine/tween/TweenManager.h"
+#include "tests/Ostrane.Kavi7/fakes/BuildingRoot.h"
 #include "tests/Ostrane.Kavi7/fakes/EditingFakes.h"
 #include "tests/Ostrane.Kavi7/fakes/FakeCityWorld.h"
 #include "tests/Ostrane.Kavi7/fakes/FakeServices.h"
@@ -251,15 +252,7 @@ private:
         });
     }
     static Engine::Prefab Root() {
-        return Engine::Prefab("BuildingRoot", [](Engine::GameObject& root) {
-            auto* building = root.AddComponent<City::Building>();
-            root.AddComponent<City::PlacementProbe>()->SetBuilding(building);
-            root.AddComponent<City::BoundsProbe>()->SetBuilding(building);
-            root.AddComponent<Engine::MeshCollider>();
-            root.AddComponent<City::MeshBoundsHelper>();
-            root.AddComponent<City::HeightController>();
-            root.AddComponent<City::BuildingLevelVisual>();
-        });
+        return Engine::Prefab("BuildingRoot", [](Engine::GameObject& root) { AddBuildingRoot(root); });
     }
 };
 
