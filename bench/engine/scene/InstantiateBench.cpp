@@ -127,5 +127,45 @@ void BM_Instantiate_PrefabInjected(benchmark::State& state) {
 }
 BENCHMARK(BM_Instantiate_PrefabInjected)->Arg(0)->Arg(1);
 
+// The other half of the cost: destroying the instances (deferred, then flushed as at the end of a frame),
+// their making untimed. Argument: 1 for instances under a parent, 0 for scene roots.
+void BM_Instantiate_DestroyPrefabs(benchmark::State& state) {
+    Lifecycle::ResetAll();
+    Transform* parent = state.range(0) != 0 ? &GameObject::Create("grid")->transform() : nullptr;
+    std::vector<GameObject*> made;
+    made.reserve(InstanceCount);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < InstanceCount; ++i) {
+            made.push_back(Instantiate(VariantPrefab(), InstantiateOptions{.parent = parent}));
+        }
+        state.ResumeTiming();
+        Clear(made);
+    }
+    state.counters["per_object"] =
+        benchmark::Counter(static_cast<double>(InstanceCount * ObjectsPerPrefab),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    Lifecycle::ResetAll();
+}
+BENCHMARK(BM_Instantiate_DestroyPrefabs)->Arg(0)->Arg(1);
+
+// Unloading everything at once, as leaving a city does: every instance freed with its scene.
+void BM_Instantiate_ResetAllPrefabs(benchmark::State& state) {
+    Lifecycle::ResetAll();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Transform* parent = &GameObject::Create("grid")->transform();
+        for (int i = 0; i < InstanceCount; ++i) {
+            Instantiate(VariantPrefab(), InstantiateOptions{.parent = parent});
+        }
+        state.ResumeTiming();
+        Lifecycle::ResetAll();
+    }
+    state.counters["per_object"] =
+        benchmark::Counter(static_cast<double>(InstanceCount * ObjectsPerPrefab),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Instantiate_ResetAllPrefabs);
+
 } // namespace
 } // namespace Engine

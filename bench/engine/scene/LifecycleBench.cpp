@@ -51,6 +51,36 @@ void BM_Lifecycle_FrameWith10000Behaviours(benchmark::State& state) {
 // Argument: how many of the 10,000 behaviours have no Update.
 BENCHMARK(BM_Lifecycle_FrameWith10000Behaviours)->Arg(0)->Arg(5000)->Arg(10000);
 
+// Has neither Start nor any per-frame callback, like most of a city's markers.
+struct Marker : Behaviour {
+    void Awake() override { awoken = true; }
+    bool awoken = false;
+};
+
+// The first frame after 10,000 behaviours were made, as after a city was built: their starts run there.
+// Argument: how many of them have a Start (the rest have none).
+void BM_Lifecycle_FirstFrameAfter10000New(benchmark::State& state) {
+    Lifecycle::ResetAll();
+    const auto withStart = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Lifecycle::ResetAll();
+        for (int i = 0; i < 10000; ++i) {
+            GameObject* object = GameObject::Create("unit");
+            if (i < withStart) {
+                object->AddComponent<Idle>();
+            } else {
+                object->AddComponent<Marker>();
+            }
+        }
+        state.ResumeTiming();
+        Frame();
+    }
+    state.SetItemsProcessed(state.iterations() * 10000);
+    Lifecycle::ResetAll();
+}
+BENCHMARK(BM_Lifecycle_FirstFrameAfter10000New)->Arg(0)->Arg(10000)->Iterations(50);
+
 // A frame in which 100 objects are made and 100 destroyed, as a busy city frame might.
 void BM_Lifecycle_FrameWithChurn(benchmark::State& state) {
     Lifecycle::ResetAll();
