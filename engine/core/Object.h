@@ -9,15 +9,21 @@ namespace detail {
 // Shared between an object and every Ref to it; outlives the object so that a Ref can tell it died.
 struct Liveness {
     bool alive = true;
+    bool named = false; // an ObjectCore with a name of its own (see Object's constructors)
 };
 
-// What an object keeps out of line, in the same allocation as its liveness block: the name, and the
-// object's own share of the block. Objects are the bulk of a scene and a frame walks them by the
-// thousand, so the object itself stays a vptr, one pointer and its id, and a script's fields share a
-// cache line with the engine's. The block lives on after the object for the Refs still watching it.
+// What an object keeps out of line, in the same allocation as its liveness block: the object's own share
+// of the block and, for objects that own their name, the name. Objects are the bulk of a scene and a frame
+// walks them by the thousand, so the object itself stays a vptr, one pointer and its id, and a script's
+// fields share a cache line with the engine's. The block lives on after the object for the Refs still
+// watching it; it comes from a pool of its own (detail/SlotPool.h), since a city makes and frees them by
+// the hundred thousand.
 struct ObjectCore : Liveness {
-    std::string name;
     std::shared_ptr<Liveness> self; // emptied when the object goes
+};
+
+struct NamedObjectCore : ObjectCore {
+    std::string name;
 };
 } // namespace detail
 
@@ -31,8 +37,9 @@ public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
-    [[nodiscard]] const std::string& name() const { return core->name; }
-    void SetName(std::string name) { core->name = std::move(name); }
+    // Valid until the object is renamed or destroyed.
+    [[nodiscard]] virtual const std::string& name() const;
+    virtual void SetName(std::string name);
     [[nodiscard]] int GetInstanceID() const { return instanceId; }
 
     // False once the object was destroyed (or marked destroyed while its teardown runs).
@@ -40,6 +47,11 @@ public:
     [[nodiscard]] const std::shared_ptr<detail::Liveness>& Liveness() const { return core->self; }
 
 protected:
+    // For a kind of object whose name is another's (a component's is its game object's): it keeps no name
+    // of its own and must override name() and SetName().
+    struct BorrowedName {};
+    explicit Object(BorrowedName);
+
     // Every Ref to this object reads as null from now on. Idempotent.
     void MarkDestroyed() { core->alive = false; }
 

@@ -17,7 +17,9 @@ const detail::FrameCalls detail::VirtualFrameCalls{
     },
 };
 
-Behaviour::Behaviour() : frameRecord(detail::Records().Acquire(&detail::VirtualFrameCalls)) {}
+Behaviour::Behaviour() : frameRecord(detail::Records().Acquire(&detail::VirtualFrameCalls)) {
+    flags.behaviour = true;
+}
 
 Behaviour::~Behaviour() {
     detail::Records().Release(frameRecord);

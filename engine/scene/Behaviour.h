@@ -81,6 +81,17 @@ namespace detail {
 template <class T>
 constexpr std::uint8_t CallbackMaskOf() {
     std::uint8_t mask = 0;
+    if constexpr (requires {
+                      &T::Start;
+                      &T::StartRoutine;
+                  }) {
+        if constexpr (!std::is_same_v<decltype(&T::Start), void (Behaviour::*)()> ||
+                      !std::is_same_v<decltype(&T::StartRoutine), Coroutine (Behaviour::*)()>) {
+            mask |= HasStart;
+        }
+    } else {
+        mask |= HasStart;
+    }
     if constexpr (requires { &T::Update; }) {
         if constexpr (!std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>) {
             mask |= HasUpdate;

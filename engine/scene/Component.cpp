@@ -25,12 +25,16 @@ GameObject* detail::ExchangeConstructingOwner(GameObject* owner) {
 
 Component::Component() : Component(TakeOwner()) {}
 
-Component::Component(GameObject* owner) : Object(owner->name()), owner(owner) {}
+Component::Component(GameObject* owner) : Object(BorrowedName{}), owner(owner) {}
 
 Component::~Component() = default;
 
 Transform& Component::transform() const {
     return owner->transform();
+}
+
+const std::string& Component::name() const {
+    return owner->name();
 }
 
 void Component::SetName(std::string name) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
-#include "engine/scene/detail/ComponentPool.h"
+#include "engine/core/detail/SlotPool.h"
 #include "engine/scene/detail/ComponentQuery.h"
 
 namespace Engine {
@@ -22,12 +22,14 @@ namespace detail {
 struct SceneInternals;
 class BehaviourList;
 
-// Which per-frame callbacks a behaviour type overrides; only those put it on the frame lists.
+// Which per-frame callbacks a behaviour type overrides; only those put it on the frame lists. HasStart
+// stands for Start and the start routine both.
 enum CallbackBits : std::uint8_t {
     HasUpdate = 1,
     HasLateUpdate = 2,
     HasFixedUpdate = 4,
-    AllCallbacks = HasUpdate | HasLateUpdate | HasFixedUpdate,
+    HasStart = 8,
+    AllCallbacks = HasUpdate | HasLateUpdate | HasFixedUpdate | HasStart,
 };
 
 // The lifecycle flags of a component and, for behaviours, of the behaviour: two bytes that sit in the
@@ -39,7 +41,8 @@ struct ComponentFlags {
     bool awoken : 1 = false;                   // behaviours: Awake ran
     bool started : 1 = false;                  // behaviours: Start ran
     bool live : 1 = false;                     // behaviours: OnEnable was delivered and OnDisable not yet
-    std::uint8_t callbacks : 3 = AllCallbacks; // behaviours: CallbackBits of the type
+    bool behaviour : 1 = false;                // the component is a Behaviour
+    std::uint8_t callbacks : 4 = AllCallbacks; // behaviours: CallbackBits of the type
 };
 } // namespace detail
 
@@ -52,8 +55,10 @@ public:
     [[nodiscard]] GameObject& gameObject() const { return *owner; }
     [[nodiscard]] Transform& transform() const;
 
+    // The game object's name: a component keeps none of its own.
+    [[nodiscard]] const std::string& name() const override;
     // Renames the game object (and so every component on it).
-    void SetName(std::string name);
+    void SetName(std::string name) override;
     [[nodiscard]] bool CompareTag(std::string_view tag) const;
 
     template <class T>
@@ -94,7 +99,7 @@ public:
     // that keeps the default (returns null) cannot be cloned: an error names it and the clone lacks it.
     virtual Component* CloneInto(GameObject& target, CloneMap& map) const;
 
-    // Components live in pooled storage by size (detail/ComponentPool.h): those of one type made together
+    // Components live in pooled storage by size (engine/core/detail/SlotPool.h): those of one type made together
     // sit side by side, so a frame walking them walks memory in order. Placement and over-aligned forms
     // keep their usual meaning.
     static void* operator new(std::size_t size) { return detail::AllocatePooled(size); }

@@ -92,15 +92,13 @@ GameObject::GameObject(std::string name, Scene& scene) : Object(std::move(name))
     auto transform = std::make_unique<Transform>();
     detail::ExchangeConstructingOwner(previous);
     transformComponent = transform.get();
-    // Most objects get a few components: one allocation for the list instead of growing it step by step.
-    componentList.reserve(4);
-    componentList.push_back(std::move(transform));
+    componentList.PushBack(std::move(transform));
 }
 
 GameObject::~GameObject() {
     // Last added first, the transform last: no component outlives one added before it.
     while (!componentList.empty()) {
-        componentList.pop_back();
+        componentList.PopBack();
     }
 }
 
@@ -118,13 +116,6 @@ GameObject* GameObject::Find(std::string_view name) {
         }
     }
     return FindIn(SceneRegistry::DontDestroyOnLoadScene(), name);
-}
-
-void GameObject::SetName(std::string name) {
-    for (auto& component : componentList) {
-        static_cast<Object&>(*component).SetName(name);
-    }
-    Object::SetName(std::move(name));
 }
 
 void GameObject::SetActive(bool value) {
@@ -154,7 +145,7 @@ void GameObject::AttachBehaviour(std::unique_ptr<Component> component, Behaviour
                                  const detail::FrameCalls& calls) {
     behaviour.flags.callbacks = callbacks & detail::AllCallbacks;
     detail::Records()[behaviour.frameRecord].calls = &calls;
-    componentList.push_back(std::move(component));
+    componentList.PushBack(std::move(component));
     ++behaviourCount;
     if (activeInHierarchyFlag && !destroying) {
         detail::SceneInternals::ActivateBehaviour(behaviour);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,8 +10,10 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/detail/SlotPool.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/detail/ComponentList.h"
 #include "engine/scene/detail/ComponentQuery.h"
 
 namespace Engine {
@@ -38,9 +41,6 @@ public:
     [[nodiscard]] static GameObject* Find(std::string_view name);
 
     ~GameObject() override;
-
-    // Renames the object and its components.
-    void SetName(std::string name);
 
     [[nodiscard]] bool activeSelf() const { return activeSelfFlag; }
     // Active itself and every ancestor active (false while Instantiate is still building it).
@@ -85,7 +85,7 @@ public:
         if constexpr (std::is_base_of_v<Behaviour, T>) {
             AttachBehaviour(std::move(component), *added, detail::CallbackMaskOf<T>(), detail::FrameCallsOf<T>());
         } else {
-            componentList.push_back(std::move(component));
+            componentList.PushBack(std::move(component));
         }
         return added;
     }
@@ -129,6 +129,11 @@ public:
         return detail::FindComponents<T>(*this, detail::QueryScope::Parents, includeInactive);
     }
 
+    // Game objects live in the same pooled storage as components (engine/core/detail/SlotPool.h): a city
+    // makes and frees them by the hundred thousand.
+    static void* operator new(std::size_t size) { return detail::AllocatePooled(size); }
+    static void operator delete(void* memory, std::size_t size) noexcept { detail::FreePooled(memory, size); }
+
 private:
     friend class Transform;
     friend class Scene;
@@ -140,20 +145,22 @@ private:
     void AttachBehaviour(std::unique_ptr<Component> component, Behaviour& behaviour, std::uint8_t callbacks,
                          const detail::FrameCalls& calls);
 
-    std::vector<std::unique_ptr<Component>> componentList;
-    std::string tagName = "Untagged";
-    Transform* transformComponent = nullptr;
-    Scene* owningScene = nullptr;
-    std::size_t sceneSlot = 0; // index in the owning scene's object list
-    // How many of the components are behaviours: objects without any skip the activation walk's casts.
-    std::size_t behaviourCount = 0;
-    int layerIndex = 0;
+    // Laid out so that the flags fill the padding after Object's fields and the whole object fits two
+    // cache lines (its pool slot).
     bool activeSelfFlag = true;
     bool staticFlag = false;
     bool activeInHierarchyFlag = false;
     bool staged = false;        // being built by Instantiate (or a prefab template): inactive in hierarchy
     bool destroying = false;    // OnDisable/OnDestroy are running or done
     bool destroyQueued = false; // Destroy was called; FlushDestroys will finish it
+    int layerIndex = 0;
+    detail::ComponentList componentList;
+    std::string tagName = "Untagged";
+    Transform* transformComponent = nullptr;
+    Scene* owningScene = nullptr;
+    std::uint32_t sceneSlot = 0; // index in the owning scene's object list
+    // How many of the components are behaviours: objects without any skip the activation walk's casts.
+    std::uint32_t behaviourCount = 0;
 };
 
 } // namespace Engine

@@ -64,8 +64,8 @@ struct CloneMapAccess {
                     continue;
                 }
                 map.componentCopies[slot.firstComponent + i] = clone;
-                auto* from = dynamic_cast<const Behaviour*>(&component);
-                auto* to = dynamic_cast<Behaviour*>(clone);
+                const Behaviour* from = SceneInternals::AsBehaviour(component);
+                Behaviour* to = SceneInternals::AsBehaviour(*clone);
                 if (from != nullptr && to != nullptr) {
                     to->SetEnabled(from->enabled());
                 }

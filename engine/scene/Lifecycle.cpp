@@ -36,7 +36,7 @@ std::vector<Ref<Behaviour>> ActiveBehaviours() {
         for (GameObject* root : scene->GetRootGameObjects()) {
             for (GameObject* object : SceneInternals::Subtree(*root)) {
                 for (std::size_t i = 0; i < object->componentCount(); ++i) {
-                    auto* behaviour = dynamic_cast<Behaviour*>(&object->GetComponentAtIndex(i));
+                    Behaviour* behaviour = SceneInternals::AsBehaviour(object->GetComponentAtIndex(i));
                     if (behaviour != nullptr && behaviour->isActiveAndEnabled()) {
                         result.emplace_back(behaviour);
                     }

@@ -1,6 +1,7 @@
 #include "engine/scene/detail/SceneInternals.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <typeindex>
 #include <utility>
@@ -28,8 +29,11 @@ int OrderOf(const Behaviour& behaviour) {
     return ExecutionOrder::Get(std::type_index(typeid(behaviour)));
 }
 
+// `guard` is taken only for objects with behaviours: the others run no callbacks, so only the flag is set,
+// and that happens before any callback can destroy them.
 struct ActivationChange {
-    Ref<GameObject> object;
+    GameObject* object;
+    Ref<GameObject> guard;
     bool active;
 };
 
@@ -38,7 +42,11 @@ struct ActivationChange {
 std::vector<ActivationChange> CollectChanges(GameObject& root, bool parentActive,
                                              bool (*state)(const GameObject&, bool)) {
     std::vector<ActivationChange> changes;
-    std::vector<std::pair<GameObject*, bool>> stack{{&root, parentActive}};
+    changes.reserve(16);
+    // Kept between calls, as in SceneInternals::Subtree: the walk runs no callbacks, so it never nests.
+    thread_local std::vector<std::pair<GameObject*, bool>> stack;
+    stack.clear();
+    stack.emplace_back(&root, parentActive);
     while (!stack.empty()) {
         auto [object, aboveActive] = stack.back();
         stack.pop_back();
@@ -46,7 +54,8 @@ std::vector<ActivationChange> CollectChanges(GameObject& root, bool parentActive
         if (active == object->activeInHierarchy()) {
             continue;
         }
-        changes.push_back({Ref<GameObject>(object), active});
+        changes.push_back(
+            {object, SceneInternals::HasBehaviours(*object) ? Ref<GameObject>(object) : Ref<GameObject>(), active});
         const Transform& transform = object->transform();
         for (std::size_t i = transform.childCount(); i-- > 0;) {
             stack.emplace_back(&transform.GetChild(i).gameObject(), active);
@@ -79,7 +88,7 @@ GameObject& SceneInternals::NewGameObject(std::string name, Scene& scene, bool s
     GameObject& object = *owned;
     object.staged = staged;
     object.activeInHierarchyFlag = !staged;
-    object.sceneSlot = scene.objects.size();
+    object.sceneSlot = static_cast<std::uint32_t>(scene.objects.size());
     scene.objects.push_back(std::move(owned));
     scene.roots.PushBack(&object.transform());
     return object;
@@ -91,7 +100,7 @@ GameObject& SceneInternals::NewChildGameObject(std::string name, Transform& pare
     auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name), scene));
     GameObject& object = *owned;
     object.activeInHierarchyFlag = parentObject.activeInHierarchyFlag;
-    object.sceneSlot = scene.objects.size();
+    object.sceneSlot = static_cast<std::uint32_t>(scene.objects.size());
     scene.objects.push_back(std::move(owned));
     Transform& transform = object.transform();
     transform.parentTransform = &parent;
@@ -104,6 +113,14 @@ void SceneInternals::ReserveChildren(Transform& transform, std::size_t count) {
     transform.children.Reserve(count);
 }
 
+bool SceneInternals::IsTransform(const Component& component) {
+    return &component == static_cast<const Component*>(component.owner->transformComponent);
+}
+
+bool SceneInternals::HasBehaviours(const GameObject& object) {
+    return object.behaviourCount != 0;
+}
+
 std::vector<Ref<Behaviour>> SceneInternals::BehavioursOf(const GameObject& object) {
     std::vector<Ref<Behaviour>> result;
     const std::size_t wanted = object.behaviourCount;
@@ -112,7 +129,7 @@ std::vector<Ref<Behaviour>> SceneInternals::BehavioursOf(const GameObject& objec
     }
     result.reserve(wanted);
     for (std::size_t i = 1; i < object.componentCount() && result.size() < wanted; ++i) {
-        if (auto* behaviour = dynamic_cast<Behaviour*>(&object.GetComponentAtIndex(i))) {
+        if (auto* behaviour = AsBehaviour(object.GetComponentAtIndex(i))) {
             result.emplace_back(behaviour);
         }
     }
@@ -121,7 +138,12 @@ std::vector<Ref<Behaviour>> SceneInternals::BehavioursOf(const GameObject& objec
 
 std::vector<GameObject*> SceneInternals::Subtree(const GameObject& root) {
     std::vector<GameObject*> result;
-    std::vector<const Transform*> stack{&root.transform()};
+    result.reserve(1 + root.transform().children.size());
+    // Kept between calls (the walk runs no callbacks, so it never nests): most walks are of small
+    // hierarchies, for which growing a fresh stack would cost more than the walk.
+    thread_local std::vector<const Transform*> stack;
+    stack.clear();
+    stack.push_back(&root.transform());
     while (!stack.empty()) {
         const Transform* at = stack.back();
         stack.pop_back();
@@ -144,12 +166,10 @@ void SceneInternals::RefreshActivation(GameObject& root) {
     }
     const std::vector<ActivationChange> changes = CollectChanges(root, parentActive, state);
     for (const ActivationChange& change : changes) {
-        if (GameObject* object = change.object.get()) {
-            object->activeInHierarchyFlag = change.active;
-        }
+        change.object->activeInHierarchyFlag = change.active;
     }
     for (const ActivationChange& change : changes) {
-        GameObject* object = change.object.get();
+        GameObject* object = change.guard.get();
         if (object == nullptr || object->activeInHierarchyFlag != change.active) {
             continue;
         }
@@ -158,7 +178,7 @@ void SceneInternals::RefreshActivation(GameObject& root) {
             if (behaviour == nullptr) {
                 continue;
             }
-            if (!change.object || change.object->activeInHierarchyFlag != change.active) {
+            if (!change.guard || change.guard->activeInHierarchyFlag != change.active) {
                 break;
             }
             if (change.active) {
@@ -210,8 +230,15 @@ void SceneInternals::RegisterFrameLists(Behaviour& behaviour) {
     SceneState& state = State();
     const int order = OrderOf(behaviour);
     if (!behaviour.flags.started) {
-        state.List(Phase::Start).Add(behaviour, order);
-        return;
+        // A type with nothing to run at its start and no callback but Update goes straight to the Update
+        // list: it would reach it in the next Start phase, and no Update pass runs between now and then.
+        // Fixed steps run before that phase and LateUpdate after an Update pass that may be making it now,
+        // so a type with either still waits for its start.
+        if (behaviour.flags.callbacks & (HasStart | HasFixedUpdate | HasLateUpdate)) {
+            state.List(Phase::Start).Add(behaviour, order);
+            return;
+        }
+        behaviour.flags.started = true;
     }
     if (behaviour.flags.callbacks & HasFixedUpdate) {
         state.List(Phase::FixedUpdate).Add(behaviour, order);
@@ -262,7 +289,7 @@ void SceneInternals::Notify(Behaviour& behaviour, BehaviourEvent event) {
 
 void SceneInternals::QueueDestroy(Object& object) {
     if (auto* component = dynamic_cast<Component*>(&object)) {
-        if (dynamic_cast<Transform*>(component) != nullptr) {
+        if (IsTransform(*component)) {
             Debug::LogError("Cannot destroy the Transform of '" + component->name() +
                                 "'; destroy its game object instead",
                             component);
@@ -285,7 +312,7 @@ void SceneInternals::QueueDestroy(Object& object) {
 }
 
 void SceneInternals::DestroyComponentNow(Component& component) {
-    if (dynamic_cast<Transform*>(&component) != nullptr) {
+    if (IsTransform(component)) {
         Debug::LogError("Cannot destroy the Transform of '" + component.name() + "'; destroy its game object instead",
                         &component);
         return;
@@ -295,7 +322,7 @@ void SceneInternals::DestroyComponentNow(Component& component) {
     }
     component.flags.destroying = true;
     Ref<Component> guard(&component);
-    auto* const behaviour = dynamic_cast<Behaviour*>(&component);
+    auto* const behaviour = AsBehaviour(component);
     if (behaviour != nullptr) {
         DeactivateBehaviour(*behaviour);
         if (guard && behaviour->flags.awoken) {
@@ -310,9 +337,7 @@ void SceneInternals::DestroyComponentNow(Component& component) {
         return; // its game object was destroyed at once by a callback, taking the component with it
     }
     auto& list = component.owner->componentList;
-    auto it = std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == &component; });
-    std::unique_ptr<Component> owned = std::move(*it);
-    list.erase(it);
+    std::unique_ptr<Component> owned = list.Take(list.IndexOf(&component));
     if (behaviour != nullptr) {
         --component.owner->behaviourCount;
     }
@@ -323,12 +348,18 @@ void SceneInternals::DestroyGameObjectNow(GameObject& object) {
     if (object.destroying) {
         return;
     }
-    Ref<GameObject> guard(&object);
-    std::vector<Ref<GameObject>> doomed;
-    for (GameObject* member : Subtree(object)) {
+    const std::vector<GameObject*> members = Subtree(object);
+    std::size_t behaviours = 0;
+    for (GameObject* member : members) {
         member->destroying = true;
-        doomed.emplace_back(member);
+        behaviours += member->behaviourCount;
     }
+    if (behaviours == 0) {
+        FreeHierarchy(object, members); // no callback runs, so the hierarchy is still the one walked
+        return;
+    }
+    Ref<GameObject> guard(&object);
+    std::vector<Ref<GameObject>> doomed(members.begin(), members.end());
     // Every OnDisable of the hierarchy first, then every OnDestroy, each pass in pre-order.
     for (const Ref<GameObject>& member : doomed) {
         for (const Ref<Behaviour>& ref : member ? BehavioursOf(*member) : std::vector<Ref<Behaviour>>{}) {
@@ -381,13 +412,18 @@ void SceneInternals::DestroyAllObjects(Scene& scene) {
 }
 
 void SceneInternals::FreeHierarchy(GameObject& object) {
+    FreeHierarchy(object, Subtree(object));
+}
+
+void SceneInternals::FreeHierarchy(GameObject& object, const std::vector<GameObject*>& members) {
     RemoveFromSiblings(object.transform());
     object.transform().parentTransform = nullptr;
     std::vector<std::unique_ptr<GameObject>> owned;
-    for (GameObject* member : Subtree(object)) {
+    owned.reserve(members.size());
+    for (GameObject* member : members) {
         const bool hasBehaviours = member->behaviourCount != 0;
-        for (auto& component : member->componentList) {
-            if (auto* behaviour = hasBehaviours ? dynamic_cast<Behaviour*>(component.get()) : nullptr) {
+        for (Component* component : member->componentList) {
+            if (auto* behaviour = hasBehaviours ? AsBehaviour(*component) : nullptr) {
                 UnregisterAll(*behaviour);
             }
             component->MarkDestroyed();
@@ -407,7 +443,7 @@ std::unique_ptr<GameObject> SceneInternals::ReleaseFromScene(GameObject& object)
     std::unique_ptr<GameObject> owned = std::move(objects[slot]);
     if (slot + 1 != objects.size()) {
         objects[slot] = std::move(objects.back());
-        objects[slot]->sceneSlot = slot;
+        objects[slot]->sceneSlot = static_cast<std::uint32_t>(slot);
     }
     objects.pop_back();
     return owned;
@@ -417,7 +453,7 @@ void SceneInternals::MoveSubtreeToScene(GameObject& root, Scene& scene) {
     for (GameObject* member : Subtree(root)) {
         std::unique_ptr<GameObject> owned = ReleaseFromScene(*member);
         member->owningScene = &scene;
-        member->sceneSlot = scene.objects.size();
+        member->sceneSlot = static_cast<std::uint32_t>(scene.objects.size());
         scene.objects.push_back(std::move(owned));
     }
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "engine/scene/Behaviour.h"
 #include "engine/scene/detail/BehaviourList.h"
 
 namespace Engine {
@@ -31,6 +32,16 @@ struct SceneInternals {
     // on a new root would leave it, without the detour through the scene's roots.
     static GameObject& NewChildGameObject(std::string name, Transform& parent);
     static void ReserveChildren(Transform& transform, std::size_t count);
+    // The component as a behaviour, or null: a flag test where a dynamic_cast would walk the type's bases.
+    static Behaviour* AsBehaviour(Component& component) {
+        return component.flags.behaviour ? static_cast<Behaviour*>(&component) : nullptr;
+    }
+    static const Behaviour* AsBehaviour(const Component& component) {
+        return component.flags.behaviour ? static_cast<const Behaviour*>(&component) : nullptr;
+    }
+    // The component is its game object's transform.
+    static bool IsTransform(const Component& component);
+    static bool HasBehaviours(const GameObject& object);
     // The object's behaviours in component order.
     static std::vector<Ref<Behaviour>> BehavioursOf(const GameObject& object);
 
@@ -49,6 +60,8 @@ struct SceneInternals {
     static void DestroyAllObjects(Scene& scene);
     // Frees a hierarchy whose callbacks are done: detaches it, makes every Ref to it null, deletes it.
     static void FreeHierarchy(GameObject& object);
+    // The same, given the hierarchy's Subtree as it stands.
+    static void FreeHierarchy(GameObject& object, const std::vector<GameObject*>& members);
     static std::unique_ptr<GameObject> ReleaseFromScene(GameObject& object);
 
     // Pre-order: `root` first.

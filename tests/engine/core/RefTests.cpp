@@ -1,5 +1,7 @@
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -110,6 +112,68 @@ TEST(Object, InstanceIdsAreUnique) {
     Thing a("a");
     Thing b("b");
     EXPECT_NE(a.GetInstanceID(), b.GetInstanceID());
+}
+
+// Assets are objects too and may be made off the main thread; the last Ref to a dead object may go on any
+// thread. Each Ref still follows its own object only.
+TEST(Ref, ObjectsMadeOnSeveralThreadsKeepTheirOwnLiveness) {
+    constexpr int Threads = 4;
+    constexpr int PerThread = 2000;
+    struct Batch {
+        std::vector<std::unique_ptr<Thing>> kept;
+        std::vector<Ref<Thing>> refs; // even indices kept alive, odd ones destroyed
+    };
+    std::vector<Batch> batches(Threads);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < Threads; ++t) {
+        workers.emplace_back([&batch = batches[static_cast<std::size_t>(t)], t] {
+            for (int i = 0; i < PerThread; ++i) {
+                auto thing = std::make_unique<Thing>("t" + std::to_string(t) + "/" + std::to_string(i));
+                batch.refs.emplace_back(thing.get());
+                if (i % 2 == 0) {
+                    batch.kept.push_back(std::move(thing));
+                }
+            }
+        });
+    }
+    std::vector<Ref<Thing>> mainRefs;
+    for (int i = 0; i < PerThread; ++i) { // the main thread makes and frees meanwhile
+        auto thing = std::make_unique<Thing>("main");
+        mainRefs.emplace_back(thing.get());
+    }
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+    for (const Ref<Thing>& ref : mainRefs) {
+        ASSERT_FALSE(ref);
+    }
+    for (int t = 0; t < Threads; ++t) {
+        const Batch& batch = batches[static_cast<std::size_t>(t)];
+        for (int i = 0; i < PerThread; ++i) {
+            SCOPED_TRACE(i);
+            const Ref<Thing>& ref = batch.refs[static_cast<std::size_t>(i)];
+            ASSERT_EQ(static_cast<bool>(ref), i % 2 == 0);
+            if (ref) {
+                ASSERT_EQ(ref->name(), "t" + std::to_string(t) + "/" + std::to_string(i));
+            }
+        }
+    }
+    // The objects go on the main thread while their Refs are dropped on workers.
+    std::atomic<int> stillAlive{0};
+    std::vector<std::thread> droppers;
+    for (Batch& batch : batches) {
+        batch.kept.clear();
+        droppers.emplace_back([refs = std::move(batch.refs), &stillAlive]() mutable {
+            for (const Ref<Thing>& ref : refs) {
+                stillAlive += ref ? 1 : 0;
+            }
+            refs.clear();
+        });
+    }
+    for (std::thread& dropper : droppers) {
+        dropper.join();
+    }
+    EXPECT_EQ(stillAlive.load(), 0);
 }
 
 } // namespace

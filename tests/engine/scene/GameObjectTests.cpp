@@ -1,8 +1,10 @@
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Debug.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/Destroy.h"
@@ -251,6 +253,132 @@ TEST_F(GameObjectTest, DeepHierarchiesDoNotExhaustTheStack) {
 
 TEST_F(GameObjectTest, ComponentsCannotBeMadeOutsideAddComponent) {
     EXPECT_THROW(Plain{}, InvalidOperationException);
+}
+
+// A component keeps no name of its own: it reads its game object's, however either was renamed, for as long
+// as it lives, its object's teardown included.
+TEST_F(GameObjectTest, AComponentsNameIsItsObjectsWhateverRenamedIt) {
+    GameObject* object = GameObject::Create("first");
+    Part* part = object->AddComponent<Part>(1);
+    Plain* plain = object->AddComponent<Plain>();
+    struct Case {
+        const char* name;
+        Object* renamer; // SetName through the base, as code holding any Object would
+    };
+    for (const Case c : {Case{"by the object", object}, Case{"by a behaviour", part}, Case{"by a component", plain},
+                         Case{"by the transform", &object->transform()},
+                         Case{"a name longer than any short string buffer holds", part}}) {
+        SCOPED_TRACE(c.name);
+        c.renamer->SetName(c.name);
+        for (const Object* named :
+             {static_cast<const Object*>(object), static_cast<const Object*>(part), static_cast<const Object*>(plain),
+              static_cast<const Object*>(&object->transform())}) {
+            EXPECT_EQ(named->name(), c.name);
+        }
+    }
+    LogCapture log;
+    Debug::Log("context", plain);
+    ASSERT_EQ(log.Entries().size(), 1u);
+    EXPECT_EQ(log.Entries()[0].contextName, "a name longer than any short string buffer holds");
+
+    // Read while the object goes, from the component's own OnDestroy and from another's.
+    GameObject::Create("child", &object->transform())->AddComponent<Recorder>(events, "child")->onDestroy =
+        [this, part](Recorder& self) { events.push_back(self.name() + " sees " + part->name()); };
+    object->AddComponent<Recorder>(events, "own")->onDestroy = [this](Recorder& self) {
+        events.push_back(self.name() + "/" + self.transform().name());
+    };
+    object->SetName("going");
+    events.clear();
+    DestroyImmediate(object);
+    EXPECT_EQ(events, (Events{"own.OnDisable", "child.OnDisable", "own.OnDestroy", "going/going", "child.OnDestroy",
+                              "child sees going"}));
+}
+
+// Objects and components are made and freed in pooled memory, a freed slot going to the next one made; a
+// Ref must follow its own object only, through any mix of makes and destroys, and every live object must
+// keep its components in order.
+TEST_F(GameObjectTest, RefsTellLiveFromDeadThroughInterleavedMakesAndDestroys) {
+    struct Made {
+        Ref<GameObject> object;
+        std::vector<Ref<Component>> components; // in order, the transform first
+        std::string name;
+        int parent; // index in `made`, -1 for a root
+        bool alive;
+    };
+    std::vector<Made> made;
+    std::uint32_t seed = 20261228;
+    const auto next = [&seed](std::uint32_t below) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % below;
+    };
+    const auto randomLive = [&]() -> int {
+        std::vector<int> live;
+        for (int i = 0; i < static_cast<int>(made.size()); ++i) {
+            if (made[i].alive) {
+                live.push_back(i);
+            }
+        }
+        return live.empty() ? -1 : live[next(static_cast<std::uint32_t>(live.size()))];
+    };
+    const auto below = [&](int index, int ancestor) {
+        for (int at = index; at >= 0; at = made[at].parent) {
+            if (at == ancestor) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (int step = 0; step < 600; ++step) {
+        SCOPED_TRACE(step);
+        const std::uint32_t roll = next(10);
+        const int target = randomLive();
+        if (roll < 6 || target < 0) {
+            const int parent = next(3) == 0 ? -1 : target;
+            const std::string name = "object " + std::to_string(step);
+            GameObject* object =
+                GameObject::Create(name, parent < 0 ? nullptr : &made[parent].object.get()->transform());
+            Made entry{Ref<GameObject>(object), {Ref<Component>(&object->transform())}, name, parent, true};
+            for (std::uint32_t i = next(7); i > 0; --i) { // past the inline room of a component list at times
+                Component* added = next(2) == 0 ? static_cast<Component*>(object->AddComponent<Part>(step))
+                                                : object->AddComponent<Plain>();
+                entry.components.emplace_back(added);
+            }
+            made.push_back(std::move(entry));
+        } else if (roll < 9) {
+            if (roll == 8) {
+                DestroyImmediate(made[target].object.get());
+            } else {
+                Destroy(made[target].object.get());
+                Lifecycle::FlushDestroys();
+            }
+            for (int i = 0; i < static_cast<int>(made.size()); ++i) {
+                made[i].alive = made[i].alive && !below(i, target);
+            }
+        } else if (made[target].components.size() > 1) {
+            auto& components = made[target].components;
+            const auto index = 1 + next(static_cast<std::uint32_t>(components.size() - 1));
+            Ref<Component> doomed = components[index];
+            components.erase(components.begin() + index);
+            DestroyImmediate(doomed.get());
+            ASSERT_FALSE(doomed);
+        }
+        for (const Made& entry : made) {
+            ASSERT_EQ(static_cast<bool>(entry.object), entry.alive) << entry.name;
+            for (const Ref<Component>& component : entry.components) {
+                ASSERT_EQ(static_cast<bool>(component), entry.alive) << entry.name;
+            }
+            if (!entry.alive) {
+                continue;
+            }
+            const GameObject& object = *entry.object.get();
+            ASSERT_EQ(object.name(), entry.name);
+            ASSERT_EQ(object.componentCount(), entry.components.size()) << entry.name;
+            for (std::size_t i = 0; i < entry.components.size(); ++i) {
+                ASSERT_EQ(&object.GetComponentAtIndex(i), entry.components[i].get()) << entry.name << " #" << i;
+                ASSERT_EQ(object.GetComponentAtIndex(i).name(), entry.name);
+            }
+        }
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Ref.h"
+#include "engine/runtime/Coroutine.h"
 #include "engine/scene/Destroy.h"
 #include "engine/scene/ExecutionOrder.h"
 #include "engine/scene/GameObject.h"
@@ -449,6 +450,123 @@ TEST_F(LifecycleTest, ListenersHearDeactivationAndDestruction) {
     DestroyImmediate(object);
     token.Reset();
     EXPECT_EQ(heard, (std::vector<BehaviourEvent>{BehaviourEvent::ObjectDeactivated, BehaviourEvent::Destroyed}));
+}
+
+// Behaviours with few callbacks: whether a type has a Start (or start routine) or not, each of its
+// callbacks first runs in the frame it would if every type had one.
+struct OnlyUpdate : Behaviour {
+    explicit OnlyUpdate(Events& events) : events(events) {}
+    void Update() override { events.push_back("update.Update"); }
+    Events& events;
+};
+
+struct OnlyLateUpdate : Behaviour {
+    explicit OnlyLateUpdate(Events& events) : events(events) {}
+    void LateUpdate() override { events.push_back("late.LateUpdate"); }
+    Events& events;
+};
+
+struct OnlyFixedUpdate : Behaviour {
+    explicit OnlyFixedUpdate(Events& events) : events(events) {}
+    void FixedUpdate() override { events.push_back("fixed.FixedUpdate"); }
+    Events& events;
+};
+
+struct OnlyStartRoutine : Behaviour {
+    explicit OnlyStartRoutine(Events& events) : events(events) {}
+    Coroutine StartRoutine() override {
+        events.push_back("routine.Start");
+        co_return;
+    }
+    Events& events;
+};
+
+struct NoCallbacks : Behaviour {};
+
+// Makes the probes from inside one of its callbacks, once.
+struct ProbeMaker : Behaviour {
+    enum class When { Update, LateUpdate };
+    ProbeMaker(Events& events, When when) : events(events), when(when) {}
+    void Update() override { Step("maker.Update", When::Update); }
+    void LateUpdate() override { Step("maker.LateUpdate", When::LateUpdate); }
+    void Step(const char* label, When now) {
+        events.push_back(label);
+        if (now == when && !made) {
+            made = true;
+            MakeProbes(events);
+        }
+    }
+    static void MakeProbes(Events& events) {
+        GameObject* object = GameObject::Create("probes");
+        object->AddComponent<OnlyFixedUpdate>(events);
+        object->AddComponent<OnlyUpdate>(events);
+        object->AddComponent<OnlyLateUpdate>(events);
+        object->AddComponent<OnlyStartRoutine>(events);
+        object->AddComponent<NoCallbacks>();
+    }
+    Events& events;
+    When when;
+    bool made = false;
+};
+
+TEST_F(LifecycleTest, BehavioursWithoutAStartFirstRunWhereTheyWouldWithOne) {
+    enum class Made { BetweenFrames, InUpdate, InLateUpdate };
+    struct Case {
+        Made made;
+        Events expected; // over three frames
+    };
+    const Case cases[] = {
+        {Made::BetweenFrames,
+         {"routine.Start", "update.Update", "late.LateUpdate",     // fixed steps come before the first Start phase
+          "fixed.FixedUpdate", "update.Update", "late.LateUpdate", //
+          "fixed.FixedUpdate", "update.Update", "late.LateUpdate"}},
+        {Made::InUpdate,
+         {"maker.Update", "maker.LateUpdate", // no Update, and no LateUpdate either, in the frame they were made
+          "routine.Start", "maker.Update", "update.Update", "maker.LateUpdate", "late.LateUpdate", //
+          "fixed.FixedUpdate", "maker.Update", "update.Update", "maker.LateUpdate", "late.LateUpdate"}},
+        {Made::InLateUpdate,
+         {"maker.Update", "maker.LateUpdate",                                                      //
+          "routine.Start", "maker.Update", "update.Update", "maker.LateUpdate", "late.LateUpdate", //
+          "fixed.FixedUpdate", "maker.Update", "update.Update", "maker.LateUpdate", "late.LateUpdate"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.made));
+        Lifecycle::ResetAll();
+        events.clear();
+        if (c.made == Made::BetweenFrames) {
+            ProbeMaker::MakeProbes(events);
+        } else {
+            GameObject::Create("maker")->AddComponent<ProbeMaker>(
+                events, c.made == Made::InUpdate ? ProbeMaker::When::Update : ProbeMaker::When::LateUpdate);
+        }
+        for (int frame = 0; frame < 3; ++frame) {
+            Lifecycle::RunFixedUpdate();
+            Frame();
+        }
+        EXPECT_EQ(events, c.expected);
+    }
+}
+
+// A behaviour without a Start that is disabled, or whose object is deactivated, before its first frame
+// misses its Updates until it is back, and then gets them from the next frame on, in execution order.
+TEST_F(LifecycleTest, BehavioursWithoutAStartFollowEnablingAndOrder) {
+    ExecutionOrder::Set<OnlyUpdate>(-5);
+    GameObject* later = GameObject::Create("later");
+    later->AddComponent<Recorder>(events, "recorder");
+    auto* probe = later->AddComponent<OnlyUpdate>(events);
+    probe->SetEnabled(false);
+    Frame();
+    EXPECT_EQ(events, (Events{"recorder.Awake", "recorder.OnEnable", "recorder.Start", "recorder.Update",
+                              "recorder.LateUpdate"}));
+    events.clear();
+    probe->SetEnabled(true);
+    later->SetActive(false);
+    Frame();
+    EXPECT_EQ(events, (Events{"recorder.OnDisable"}));
+    events.clear();
+    later->SetActive(true);
+    Frame();
+    EXPECT_EQ(events, (Events{"recorder.OnEnable", "update.Update", "recorder.Update", "recorder.LateUpdate"}));
 }
 
 } // namespace

@@ -1,12 +1,30 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <memory>
-#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace Engine::detail {
+
+// The pool's lock. Held for a few instructions (a new block aside), and nearly always by the main thread
+// alone, where a mutex's lock and unlock would cost more than the allocation they guard.
+class SpinLock {
+public:
+    void lock() noexcept {
+        while (held.exchange(true, std::memory_order_acquire)) {
+            while (held.load(std::memory_order_relaxed)) {
+                std::this_thread::yield();
+            }
+        }
+    }
+    void unlock() noexcept { held.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> held{false};
+};
 
 // Slots of one size (in practice, of one component type) carved side by side out of large blocks, so a
 // frame that visits every component of a type walks memory in order instead of chasing objects scattered
@@ -43,13 +61,37 @@ private:
 
     static std::size_t RoundUp(std::size_t size) { return (size + Granule - 1) / Granule * Granule; }
 
-    std::mutex mutex;
+    SpinLock guard;
     std::array<SizeClass, MaxSize / Granule> classes;
 };
 
-// Where components live. Sizes beyond the pool's, and sanitizer builds (which must see every object on
-// its own), go to the global heap.
+// Where components and game objects live. Sizes beyond the pool's, and sanitizer builds (which must see
+// every object on its own), go to the global heap.
 void* AllocatePooled(std::size_t size);
 void FreePooled(void* memory, std::size_t size) noexcept;
+
+// Where objects' liveness blocks live: a pool of their own, so that they neither sit among the components
+// a frame walks nor share the heap with everything else. Same rules as above; any thread, since the last
+// Ref to a dead object may be dropped anywhere.
+void* AllocateLivenessBlock(std::size_t size);
+void FreeLivenessBlock(void* memory, std::size_t size) noexcept;
+
+// For std::allocate_shared: the control block and the object it holds in one slot of the liveness pool.
+template <class T>
+struct LivenessAllocator {
+    using value_type = T;
+
+    LivenessAllocator() = default;
+    template <class U>
+    LivenessAllocator(const LivenessAllocator<U>&) noexcept {}
+
+    [[nodiscard]] T* allocate(std::size_t count) { return static_cast<T*>(AllocateLivenessBlock(count * sizeof(T))); }
+    void deallocate(T* memory, std::size_t count) noexcept { FreeLivenessBlock(memory, count * sizeof(T)); }
+
+    template <class U>
+    bool operator==(const LivenessAllocator<U>&) const noexcept {
+        return true;
+    }
+};
 
 } // namespace Engine::detail

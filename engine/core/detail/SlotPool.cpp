@@ -1,6 +1,7 @@
-#include "engine/scene/detail/ComponentPool.h"
+#include "engine/core/detail/SlotPool.h"
 
 #include <cstdint>
+#include <mutex>
 #include <new>
 #include <tuple>
 #include <utility>
@@ -42,8 +43,14 @@ bool InPool(std::size_t size) {
     return Pooled && size > 0 && size <= SlotPool::MaxSize;
 }
 
-// Never destroyed: components of the persistent scene may be freed during static destruction.
+// Never destroyed: objects of the persistent scene, and Refs to them, may be freed during static
+// destruction.
 SlotPool& Shared() {
+    static auto* pool = new SlotPool;
+    return *pool;
+}
+
+SlotPool& LivenessBlocks() {
     static auto* pool = new SlotPool;
     return *pool;
 }
@@ -52,11 +59,14 @@ SlotPool& Shared() {
 
 void* SlotPool::Allocate(std::size_t size) {
     const std::size_t slotSize = RoundUp(SlotSize(size));
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(guard);
     SizeClass& sizeClass = classes[slotSize / Granule - 1];
     ++sizeClass.live;
     if (FreeSlot* slot = sizeClass.freeList) {
         sizeClass.freeList = slot->next;
+        // Freed slots lie wherever their objects were: start reading the next one now, so the next
+        // allocation of this size does not wait for it.
+        __builtin_prefetch(sizeClass.freeList);
         return slot;
     }
     if (static_cast<std::size_t>(sizeClass.end - sizeClass.next) < slotSize) {
@@ -76,7 +86,7 @@ void* SlotPool::Allocate(std::size_t size) {
 }
 
 void SlotPool::Free(void* memory, std::size_t size) noexcept {
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(guard);
     const std::size_t slotSize = RoundUp(SlotSize(size));
     SizeClass& sizeClass = classes[slotSize / Granule - 1];
     if (--sizeClass.live == 0) {
@@ -100,6 +110,21 @@ void FreePooled(void* memory, std::size_t size) noexcept {
     }
     if (InPool(size)) {
         Shared().Free(memory, size);
+    } else {
+        ::operator delete(memory, size);
+    }
+}
+
+void* AllocateLivenessBlock(std::size_t size) {
+    return InPool(size) ? LivenessBlocks().Allocate(size) : ::operator new(size);
+}
+
+void FreeLivenessBlock(void* memory, std::size_t size) noexcept {
+    if (memory == nullptr) {
+        return;
+    }
+    if (InPool(size)) {
+        LivenessBlocks().Free(memory, size);
     } else {
         ::operator delete(memory, size);
     }

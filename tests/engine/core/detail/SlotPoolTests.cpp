@@ -1,11 +1,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "engine/scene/detail/ComponentPool.h"
+#include "engine/core/detail/SlotPool.h"
 
 namespace Engine::detail {
 namespace {
@@ -89,6 +90,50 @@ TEST(SlotPool, OnceEverySlotOfASizeIsFreeItIsCarvedInOrderAgain) {
     }
     EXPECT_EQ(second, first);
     EXPECT_NE(pool.Allocate(200), other);
+}
+
+// Liveness blocks are freed wherever the last Ref to a dead object goes, so threads share the pool: no slot
+// may ever be handed to two holders at once, whatever the threads' interleaving.
+TEST(SlotPool, ThreadsSharingThePoolNeverGetTheSameSlot) {
+    SlotPool pool;
+    constexpr int Threads = 4;
+    std::vector<int> failures(Threads, 0);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < Threads; ++t) {
+        workers.emplace_back([&pool, &failures, t] {
+            const std::size_t sizes[] = {24, 48, 80, 128};
+            std::vector<std::pair<std::uint32_t*, std::size_t>> held;
+            std::uint32_t seed = 77u + static_cast<std::uint32_t>(t);
+            for (std::uint32_t i = 0; i < 20000; ++i) {
+                seed = seed * 1664525u + 1013904223u;
+                if (held.size() < 64 && (seed >> 28) < 9) {
+                    const std::size_t size = sizes[(seed >> 8) % 4];
+                    auto* slot = static_cast<std::uint32_t*>(pool.Allocate(size));
+                    std::fill(slot, slot + size / sizeof(std::uint32_t), (static_cast<std::uint32_t>(t) << 24) | i);
+                    held.emplace_back(slot, size);
+                } else if (!held.empty()) {
+                    const std::size_t pick = (seed >> 8) % held.size();
+                    const auto [slot, size] = held[pick];
+                    const std::uint32_t mark = slot[0];
+                    if ((mark >> 24) != static_cast<std::uint32_t>(t) ||
+                        !std::all_of(slot, slot + size / sizeof(std::uint32_t),
+                                     [mark](std::uint32_t word) { return word == mark; })) {
+                        ++failures[static_cast<std::size_t>(t)];
+                    }
+                    pool.Free(slot, size);
+                    held[pick] = held.back();
+                    held.pop_back();
+                }
+            }
+            for (const auto& [slot, size] : held) {
+                pool.Free(slot, size);
+            }
+        });
+    }
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+    EXPECT_EQ(failures, std::vector<int>(Threads, 0));
 }
 
 } // namespace
