@@ -198,6 +198,7 @@ std::shared_ptr<Engine::Mesh> BedMesh() {
 void AddCellMarkers(Engine::GameObject& object, City::CellVariant& variant, const std::shared_ptr<Engine::Mesh>& bed,
                     const std::shared_ptr<Engine::Material>& bloom) {
     std::vector<Engine::Ref<City::CellMarker>> markers;
+    markers.reserve(4);
     for (const Vector3 position :
          {Vector3{-0.3f, 0.f, -0.3f}, {0.3f, 0.f, -0.3f}, {-0.3f, 0.f, 0.3f}, {0.3f, 0.f, 0.3f}}) {
         Engine::GameObject* spot = Engine::GameObject::Create("Marker", &object.transform());
@@ -226,15 +227,14 @@ Engine::Prefab CellPrefab(const ModelRecipe& recipe, const std::shared_ptr<Engin
     for (const Piece& piece : recipe.pieces) {
         colours.push_back(Coloured(piece.colour));
     }
+    std::vector<Engine::Material*> materials; // kept alive by colours, which the builder holds
+    for (const auto& colour : colours) {
+        materials.push_back(colour.get());
+    }
     const std::shared_ptr<Engine::Material> bloom = Coloured("#F4A6C1");
-    return Engine::Prefab(name, [ground, colours, bed, bloom](Engine::GameObject& object) {
+    return Engine::Prefab(name, [ground, colours, materials, bed, bloom](Engine::GameObject& object) {
         auto* variant = object.AddComponent<City::CellVariant>();
         object.AddComponent<Engine::MeshFilter>()->SetSharedMesh(ground);
-        std::vector<Engine::Material*> materials;
-        materials.reserve(colours.size());
-        for (const auto& colour : colours) {
-            materials.push_back(colour.get());
-        }
         object.AddComponent<Engine::MeshRenderer>()->SetSharedMaterials(materials);
         AddCellMarkers(object, *variant, bed, bloom);
     });
