@@ -43,6 +43,11 @@ MarkerTestBatch* CellOccupancy::HoldingBatch() const {
     return batch != nullptr && batch->holding() ? batch : nullptr;
 }
 
+bool CellOccupancy::DefersUntakenTests() const {
+    WorldGrid* grid = world.get();
+    return grid != nullptr && grid->markerTests().defersUntaken();
+}
+
 void CellOccupancy::Reinitialise() {
     const CellVariant* variant = targetVariant.get();
     if (variant == nullptr) {
@@ -72,7 +77,7 @@ void CellOccupancy::Refresh() {
             if (batch != nullptr) {
                 batch->Hold(*marker);
             } else {
-                marker->Recheck(true, true);
+                marker->Retest(true);
             }
         }
     }

@@ -56,6 +56,8 @@ public:
 
     [[nodiscard]] CellVariant* target() const { return targetVariant.get(); }
     [[nodiscard]] GridCell* cell() const { return owner.get(); }
+    // Whether the world's MarkerTestBatch defers the tests of untaken markers (see CellMarker).
+    [[nodiscard]] bool DefersUntakenTests() const;
     [[nodiscard]] float threshold() const { return ownThreshold; }
     void SetThreshold(float value) { ownThreshold = value; }
 

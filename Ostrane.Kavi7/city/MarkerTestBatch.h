@@ -26,6 +26,9 @@ public:
     // Off, batches hold nothing and every marker is tested where it is asked to be; on at start.
     void SetEnabled(bool value) { on = value; }
     [[nodiscard]] bool enabled() const { return on; }
+    // On, untaken markers leave their searches until the answer is wanted (see CellMarker); on at start.
+    void SetDeferUntaken(bool value) { deferUntaken = value; }
+    [[nodiscard]] bool defersUntaken() const { return deferUntaken; }
     // Whether a request now is held rather than run.
     [[nodiscard]] bool holding() const { return on && depth > 0; }
 
@@ -56,6 +59,7 @@ private:
     int requests = 0;
     int tests = 0;
     bool on = true;
+    bool deferUntaken = true;
 };
 
 } // namespace Ostrane::Kavi7::City
