@@ -36,11 +36,12 @@ enum class MarkerTakenSource : std::int32_t {
 //
 // In a world whose MarkerTestBatch defers them, an untaken marker leaves its search undone until the
 // answer is wanted: when valid() is read (by the brush, say), when it becomes taken and shows, when its
-// settings change or when Recheck asks for the answer. Nearly every marker of a city is untaken and never
-// read, and the searches were most of making the ground. The answer given then is the one the search
-// gives at that time, which is what the marker would have kept from its test as long as nothing it looks
-// for changed in between without it being tested again: every placement, move, turn, raise and removal
-// of a building tests the markers around it again (Retest), and parts and scenery never count.
+// settings change or when Recheck asks for the answer. Nearly every marker of a city is untaken and
+// never read, and near buildings its search costs more than making its objects. The answer given then
+// is the one the search gives at that time, which is what the marker would have kept from its test as
+// long as nothing it looks for changed in between without it being tested again: every placement,
+// move, turn, raise and removal of a building tests the markers around it again (Retest), and parts
+// and scenery never count as buildings.
 class CellMarker : public Engine::Behaviour {
 public:
     static constexpr int HitCapacity = 10; // colliders beyond it are not seen

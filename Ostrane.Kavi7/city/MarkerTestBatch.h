@@ -15,7 +15,8 @@ class CellMarker;
 // look for changes between the visits, so the last visit's tests decide and the earlier ones are lost
 // work. Inside a batch a marker's test (and its instant show or hide) is noted instead, and when the
 // batch ends each noted marker is tested once, in the order of its last request: the order the last
-// visit tested them in. A marker let go in between (destroyed, or kept as a spare) is not tested.
+// visit tested them in (CellMarker::Retest: an untaken one may leave its search pending, see
+// SetDeferUntaken). A marker let go in between (destroyed, or kept as a spare) is not tested.
 // Main thread only.
 class MarkerTestBatch {
 public:
