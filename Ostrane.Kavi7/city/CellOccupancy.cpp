@@ -1,6 +1,7 @@
 #include "Ostrane.Kavi7/city/CellOccupancy.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Ostrane.Kavi7/city/CellMarker.h"
 #include "Ostrane.Kavi7/city/CellVariant.h"
@@ -148,7 +149,8 @@ bool CellOccupancy::HasStoredNear(Engine::Vector3 localPosition, bool useOwnThre
         return false;
     }
     const float limit = useOwnThreshold ? ownThreshold : FineThreshold;
-    std::vector<Engine::Vector3>& positions = cell->data().positions;
+    // Read without taking the painting to change: only a store below changes what the save keeps.
+    const std::vector<Engine::Vector3>& positions = std::as_const(*cell).data().positions;
     const bool near = std::any_of(positions.begin(), positions.end(), [&](Engine::Vector3 stored) {
         return Engine::Vector3::Distance(stored, localPosition) < limit;
     });
