@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -126,5 +127,35 @@ private:
     detail::ComponentFlags flags;
     GameObject* owner;
 };
+
+namespace detail {
+
+// GetComponent<T> asks every component on its way whether it is a T, and a dynamic_cast answers by
+// walking the type's bases and comparing type names. The answer depends only on the component's type, so
+// it is remembered per type: later components of a type seen before take one comparison of type_info
+// addresses. A T reached only by a cross-cast (an interface) still takes the dynamic_cast every time.
+template <class T>
+T* CastComponent(Component& component) {
+    if constexpr (requires(Component * base) { static_cast<T*>(base); }) {
+        struct Answer {
+            const std::type_info* type;
+            bool isT;
+        };
+        thread_local std::vector<Answer> answers; // the few types ever asked about for this T
+        const std::type_info* type = &typeid(component);
+        for (const Answer& answer : answers) {
+            if (answer.type == type) {
+                return answer.isT ? static_cast<T*>(&component) : nullptr;
+            }
+        }
+        T* cast = dynamic_cast<T*>(&component);
+        answers.push_back({type, cast != nullptr});
+        return cast;
+    } else {
+        return dynamic_cast<T*>(&component);
+    }
+}
+
+} // namespace detail
 
 } // namespace Engine

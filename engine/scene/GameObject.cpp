@@ -133,12 +133,9 @@ void GameObject::SetLayer(int layer) {
     layerIndex = layer;
 }
 
-Component& GameObject::GetComponentAtIndex(std::size_t index) const {
-    if (index >= componentList.size()) {
-        throw ArgumentOutOfRangeException("Component index " + std::to_string(index) + " of '" + name() +
-                                          "' is outside [0, " + std::to_string(componentList.size()) + ")");
-    }
-    return *componentList[index];
+void GameObject::ThrowComponentIndex(std::size_t index) const {
+    throw ArgumentOutOfRangeException("Component index " + std::to_string(index) + " of '" + name() +
+                                      "' is outside [0, " + std::to_string(componentList.size()) + ")");
 }
 
 void GameObject::AttachBehaviour(std::unique_ptr<Component> component, Behaviour& behaviour, std::uint8_t callbacks,

@@ -64,7 +64,13 @@ public:
     [[nodiscard]] Transform& transform() const { return *transformComponent; }
 
     [[nodiscard]] std::size_t componentCount() const { return componentList.size(); }
-    [[nodiscard]] Component& GetComponentAtIndex(std::size_t index) const;
+    // Throws ArgumentOutOfRangeException for an index outside [0, componentCount).
+    [[nodiscard]] Component& GetComponentAtIndex(std::size_t index) const {
+        if (index >= componentList.size()) {
+            ThrowComponentIndex(index);
+        }
+        return *componentList[index];
+    }
 
     // Adds a component. When the object is active in the hierarchy, a behaviour's Awake and (if enabled)
     // OnEnable run before this returns. Adding a Transform throws InvalidOperationException.
@@ -140,6 +146,7 @@ private:
     friend struct detail::SceneInternals;
 
     GameObject(std::string name, Scene& scene);
+    [[noreturn]] void ThrowComponentIndex(std::size_t index) const;
 
     // The type is known where the component is made, so no cast is needed to tell a behaviour.
     void AttachBehaviour(std::unique_ptr<Component> component, Behaviour& behaviour, std::uint8_t callbacks,

@@ -16,6 +16,10 @@ enum class QueryScope {
     Parents,  // the object, then each ancestor up to the root
 };
 
+// The component as a T, or null: dynamic_cast's answer, kept per component type (engine/scene/Component.h).
+template <class T>
+T* CastComponent(Component& component);
+
 // Return false to stop the walk.
 using ComponentVisitor = std::function<bool(Component&)>;
 
@@ -27,7 +31,7 @@ template <class T>
 T* FindComponent(const GameObject& from, QueryScope scope, bool includeInactive) {
     T* found = nullptr;
     VisitComponents(from, scope, includeInactive, [&found](Component& component) {
-        found = dynamic_cast<T*>(&component);
+        found = CastComponent<T>(component);
         return found == nullptr;
     });
     return found;
@@ -37,7 +41,7 @@ template <class T>
 std::vector<T*> FindComponents(const GameObject& from, QueryScope scope, bool includeInactive) {
     std::vector<T*> found;
     VisitComponents(from, scope, includeInactive, [&found](Component& component) {
-        if (T* match = dynamic_cast<T*>(&component)) {
+        if (T* match = CastComponent<T>(component)) {
             found.push_back(match);
         }
         return true;

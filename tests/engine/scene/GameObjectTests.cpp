@@ -134,6 +134,43 @@ TEST_F(GameObjectTest, GetComponentFindsInterfacesInComponentOrder) {
     EXPECT_EQ(object->componentCount(), 4u);
 }
 
+// Answers are remembered per component type: asking for a base, a derived type and an unrelated one, in
+// every order and more than once, must give what a cast gives each time.
+struct Shape : Behaviour {};
+struct Round : Shape {};
+struct Ball final : Round {};
+
+TEST_F(GameObjectTest, GetComponentAnswersByTypeWhateverWasAskedBefore) {
+    GameObject* object = GameObject::Create("a");
+    Plain* plain = object->AddComponent<Plain>();
+    Round* round = object->AddComponent<Round>();
+    GameObject* other = GameObject::Create("b");
+    Shape* shape = other->AddComponent<Shape>();
+    Ball* ball = other->AddComponent<Ball>();
+    struct Case {
+        const char* asked;
+        Component* onFirst;
+        Component* onSecond;
+        Component* (*find)(const GameObject&);
+    };
+    const Case cases[] = {
+        {"Ball", nullptr, ball, [](const GameObject& o) -> Component* { return o.GetComponent<Ball>(); }},
+        {"Round", round, ball, [](const GameObject& o) -> Component* { return o.GetComponent<Round>(); }},
+        {"Shape", round, shape, [](const GameObject& o) -> Component* { return o.GetComponent<Shape>(); }},
+        {"Plain", plain, nullptr, [](const GameObject& o) -> Component* { return o.GetComponent<Plain>(); }},
+        {"Behaviour", round, shape, [](const GameObject& o) -> Component* { return o.GetComponent<Behaviour>(); }},
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.asked) + " pass " + std::to_string(pass));
+            EXPECT_EQ(c.find(*object), c.onFirst);
+            EXPECT_EQ(c.find(*other), c.onSecond);
+        }
+    }
+    EXPECT_EQ(other->GetComponents<Round>(), (std::vector<Round*>{ball}));
+    EXPECT_EQ(other->GetComponents<Shape>(), (std::vector<Shape*>{shape, ball}));
+}
+
 TEST_F(GameObjectTest, GetOrAddComponentAddsOnce) {
     GameObject* object = GameObject::Create("a");
     Plain* added = object->GetOrAddComponent<Plain>();
