@@ -73,7 +73,7 @@ void BuildingLevelVisual::OnLevelChanged(float level, float value, bool instant)
         }
         return;
     }
-    const std::shared_ptr<Engine::Prefab> prefab = building->world()->catalog().LoadPrefab(id);
+    const std::shared_ptr<Engine::Prefab> prefab = building->world()->catalog().LoadVariantPrefab(id);
     if (!prefab) {
         throw App::ObjectException(id);
     }
@@ -154,7 +154,7 @@ PartModelDetails* BuildingLevelVisual::GetVisualFor(float level) const {
         return nullptr;
     }
     const std::string& id = building->record()->selector->Pick(level);
-    const std::shared_ptr<Engine::Prefab> prefab = building->world()->catalog().LoadPrefab(id);
+    const std::shared_ptr<Engine::Prefab> prefab = building->world()->catalog().LoadVariantPrefab(id);
     return prefab ? prefab->Template().GetComponentInChildren<PartModelDetails>() : nullptr;
 }
 

@@ -23,7 +23,9 @@ namespace Ostrane::Kavi7::City {
 // The buildings placed since BeginPlacingMany by the square of side `range` their position falls in,
 // each square's in the order they came. They stay where they are until EndPlacingMany, so each keeps the
 // position and the colliders it had when it came, which spares reading its pose and searching its
-// components at every neighbour's placement.
+// components at every neighbour's placement. Each also keeps how many connectors its links showed so far,
+// counted as they appear: a connector that goes again stays counted, which can only make a crowd look
+// bigger than it is, never smaller.
 class SkyLinkManager::PlacedIndex {
 public:
     struct Placed {
@@ -31,6 +33,7 @@ public:
         Engine::Vector3 position;
         std::uint32_t firstCollider = 0;
         std::uint32_t colliderCount = 0;
+        std::uint32_t connectors = 0;
     };
 
     explicit PlacedIndex(float range) : side(range) {}
@@ -43,12 +46,29 @@ public:
             colliders.emplace_back(collider);
         }
         const auto count = static_cast<std::uint32_t>(colliders.size()) - first;
-        squares[KeyOf(SquareOf(at.x), SquareOf(at.z))].push_back(
-            Placed{Engine::Ref<Building>(&building), at, first, count});
+        const auto shown =
+            static_cast<std::uint32_t>(std::count_if(building.links().begin(), building.links().end(),
+                                                     [](const SkyLink* link) { return link->connector() != nullptr; }));
+        const auto index = static_cast<std::uint32_t>(placed.size());
+        if (!indexOf.try_emplace(&building, index).second) {
+            return;
+        }
+        placed.push_back(Placed{Engine::Ref<Building>(&building), at, first, count, shown});
+        squares[KeyOf(SquareOf(at.x), SquareOf(at.z))].push_back(index);
     }
 
-    // Calls visit for each live building in the 3 x 3 squares around the point, which hold every
-    // building within `side` of it.
+    // A link of the building began to show a connector.
+    void CountConnector(const Building* building) {
+        if (building == nullptr) {
+            return;
+        }
+        if (const auto found = indexOf.find(building); found != indexOf.end()) {
+            ++placed[found->second].connectors;
+        }
+    }
+
+    // Calls visit for each building in the 3 x 3 squares around the point, which hold every building
+    // within `side` of it; gone ones too (the visitor tests the handle where it needs the building).
     template <class Visit>
     void ForEachNear(Engine::Vector3 at, Visit&& visit) const {
         const std::int64_t x = SquareOf(at.x);
@@ -59,10 +79,8 @@ public:
                 if (found == squares.end()) {
                     continue;
                 }
-                for (const Placed& entry : found->second) {
-                    if (Building* building = entry.building.get()) {
-                        visit(*building, entry);
-                    }
+                for (const std::uint32_t index : found->second) {
+                    visit(placed[index]);
                 }
             }
         }
@@ -79,7 +97,9 @@ private:
     [[nodiscard]] static std::int64_t KeyOf(std::int64_t x, std::int64_t z) { return x * 0x100000000LL + z; }
 
     float side;
-    std::unordered_map<std::int64_t, std::vector<Placed>> squares;
+    std::vector<Placed> placed;
+    std::unordered_map<const Building*, std::uint32_t> indexOf;
+    std::unordered_map<std::int64_t, std::vector<std::uint32_t>> squares;
     std::vector<Engine::Ref<Engine::Collider>> colliders;
 };
 
@@ -135,6 +155,13 @@ void SkyLinkManager::BeginPlacingMany() {
 
 void SkyLinkManager::EndPlacingMany() {
     placing.reset();
+}
+
+void SkyLinkManager::ConnectorShown(const SkyLink& link) {
+    if (placing) {
+        placing->CountConnector(link.a());
+        placing->CountConnector(link.b());
+    }
 }
 
 void SkyLinkManager::RefreshLinksOf(Building& building, bool instant) {
@@ -260,18 +287,19 @@ std::optional<std::vector<Building*>> SkyLinkManager::FindIndexedNeighbours(cons
     const Engine::Vector3 center = building.Position();
     std::size_t crowd = 1; // the ground
     std::vector<const PlacedIndex::Placed*> near;
-    placing->ForEachNear(center, [&](Building& other, const PlacedIndex::Placed& entry) {
-        crowd += 1 + static_cast<std::size_t>(
-                         std::count_if(other.links().begin(), other.links().end(),
-                                       [](const SkyLink* link) { return link->connector() != nullptr; }));
-        if (&other != &building && !other.removed() && other.record() &&
-            Engine::Vector3::Distance(center, entry.position) <= config.range) {
+    placing->ForEachNear(center, [&](const PlacedIndex::Placed& entry) {
+        crowd += 1 + entry.connectors;
+        if (Engine::Vector3::Distance(center, entry.position) <= config.range) {
             near.push_back(&entry);
         }
     });
     if (crowd > HitCapacity) {
         return std::nullopt;
     }
+    std::erase_if(near, [&building](const PlacedIndex::Placed* entry) {
+        const Building* other = entry->building.get();
+        return other == nullptr || other == &building || other->removed() || !other->record();
+    });
     const bool triggers = Engine::Physics::queriesHitTriggers();
     std::vector<Building*> found;
     for (const PlacedIndex::Placed* entry : near) {
