@@ -5,7 +5,6 @@
 #include "Ostrane.Kavi7/city/Building.h"
 #include "Ostrane.Kavi7/city/BuildingRecord.h"
 #include "Ostrane.Kavi7/city/GridCell.h"
-#include "Ostrane.Kavi7/city/InfluenceBatch.h"
 #include "Ostrane.Kavi7/city/WorldGrid.h"
 #include "engine/math/Mathf.h"
 #include "engine/scene/Transform.h"
@@ -45,26 +44,10 @@ void AreaInfluence::OnRemoved(bool instant) {
     last.reset();
     const std::vector<Engine::Ref<GridCell>> withdrawn = std::move(reached);
     reached.clear();
-    InfluenceBatch* batch = PendingBatch(*building);
     for (const Engine::Ref<GridCell>& entry : withdrawn) {
         if (GridCell* cell = entry.get()) {
-            Tell(batch, *cell, building->record(), 0.f, instant);
+            cell->SetInfluence(*building->record(), 0.f, instant);
         }
-    }
-}
-
-InfluenceBatch* AreaInfluence::PendingBatch(const Building& building) {
-    const auto* grid = dynamic_cast<const WorldGrid*>(building.world());
-    return grid != nullptr ? grid->pendingInfluences() : nullptr;
-}
-
-// A restore holds its buildings' influences until they all stand (see InfluenceBatch).
-void AreaInfluence::Tell(InfluenceBatch* batch, GridCell& cell, const std::shared_ptr<BuildingRecord>& source,
-                         float weight, bool instant) {
-    if (batch != nullptr) {
-        batch->Put(cell, source, weight, instant);
-    } else {
-        cell.SetInfluence(*source, weight, instant);
     }
 }
 
@@ -96,8 +79,7 @@ void AreaInfluence::ApplyAt(Engine::Vector3 point, bool instant) {
     if (grid == nullptr || !grid->initialized() || !building->record()) {
         return;
     }
-    const std::shared_ptr<BuildingRecord>& source = building->record();
-    const BuildingRecord& record = *source;
+    const BuildingRecord& record = *building->record();
     // A loading building is applied once for its height and once as it is placed, with the same weights.
     if (RepeatsLastDeferred(point, record.level, instant, grid->deferringCellRefresh())) {
         return;
@@ -111,16 +93,15 @@ void AreaInfluence::ApplyAt(Engine::Vector3 point, bool instant) {
     for (const auto& hit : hits) {
         next.emplace_back(hit.cell);
     }
-    InfluenceBatch* batch = grid->pendingInfluences();
     for (size_t i = 0; i < next.size(); ++i) {
         if (GridCell* cell = next[i].get()) {
-            Tell(batch, *cell, source, WeightAt(hits[i].distance), instant);
+            cell->SetInfluence(record, WeightAt(hits[i].distance), instant);
         }
     }
     for (const Engine::Ref<GridCell>& entry : reached) {
         GridCell* cell = entry.get();
         if (cell != nullptr && std::find(next.begin(), next.end(), entry) == next.end()) {
-            Tell(batch, *cell, source, 0.f, instant);
+            cell->SetInfluence(record, 0.f, instant);
         }
     }
     std::swap(reached, next);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -15,8 +14,6 @@ namespace Ostrane::Kavi7::City {
 
 class Building;
 class GridCell;
-class InfluenceBatch;
-struct BuildingRecord;
 
 // Spreads its building's cell style over the cells around it: full strength at the building, falling
 // off linearly to nothing at the radius, plus a share per level of the building. Follows the building's
@@ -48,9 +45,6 @@ public:
 
 private:
     void Unsubscribe();
-    [[nodiscard]] static InfluenceBatch* PendingBatch(const Building& building);
-    static void Tell(InfluenceBatch* batch, GridCell& cell, const std::shared_ptr<BuildingRecord>& source, float weight,
-                     bool instant);
     // Whether applying at the point now gives every cell exactly what the last application gave it while
     // the world defers the cells' refreshes, so it would change nothing.
     [[nodiscard]] bool RepeatsLastDeferred(Engine::Vector3 point, float level, bool instant, bool deferring) const;

@@ -46,7 +46,6 @@ class CellVariantPool;
 class CitySaveState;
 class GridCell;
 class ICityLinks;
-class InfluenceBatch;
 class IWorldSession;
 class MarkerTestBatch;
 class PrefabCatalog;
@@ -236,9 +235,6 @@ public:
     // are all in place by then, so the city comes out as refreshing each time would leave it.
     [[nodiscard]] bool deferringCellRefresh() const { return deferring; }
     void DeferRefresh(GridCell& cell);
-    // Where the buildings' influences wait while a restore places its buildings (see InfluenceBatch);
-    // null otherwise, when they are told to the cells at once.
-    [[nodiscard]] InfluenceBatch* pendingInfluences() const { return influenceBatch; }
     // The cell at these grid coordinates may have changed its painting: the next capture reads it again.
     // Called by the cells; coordinates outside the grid are ignored.
     void MarkCellChanged(Engine::Vector2Int coords);
@@ -306,7 +302,6 @@ private:
     bool deferring = false;
     bool cellsAwaiting = false; // some cell may show no variant yet
     std::vector<Engine::Ref<GridCell>> deferredCells;
-    InfluenceBatch* influenceBatch = nullptr; // the restore's own, set only while it places buildings
     std::unique_ptr<CellVariantPool> spareVariants;
     std::unique_ptr<MarkerTestBatch> markerBatch;
     std::unique_ptr<CitySaveState> saveState; // made at the first use

@@ -11,7 +11,6 @@
 #include "Ostrane.Kavi7/city/CitySaveState.h"
 #include "Ostrane.Kavi7/city/GridCell.h"
 #include "Ostrane.Kavi7/city/ICityLinks.h"
-#include "Ostrane.Kavi7/city/InfluenceBatch.h"
 #include "Ostrane.Kavi7/city/PlacedItemRecord.h"
 #include "Ostrane.Kavi7/city/PrefabCatalog.h"
 #include "Ostrane.Kavi7/city/WorldGrid.h"
@@ -102,33 +101,6 @@ void VisitRecords(const Map& map, Visit visit) {
         }
     }
 }
-
-// While the buildings of a restore are placed, their influences wait in a batch that the cells are told
-// from as the last one stands (or the placing stops on an error).
-class HoldingInfluences {
-public:
-    HoldingInfluences(const Engine::Object& world, InfluenceBatch*& slot) : context(world), held(slot) {
-        held = &batch;
-    }
-    ~HoldingInfluences() {
-        held = nullptr;
-        try {
-            batch.Flush();
-        } catch (const std::exception& error) {
-            Engine::Debug::LogError(std::string("The restored buildings' influences could not all be told to the "
-                                                "cells: ") +
-                                        ErrorText(error),
-                                    &context);
-        }
-    }
-    HoldingInfluences(const HoldingInfluences&) = delete;
-    HoldingInfluences& operator=(const HoldingInfluences&) = delete;
-
-private:
-    const Engine::Object& context;
-    InfluenceBatch*& held;
-    InfluenceBatch batch;
-};
 
 // The rows take the live records in registry order; rows past the last live record go.
 template <class Map, class Row>
@@ -271,7 +243,6 @@ void WorldGrid::RestoreBuildings(const Engine::ValueDictionary& entries, std::in
             PlacingMany(const PlacingMany&) = delete;
             PlacingMany& operator=(const PlacingMany&) = delete;
         } placing(links);
-        HoldingInfluences holding(*this, influenceBatch);
         // Every building asks for its models and connectors by id; nothing registers prefabs meanwhile.
         const PrefabCatalog::VariantLookups lookups(catalog());
         for (const auto& [id, item] : saved) {
