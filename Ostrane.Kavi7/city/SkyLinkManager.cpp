@@ -41,9 +41,9 @@ public:
     void Add(Building& building) {
         const Engine::Vector3 at = building.Position();
         const auto first = static_cast<std::uint32_t>(colliders.size());
-        for (Engine::Collider* collider :
-             ComponentsOfType<Engine::Collider>(building.gameObject().GetComponents<Engine::Component>())) {
-            colliders.emplace_back(collider);
+        for (Engine::Ref<Engine::Collider>& collider :
+             ComponentRefsOfType<Engine::Collider>(building.gameObject().GetComponents<Engine::Component>())) {
+            colliders.push_back(std::move(collider));
         }
         const auto count = static_cast<std::uint32_t>(colliders.size()) - first;
         const auto shown =
