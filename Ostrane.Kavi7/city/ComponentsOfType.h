@@ -7,6 +7,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
 
 namespace Ostrane::Kavi7::City {
 
@@ -65,6 +66,17 @@ std::vector<Engine::Ref<T>> ComponentRefsOfType(const std::vector<Engine::Compon
         }
     }
     return found;
+}
+
+// The object's first component of type T, as its GetComponent<T> finds it.
+template <class T>
+T* FirstComponentOfType(const Engine::GameObject& object) {
+    for (std::size_t i = 0; i < object.componentCount(); ++i) {
+        if (T* match = detail::AsComponentOfType<T>(object.GetComponentAtIndex(i))) {
+            return match;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace Ostrane::Kavi7::City

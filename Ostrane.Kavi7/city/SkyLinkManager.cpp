@@ -49,12 +49,12 @@ public:
         const auto shown =
             static_cast<std::uint32_t>(std::count_if(building.links().begin(), building.links().end(),
                                                      [](const SkyLink* link) { return link->connector() != nullptr; }));
-        const auto index = static_cast<std::uint32_t>(placed.size());
-        if (!indexOf.try_emplace(&building, index).second) {
+        const std::int64_t key = KeyOf(SquareOf(at.x), SquareOf(at.z));
+        std::vector<Placed>& square = squares[key];
+        if (!indexOf.try_emplace(&building, Where{key, static_cast<std::uint32_t>(square.size())}).second) {
             return;
         }
-        placed.push_back(Placed{Engine::Ref<Building>(&building), at, first, count, shown});
-        squares[KeyOf(SquareOf(at.x), SquareOf(at.z))].push_back(index);
+        square.push_back(Placed{Engine::Ref<Building>(&building), at, first, count, shown});
     }
 
     // A link of the building began to show a connector.
@@ -63,7 +63,7 @@ public:
             return;
         }
         if (const auto found = indexOf.find(building); found != indexOf.end()) {
-            ++placed[found->second].connectors;
+            ++squares[found->second.square][found->second.index].connectors;
         }
     }
 
@@ -79,8 +79,8 @@ public:
                 if (found == squares.end()) {
                     continue;
                 }
-                for (const std::uint32_t index : found->second) {
-                    visit(placed[index]);
+                for (const Placed& entry : found->second) {
+                    visit(entry);
                 }
             }
         }
@@ -96,10 +96,15 @@ private:
     }
     [[nodiscard]] static std::int64_t KeyOf(std::int64_t x, std::int64_t z) { return x * 0x100000000LL + z; }
 
+    // A building's entry: its square and its place in the square's list.
+    struct Where {
+        std::int64_t square = 0;
+        std::uint32_t index = 0;
+    };
+
     float side;
-    std::vector<Placed> placed;
-    std::unordered_map<const Building*, std::uint32_t> indexOf;
-    std::unordered_map<std::int64_t, std::vector<std::uint32_t>> squares;
+    std::unordered_map<std::int64_t, std::vector<Placed>> squares;
+    std::unordered_map<const Building*, Where> indexOf;
     std::vector<Engine::Ref<Engine::Collider>> colliders;
 };
 
@@ -248,7 +253,7 @@ namespace {
 // A building that may be linked to `building`: on the collider's own object, not the building itself,
 // not being removed and set up.
 Building* NeighbourOn(const Engine::Collider& collider, const Building& building) {
-    Building* candidate = collider.GetComponent<Building>();
+    Building* candidate = FirstComponentOfType<Building>(collider.gameObject());
     return candidate != nullptr && candidate != &building && !candidate->removed() && candidate->record() ? candidate
                                                                                                           : nullptr;
 }

@@ -36,6 +36,7 @@ void ExpectAsGetComponents(const Engine::GameObject& object) {
             held.push_back(handle.get());
         }
         EXPECT_EQ(held, expected);
+        EXPECT_EQ(City::FirstComponentOfType<T>(object), object.GetComponent<T>());
     }
 }
 
