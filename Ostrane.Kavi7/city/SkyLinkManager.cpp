@@ -1,6 +1,7 @@
 #include "Ostrane.Kavi7/city/SkyLinkManager.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -265,7 +266,7 @@ Building* NeighbourOn(const Engine::Collider& collider, const Building& building
 // what the full search over the first HitCapacity colliders finds as long as every candidate fits in those slots; with
 // more, which ones the full search keeps depends on the exact tests, so it runs as it is.
 std::vector<Building*> SkyLinkManager::FindNeighbours(const Building& building) const {
-    std::vector<Engine::Ref<Engine::Collider>> hits(HitCapacity);
+    std::array<Engine::Ref<Engine::Collider>, HitCapacity> hits;
     const Engine::Vector3 center = building.Position();
     const int candidates = Engine::Physics::OverlapSphereCandidatesNonAlloc(center, config.range, hits);
     const bool byBounds = candidates <= static_cast<int>(HitCapacity);
