@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Ostrane.Kavi7/city/BuildingLookup.h"
 #include "Ostrane.Kavi7/city/BuildingRecord.h"
 #include "Ostrane.Kavi7/city/ComponentsOfType.h"
 #include "Ostrane.Kavi7/city/IBuildingChild.h"
@@ -15,6 +16,14 @@
 #include "engine/tween/TweenManager.h"
 
 namespace Ostrane::Kavi7::City {
+
+Building::Building() {
+    NoteBuildingObject(gameObject());
+}
+
+Building::~Building() {
+    ForgetBuildingObject(gameObject());
+}
 
 void Building::Init(std::shared_ptr<BuildingRecord> record, ICityWorld& world, Engine::DiContainer& container) {
     if (!record) {

@@ -33,6 +33,9 @@ public:
     static constexpr const char* MissingRecordWarning =
         "A placed building or part has no record; its components are told anyway.";
 
+    Building();
+    ~Building() override;
+
     // Raised after WorldGrid moved or turned the building.
     Engine::Event<> Moved;
     // (level, height value, instant), raised by the height controller.

@@ -15,4 +15,10 @@ class Building;
     return FindStandingBuilding(object) != nullptr;
 }
 
+// Every Building notes its object while it exists, so that the searches above rule out the ground and
+// the scenery (most of what a marker's search finds) without walking their components. Called by
+// Building's constructor and destructor only; main thread only.
+void NoteBuildingObject(const Engine::GameObject& object);
+void ForgetBuildingObject(const Engine::GameObject& object);
+
 } // namespace Ostrane::Kavi7::City

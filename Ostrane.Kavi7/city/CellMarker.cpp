@@ -28,10 +28,35 @@ namespace {
 void CellMarker::Init(CellOccupancy& owner) {
     occupancy = Engine::Ref<CellOccupancy>(&owner);
     const bool stored = IsStored();
+    if (!stored && DefersTest()) {
+        CheckTestMode();
+        isTaken = false;
+        testPending = true;
+        UpdateVisual(true);
+        return;
+    }
     const bool passes = Test(transform().position(), config.radius);
     isTaken = stored;
     isValid = passes;
+    testPending = false;
     UpdateVisual(true);
+}
+
+bool CellMarker::DefersTest() const {
+    const CellOccupancy* owner = occupancy.get();
+    return owner != nullptr && owner->DefersUntakenTests();
+}
+
+void CellMarker::RunPendingTest() const {
+    isValid = Test(transform().position(), config.radius);
+    testPending = false;
+}
+
+void CellMarker::SetSettings(Settings value) {
+    if (testPending) {
+        RunPendingTest();
+    }
+    config = value;
 }
 
 void CellMarker::Adopt(CellOccupancy& owner) {
@@ -110,10 +135,21 @@ bool CellMarker::Test(Engine::Vector3 position, float searchRadius) const {
 
 bool CellMarker::Recheck(bool apply, bool instant) {
     isValid = Test(transform().position(), config.radius);
+    testPending = false;
     if (apply) {
         UpdateVisual(instant);
     }
     return isValid;
+}
+
+void CellMarker::Retest(bool instant) {
+    if (isTaken || !DefersTest()) {
+        (void)Recheck(true, instant);
+        return;
+    }
+    CheckTestMode();
+    testPending = true;
+    UpdateVisual(instant);
 }
 
 void CellMarker::SetTaken(bool value, bool apply, bool instant) {
@@ -124,7 +160,7 @@ void CellMarker::SetTaken(bool value, bool apply, bool instant) {
 }
 
 void CellMarker::UpdateVisual(bool instant) {
-    if (isTaken && isValid) {
+    if (isTaken && valid()) {
         Show(instant);
     } else {
         Hide(instant);
@@ -145,6 +181,7 @@ void CellMarker::ResetForReuse() {
     tween = {};
     occupancy.Reset();
     isValid = false;
+    testPending = false;
     isTaken = false;
     ticket = 0;
 }

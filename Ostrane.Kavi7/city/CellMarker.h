@@ -33,6 +33,15 @@ enum class MarkerTakenSource : std::int32_t {
 // One paintable spot of a cell variant. It shows while it is both taken (painted, or by configuration)
 // and valid (its overlap search for buildings passes its test mode); showing and hiding are scale tweens.
 // Configured by the variant's prefab; main thread only.
+//
+// In a world whose MarkerTestBatch defers them, an untaken marker leaves its search undone until the
+// answer is wanted: when valid() is read (by the brush, say), when it becomes taken and shows, when its
+// settings change or when Recheck asks for the answer. Nearly every marker of a city is untaken and
+// never read, and near buildings its search costs more than making its objects. The answer given then
+// is the one the search gives at that time, which is what the marker would have kept from its test as
+// long as nothing it looks for changed in between without it being tested again: every placement,
+// move, turn, raise and removal of a building tests the markers around it again (Retest), and parts
+// and scenery never count as buildings.
 class CellMarker : public Engine::Behaviour {
 public:
     static constexpr int HitCapacity = 10; // colliders beyond it are not seen
@@ -47,8 +56,9 @@ public:
         int layerMask = Engine::Physics::AllLayers;
     };
 
-    // Takes the occupancy, reads the taken state from its source, tests and shows or hides at once. An
-    // unknown source or mode throws Engine::ArgumentOutOfRangeException with taken and valid unchanged.
+    // Takes the occupancy, reads the taken state from its source, tests (or, untaken in a deferring
+    // world, notes the test as pending) and shows or hides at once. An unknown source or mode throws
+    // Engine::ArgumentOutOfRangeException with taken and valid unchanged.
     void Init(CellOccupancy& owner);
     // Init without the search, for a test held by a MarkerTestBatch: takes the occupancy and the taken
     // state only, and throws as Init does for an unknown source or mode.
@@ -60,6 +70,9 @@ public:
     [[nodiscard]] bool FindBuildingAt(Engine::Vector3 position, float searchRadius) const;
     // Tests again at the marker's position; shows or hides when apply is set.
     bool Recheck(bool apply, bool instant);
+    // Recheck(true, instant) for a marker whose answer nobody waits for: untaken in a deferring world it
+    // hides and notes the test as pending instead. Throws as Recheck does for an unknown mode.
+    void Retest(bool instant);
     void SetTaken(bool value, bool apply, bool instant);
     // The taken state the source gives now.
     [[nodiscard]] bool IsStored() const;
@@ -74,10 +87,22 @@ public:
     [[nodiscard]] bool alwaysValid() const { return config.testMode == MarkerTestMode::Always; }
     [[nodiscard]] bool taken() const { return isTaken; }
     void SetTakenFlag(bool value) { isTaken = value; }
-    [[nodiscard]] bool valid() const { return isValid; }
-    void SetValidFlag(bool value) { isValid = value; }
+    // Runs a pending test first (see the class comment).
+    [[nodiscard]] bool valid() const {
+        if (testPending) {
+            RunPendingTest();
+        }
+        return isValid;
+    }
+    void SetValidFlag(bool value) {
+        isValid = value;
+        testPending = false;
+    }
+    // Whether the marker's test waits for its answer to be wanted.
+    [[nodiscard]] bool testIsPending() const { return testPending; }
     [[nodiscard]] const Settings& settings() const { return config; }
-    void SetSettings(Settings value) { config = value; }
+    // A pending test runs first, with the settings it was asked under.
+    void SetSettings(Settings value);
     [[nodiscard]] float radius() const { return config.radius; }
     // The held test a MarkerTestBatch will run; 0 when none is held.
     [[nodiscard]] std::uint64_t heldTicket() const { return ticket; }
@@ -91,11 +116,15 @@ private:
     [[nodiscard]] bool FindBuildingAmongHits(Engine::Vector3 position, float searchRadius) const;
     void KillTween();
     void CheckTestMode() const;
+    // Whether the marker's world defers the tests of untaken markers.
+    [[nodiscard]] bool DefersTest() const;
+    void RunPendingTest() const;
 
     Settings config;
     Engine::Tween tween;
     Engine::Ref<CellOccupancy> occupancy;
-    bool isValid = false;
+    mutable bool isValid = false;
+    mutable bool testPending = false; // isValid waits for the search (see the class comment)
     bool isTaken = false;
     std::uint64_t ticket = 0;
 

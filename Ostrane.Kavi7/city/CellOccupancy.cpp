@@ -1,6 +1,7 @@
 #include "Ostrane.Kavi7/city/CellOccupancy.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Ostrane.Kavi7/city/CellMarker.h"
 #include "Ostrane.Kavi7/city/CellVariant.h"
@@ -43,6 +44,11 @@ MarkerTestBatch* CellOccupancy::HoldingBatch() const {
     return batch != nullptr && batch->holding() ? batch : nullptr;
 }
 
+bool CellOccupancy::DefersUntakenTests() const {
+    WorldGrid* grid = world.get();
+    return grid != nullptr && grid->markerTests().defersUntaken();
+}
+
 void CellOccupancy::Reinitialise() {
     const CellVariant* variant = targetVariant.get();
     if (variant == nullptr) {
@@ -72,7 +78,7 @@ void CellOccupancy::Refresh() {
             if (batch != nullptr) {
                 batch->Hold(*marker);
             } else {
-                marker->Recheck(true, true);
+                marker->Retest(true);
             }
         }
     }
@@ -143,7 +149,8 @@ bool CellOccupancy::HasStoredNear(Engine::Vector3 localPosition, bool useOwnThre
         return false;
     }
     const float limit = useOwnThreshold ? ownThreshold : FineThreshold;
-    std::vector<Engine::Vector3>& positions = cell->data().positions;
+    // Read without taking the painting to change: only a store below changes what the save keeps.
+    const std::vector<Engine::Vector3>& positions = std::as_const(*cell).data().positions;
     const bool near = std::any_of(positions.begin(), positions.end(), [&](Engine::Vector3 stored) {
         return Engine::Vector3::Distance(stored, localPosition) < limit;
     });

@@ -31,8 +31,9 @@ public:
     // Adopts the variant's markers (each cleared, then initialised from the stored positions). None keeps
     // the old target untouched.
     void SetTarget(CellVariant* variant);
-    // Tests every marker again and shows or hides it at once. While the world's MarkerTestBatch holds,
-    // this and Reinitialise leave the tests (with the showing and hiding) to the batch's end.
+    // Tests every marker again (an untaken one may leave its test pending, see CellMarker) and shows or
+    // hides it at once. While the world's MarkerTestBatch holds, this and Reinitialise leave the tests
+    // (with the showing and hiding) to the batch's end.
     void Refresh();
     // Initialises every marker again from the stored positions (after the cell's data was replaced).
     void Reinitialise();
@@ -56,6 +57,8 @@ public:
 
     [[nodiscard]] CellVariant* target() const { return targetVariant.get(); }
     [[nodiscard]] GridCell* cell() const { return owner.get(); }
+    // Whether the world's MarkerTestBatch defers the tests of untaken markers (see CellMarker).
+    [[nodiscard]] bool DefersUntakenTests() const;
     [[nodiscard]] float threshold() const { return ownThreshold; }
     void SetThreshold(float value) { ownThreshold = value; }
 

@@ -41,6 +41,20 @@ void PreOrder(Engine::GameObject& root, Visit&& visit) {
     }
 }
 
+// Whether the object has components of exactly these types, in this order.
+bool SameComponents(const Engine::GameObject& object, const std::vector<const std::type_info*>& types) {
+    if (object.componentCount() != types.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        const std::type_info& type = typeid(object.GetComponentAtIndex(i));
+        if (&type != types[i] && type != *types[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool AllPlain(const Engine::GameObject& object) {
     for (std::size_t i = 0; i < object.componentCount(); ++i) {
         if (!IsPlainPiece(object.GetComponentAtIndex(i))) {
@@ -59,10 +73,14 @@ std::vector<CellVariantPool::MadeObject> CellVariantPool::Record(Engine::GameObj
     PreOrder(root, [&](Engine::GameObject& object) {
         plain = plain && AllPlain(object);
         const Engine::Transform& at = object.transform();
+        std::vector<const std::type_info*> types;
+        for (std::size_t i = 0; i < object.componentCount(); ++i) {
+            types.push_back(&typeid(object.GetComponentAtIndex(i)));
+        }
         made.push_back({.localPosition = at.localPosition(),
                         .localRotation = at.localRotation(),
                         .localScale = at.localScale(),
-                        .componentCount = object.componentCount(),
+                        .components = std::move(types),
                         .childCount = at.childCount(),
                         .active = object.activeSelf()});
     });
@@ -82,8 +100,9 @@ bool CellVariantPool::Matches(Engine::GameObject& root, const std::vector<MadeOb
             return;
         }
         const Engine::Transform& at = object.transform();
-        if (index >= made.size() || object.componentCount() != made[index].componentCount ||
-            at.childCount() != made[index].childCount || !AllPlain(object)) {
+        // The recorded types are all plain pieces, so the same types are too.
+        if (index >= made.size() || at.childCount() != made[index].childCount ||
+            !SameComponents(object, made[index].components)) {
             same = false;
             return;
         }

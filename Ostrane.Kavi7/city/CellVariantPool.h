@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -43,7 +44,7 @@ public:
     [[nodiscard]] std::size_t capacity() const { return perPrefab; }
 
     // Notes that the fresh instance may be kept later. The prefab's first tracked instance is recorded
-    // (every object's local pose, active flag, component and child count, in pre-order) once for the
+    // (every object's local pose, active flag, component types and child count, in pre-order) once for the
     // prefab; later instances only are compared with that record, and one made otherwise (a builder that
     // does not make the same hierarchy every time) is never kept. The variant's root component is the
     // instance's CellVariant.
@@ -69,7 +70,7 @@ private:
         Engine::Vector3 localPosition;
         Engine::Quaternion localRotation;
         Engine::Vector3 localScale;
-        std::size_t componentCount = 0;
+        std::vector<const std::type_info*> components; // the types, in order
         std::size_t childCount = 0;
         bool active = true;
     };

@@ -221,6 +221,20 @@ void GridCell::Refresh(bool instant) {
     }
 }
 
+namespace {
+
+// The variant prefabs put their CellVariant first after the transform; another layout is searched.
+CellVariant* VariantOf(const Engine::GameObject& made) {
+    if (made.componentCount() > 1) {
+        if (auto* first = dynamic_cast<CellVariant*>(&made.GetComponentAtIndex(1))) {
+            return first;
+        }
+    }
+    return made.GetComponent<CellVariant>();
+}
+
+} // namespace
+
 // The new variant is made (or taken from the world's spares) and checked before the old one goes, so a
 // variant that cannot be made leaves the cell showing what it showed, and a later pick of the same id
 // tries again.
@@ -232,10 +246,10 @@ void GridCell::SwapVariant(const std::string& id, const SeededSelector& selector
     WorldGrid* grid = owner.get();
     CellVariantPool* spares = grid != nullptr ? &grid->variantPool() : nullptr;
     Engine::GameObject* created = spares != nullptr ? spares->Take(prefab, transform()) : nullptr;
-    CellVariant* adopted = created != nullptr ? created->GetComponent<CellVariant>() : nullptr;
+    CellVariant* adopted = created != nullptr ? VariantOf(*created) : nullptr;
     if (created == nullptr) {
         created = Engine::Instantiate(*prefab, {.parent = &transform()});
-        adopted = created != nullptr ? created->GetComponent<CellVariant>() : nullptr;
+        adopted = created != nullptr ? VariantOf(*created) : nullptr;
         if (adopted == nullptr) {
             Engine::DestroyImmediate(created);
             throw App::ObjectException(id + " (a cell variant without its CellVariant component)");

@@ -37,7 +37,7 @@ void MarkerTestBatch::Run() {
             }
             marker->SetHeldTicket(0);
             ++tests;
-            (void)marker->Recheck(true, true);
+            marker->Retest(true);
         }
     } catch (...) {
         for (; next < running.size(); ++next) {

@@ -15,7 +15,8 @@ class CellMarker;
 // look for changes between the visits, so the last visit's tests decide and the earlier ones are lost
 // work. Inside a batch a marker's test (and its instant show or hide) is noted instead, and when the
 // batch ends each noted marker is tested once, in the order of its last request: the order the last
-// visit tested them in. A marker let go in between (destroyed, or kept as a spare) is not tested.
+// visit tested them in (CellMarker::Retest: an untaken one may leave its search pending, see
+// SetDeferUntaken). A marker let go in between (destroyed, or kept as a spare) is not tested.
 // Main thread only.
 class MarkerTestBatch {
 public:
@@ -26,6 +27,9 @@ public:
     // Off, batches hold nothing and every marker is tested where it is asked to be; on at start.
     void SetEnabled(bool value) { on = value; }
     [[nodiscard]] bool enabled() const { return on; }
+    // On, untaken markers leave their searches until the answer is wanted (see CellMarker); on at start.
+    void SetDeferUntaken(bool value) { deferUntaken = value; }
+    [[nodiscard]] bool defersUntaken() const { return deferUntaken; }
     // Whether a request now is held rather than run.
     [[nodiscard]] bool holding() const { return on && depth > 0; }
 
@@ -56,6 +60,7 @@ private:
     int requests = 0;
     int tests = 0;
     bool on = true;
+    bool deferUntaken = true;
 };
 
 } // namespace Ostrane::Kavi7::City

@@ -182,6 +182,11 @@ void WorldGrid::RefreshDeferredCells() {
     deferring = false;
     std::vector<Engine::Ref<GridCell>> waiting = std::move(deferredCells);
     deferredCells.clear();
+    // Each variant id looked up once for the whole pass, as when the cells first show their ground.
+    std::optional<PrefabCatalog::VariantLookups> lookups;
+    if (content != nullptr && !waiting.empty()) {
+        lookups.emplace(*content);
+    }
     for (const Engine::Ref<GridCell>& entry : waiting) {
         GridCell* cell = entry.get();
         if (cell == nullptr) {

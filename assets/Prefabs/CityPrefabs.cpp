@@ -1,6 +1,9 @@
 #include "assets/Prefabs/CityPrefabs.h"
 
 #include <memory>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "Ostran.Core/extensions/Util.h"
 #include "Ostrane.Kavi7/camera/SpawnedMarker.h"
@@ -31,9 +34,12 @@
 #include "engine/io/Path.h"
 #include "engine/math/Bounds.h"
 #include "engine/math/ColorUtility.h"
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Quaternion.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
@@ -160,10 +166,39 @@ std::vector<ModelRecipe> Models() {
     return models;
 }
 
+// The ground of a cell variant as one mesh: each piece a sub-mesh at the piece's pose, drawn with its
+// colour. One object per piece made every variant of all 16k cells a few objects larger, and nothing
+// looks at the pieces one by one.
+std::shared_ptr<Engine::Mesh> GroundMesh(const std::string& name, const std::vector<Piece>& pieces) {
+    std::vector<Engine::CombineInstance> parts;
+    for (const Piece& piece : pieces) {
+        parts.push_back(
+            {.mesh = Engine::Primitives::Shared(piece.shape),
+             .subMeshIndex = 0,
+             .transform = Engine::Matrix4x4::TRS(piece.position, Engine::Quaternion::identity, piece.scale)});
+    }
+    auto mesh = std::make_shared<Engine::Mesh>(name + " ground");
+    mesh->CombineMeshes(parts, false, true);
+    return mesh;
+}
+
+// The flower bed a marker shows, made at its size: the marker carries it itself, so that its show and
+// hide (scaling the marker to one or flat) scale the bed as they did when it sat on a child of its own.
+std::shared_ptr<Engine::Mesh> BedMesh() {
+    const Engine::CombineInstance bed{.mesh = Engine::Primitives::Shared(PrimitiveType::Sphere),
+                                      .subMeshIndex = 0,
+                                      .transform = Engine::Matrix4x4::Scale({0.18f, 0.08f, 0.18f})};
+    auto mesh = std::make_shared<Engine::Mesh>("cell marker bed");
+    mesh->CombineMeshes(std::span(&bed, 1), true, true);
+    return mesh;
+}
+
 // Four paintable spots on the ground of a cell variant: small flower beds the brush plants where no
 // building stands.
-void AddCellMarkers(Engine::GameObject& object, const std::shared_ptr<Engine::Material>& bloom) {
+void AddCellMarkers(Engine::GameObject& object, City::CellVariant& variant, const std::shared_ptr<Engine::Mesh>& bed,
+                    const std::shared_ptr<Engine::Material>& bloom) {
     std::vector<Engine::Ref<City::CellMarker>> markers;
+    markers.reserve(4);
     for (const Vector3 position :
          {Vector3{-0.3f, 0.f, -0.3f}, {0.3f, 0.f, -0.3f}, {-0.3f, 0.f, 0.3f}, {0.3f, 0.f, 0.3f}}) {
         Engine::GameObject* spot = Engine::GameObject::Create("Marker", &object.transform());
@@ -171,10 +206,8 @@ void AddCellMarkers(Engine::GameObject& object, const std::shared_ptr<Engine::Ma
         // Made hidden: a cell hides every marker of a variant it adopts and shows only the painted ones,
         // so a marker made shown would be woken only to be put away again, on every cell of the map.
         spot->SetActive(false);
-        Engine::GameObject* bed = Engine::GameObject::Create("Bed", &spot->transform());
-        bed->transform().SetLocalScale({0.18f, 0.08f, 0.18f});
-        bed->AddComponent<Engine::MeshFilter>()->SetSharedMesh(Engine::Primitives::Shared(PrimitiveType::Sphere));
-        bed->AddComponent<Engine::MeshRenderer>()->SetSharedMaterial(bloom.get());
+        spot->AddComponent<Engine::MeshFilter>()->SetSharedMesh(bed);
+        spot->AddComponent<Engine::MeshRenderer>()->SetSharedMaterial(bloom.get());
         auto* marker = spot->AddComponent<City::CellMarker>();
         marker->SetSettings({.testMode = City::MarkerTestMode::NeedsFree,
                              .takenSource = City::MarkerTakenSource::Stored,
@@ -182,7 +215,29 @@ void AddCellMarkers(Engine::GameObject& object, const std::shared_ptr<Engine::Ma
                              .layerMask = Engine::Physics::AllLayers});
         markers.emplace_back(marker);
     }
-    object.AddComponent<City::CellVariant>()->SetMarkers(std::move(markers));
+    variant.SetMarkers(std::move(markers));
+}
+
+// A cell variant: its ground, then its markers. The variant component comes first on the root, where
+// the cell looks for it on every variant it makes.
+Engine::Prefab CellPrefab(const ModelRecipe& recipe, const std::shared_ptr<Engine::Mesh>& bed) {
+    const std::string name = Engine::Path::GetFileName(recipe.id);
+    std::shared_ptr<Engine::Mesh> ground = GroundMesh(name, recipe.pieces);
+    std::vector<std::shared_ptr<Engine::Material>> colours;
+    for (const Piece& piece : recipe.pieces) {
+        colours.push_back(Coloured(piece.colour));
+    }
+    std::vector<Engine::Material*> materials; // kept alive by colours, which the builder holds
+    for (const auto& colour : colours) {
+        materials.push_back(colour.get());
+    }
+    const std::shared_ptr<Engine::Material> bloom = Coloured("#F4A6C1");
+    return Engine::Prefab(name, [ground, colours, materials, bed, bloom](Engine::GameObject& object) {
+        auto* variant = object.AddComponent<City::CellVariant>();
+        object.AddComponent<Engine::MeshFilter>()->SetSharedMesh(ground);
+        object.AddComponent<Engine::MeshRenderer>()->SetSharedMaterials(materials);
+        AddCellMarkers(object, *variant, bed, bloom);
+    });
 }
 
 // Where a part may stand: (height rule, surface rule, axis turned onto the surface normal).
@@ -391,12 +446,11 @@ Engine::Prefab MakePrefab(const ModelRecipe& recipe) {
     const Root root = recipe.root;
     const std::string id = recipe.id;
     const std::string name = Engine::Path::GetFileName(recipe.id);
-    const std::shared_ptr<Engine::Material> bloom = root == Root::Cell ? Coloured("#F4A6C1") : nullptr;
     const Engine::Bounds box = BoundsOf(recipe.pieces);
     Engine::Mesh* collision = root == Root::Building ? CollisionBox(box, name) : nullptr;
     std::shared_ptr<Engine::Material> glass = Coloured("#FFE8A3");
     std::shared_ptr<Engine::Material> roofBox = Coloured("#5A5A5A");
-    return Engine::Prefab(name, [built, root, id, box, collision, glass, roofBox, bloom](Engine::GameObject& object) {
+    return Engine::Prefab(name, [built, root, id, box, collision, glass, roofBox](Engine::GameObject& object) {
         Engine::Mesh* first = nullptr;
         Engine::MeshFilter* firstFilter = nullptr;
         for (const Built& item : built) {
@@ -417,11 +471,9 @@ Engine::Prefab MakePrefab(const ModelRecipe& recipe) {
             details->SetMesh(first);
             details->SetMeshCollider(collider);
             details->SetSettings(LevelDetails(object, box, glass.get(), roofBox.get()));
-        } else if (root == Root::Part) {
+        } else {
             AddPartSocket(object, id, box, firstFilter);
             AddPartOptions(object, id);
-        } else {
-            AddCellMarkers(object, bloom);
         }
     });
 }
@@ -445,8 +497,10 @@ City::MaterialEntry ImageTemplate(Ostran::Core::AspectRatio ratio) {
 
 std::vector<std::string> RegisterCityPrefabs(std::string_view folder) {
     std::vector<std::string> ids;
+    const std::shared_ptr<Engine::Mesh> bed = BedMesh();
     for (const ModelRecipe& recipe : Models()) {
-        Engine::Resources::RegisterPrefab(std::string(folder) + "/" + recipe.id, MakePrefab(recipe));
+        Engine::Resources::RegisterPrefab(std::string(folder) + "/" + recipe.id,
+                                          recipe.root == Root::Cell ? CellPrefab(recipe, bed) : MakePrefab(recipe));
         ids.emplace_back(recipe.id);
     }
     Engine::Resources::RegisterPrefab(std::string(folder) + "/" + BuildingRootId, BuildingRootPrefab());

@@ -12,10 +12,12 @@
 #include "Ostrane.Kavi7/city/Building.h"
 #include "Ostrane.Kavi7/city/BuildingLookup.h"
 #include "Ostrane.Kavi7/city/CellMarker.h"
+#include "Ostrane.Kavi7/city/CellOccupancy.h"
 #include "Ostrane.Kavi7/city/CellVariant.h"
 #include "Ostrane.Kavi7/city/GridCell.h"
 #include "Ostrane.Kavi7/city/MarkerTestBatch.h"
 #include "Ostrane.Kavi7/city/WorldGrid.h"
+#include "engine/core/Exceptions.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/MeshCollider.h"
@@ -201,4 +203,46 @@ TEST(CellMarkerNeighbours, ACottageBesideAMillLeavesTheSameMarkersInEveryRun) {
             EXPECT_EQ(seen.besideBoth, expected);
         }
     }
+}
+
+// An untaken marker nobody reads leaves its test pending; whatever wants the answer runs the test, with
+// the settings it was asked under, and a marker let go or told its answer forgets the test.
+TEST(CellMarkerPending, APendingTestRunsOnceItsAnswerIsWanted) {
+    struct Case {
+        const char* what;
+        void (*act)(CellMarker&);
+        bool pending;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"left alone", [](CellMarker&) {}, true, true},
+        {"read", [](CellMarker& marker) { (void)marker.valid(); }, false, true},
+        {"given other settings",
+         [](CellMarker& marker) { marker.SetSettings({.testMode = City::MarkerTestMode::NeedsBuilding}); }, false,
+         true},
+        {"taken and shown", [](CellMarker& marker) { marker.SetTaken(true, true, true); }, false, true},
+        {"rechecked", [](CellMarker& marker) { (void)marker.Recheck(false, true); }, false, true},
+        {"kept as a spare", [](CellMarker& marker) { marker.ResetForReuse(); }, false, false},
+        {"told its answer", [](CellMarker& marker) { marker.SetValidFlag(false); }, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fakes::CityRig rig("cell-marker-pending", 3, 3);
+        rig.Start();
+        City::GridCell& cell = rig.Cell(1, 1);
+        cell.SetInfluence(*rig.NewBuilding("harbour", {}), 1.f, true); // quay: markers that need free ground
+        CellMarker& marker = *cell.variant()->markers().front().get();
+        ASSERT_TRUE(marker.testIsPending());
+        c.act(marker);
+        EXPECT_EQ(marker.testIsPending(), c.pending);
+        EXPECT_EQ(marker.valid(), c.valid);
+        EXPECT_FALSE(marker.testIsPending());
+    }
+
+    Fakes::CityRig rig("cell-marker-pending", 3, 3);
+    rig.Start();
+    CellMarker& marker = *rig.Cell(1, 1).variant()->markers().front().get();
+    marker.SetSettings({.testMode = static_cast<City::MarkerTestMode>(9)});
+    EXPECT_THROW(rig.Cell(1, 1).occupancy()->Reinitialise(), Engine::ArgumentOutOfRangeException)
+        << "an unknown mode fails as the marker is adopted, not when it is read";
 }

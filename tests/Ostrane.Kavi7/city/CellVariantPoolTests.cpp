@@ -13,6 +13,7 @@
 #include "Ostrane.Kavi7/city/GridCell.h"
 #include "Ostrane.Kavi7/city/ModuleSlot.h"
 #include "engine/math/Random.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Destroy.h"
 #include "engine/scene/GameObject.h"
@@ -260,6 +261,12 @@ TEST_F(CellVariantPoolTest, VariantsTheResetCannotCoverAreDestroyed) {
          [](Engine::GameObject& variant) { Engine::DestroyImmediate(&variant.transform().GetChild(0).gameObject()); }},
         {"a component added since", prefab,
          [](Engine::GameObject& variant) { (void)variant.AddComponent<City::ModuleSlot>(); }},
+        {"a marker swapped for another plain piece since", prefab,
+         [](Engine::GameObject& variant) {
+             Engine::GameObject& spot = variant.transform().GetChild(0).gameObject();
+             Engine::DestroyImmediate(spot.GetComponent<City::CellMarker>());
+             (void)spot.AddComponent<Engine::MeshFilter>();
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

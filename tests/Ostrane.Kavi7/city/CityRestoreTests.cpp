@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 
 #include "Ostrane.Kavi7/city/BuildingPart.h"
 #include "Ostrane.Kavi7/city/CitySaveRecords.h"
+#include "Ostrane.Kavi7/city/MarkerTestBatch.h"
 #include "Ostrane.Kavi7/city/PlacedItemRecord.h"
 #include "engine/scene/Lifecycle.h"
 #include "tests/Ostrane.Kavi7/fakes/CityView.h"
@@ -46,8 +48,9 @@ struct Played {
 // A player's city on the shipped content, built by edits: painted ground, buildings of every table
 // close enough to link (some placed animated, some raised, one moved, one turned, one removed so a
 // later one takes its registry slot), parts on buildings and on their own with their options changed.
-Played PlayCity() {
+Played PlayCity(bool deferred = true) {
     Fakes::ShippedCityRig city(Side);
+    city.grid->markerTests().SetDeferUntaken(deferred);
     City::WorldGrid& grid = city.Start(Key);
     for (int i = 1; i < Side - 1; i += 4) {
         grid.AffectCellsAround(grid.cellGrid().Get(i, i)->position(), 1.f);
@@ -134,9 +137,10 @@ Views SpawnedOneByOne(const Engine::Value& saved) {
 
 // Into a grid whose cells show their default ground already, or one that waits for the restore to
 // show them, as a loading session's does.
-Views Restored(const Engine::Value& saved, City::WorldGrid::FirstVariants variants) {
+Views Restored(const Engine::Value& saved, City::WorldGrid::FirstVariants variants, bool deferred = true) {
     Fakes::ShippedCityRig city(Side);
     City::WorldGrid& grid = *city.grid;
+    grid.markerTests().SetDeferUntaken(deferred);
     grid.Initialize(Ostran::Core::SeedKey(Key), variants);
     grid.RestoreState(saved, 1);
     Settle();
@@ -180,5 +184,24 @@ TEST(CityRestore, ARestoredCityEqualsTheSavedOneObjectForObject) {
             SCOPED_TRACE("against the saved city spawned one building at a time");
             ExpectSame(restored.kept, oneByOne.kept);
         }
+    }
+}
+
+// The untaken markers' tests left until a reader wants their answer: a city played and a city restored
+// that way read exactly as those whose markers were tested at once, the parts restored after the ground
+// included (the played cities' cells only: their parts get new ids in every run).
+TEST(CityRestore, MarkersTestedWhenReadAnswerAsMarkersTestedAtOnce) {
+    const auto cells = [](const std::vector<std::string>& view) {
+        std::vector<std::string> lines;
+        std::copy_if(view.begin(), view.end(), std::back_inserter(lines),
+                     [](const std::string& line) { return line.starts_with("cell"); });
+        return lines;
+    };
+    const Played atOnce = PlayCity(false);
+    const Played whenRead = PlayCity(true);
+    ExpectSame(cells(whenRead.view.kept), cells(atOnce.view.kept));
+    for (const auto variants : {City::WorldGrid::FirstVariants::Now, City::WorldGrid::FirstVariants::AfterRestore}) {
+        SCOPED_TRACE(variants == City::WorldGrid::FirstVariants::Now ? "into shown cells" : "into waiting cells");
+        ExpectSame(Restored(atOnce.saved, variants, true).kept, Restored(atOnce.saved, variants, false).kept);
     }
 }

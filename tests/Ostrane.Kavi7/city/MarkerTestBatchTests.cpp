@@ -47,7 +47,23 @@ struct Session {
     std::vector<Stage> stages;
     int folded = 0;  // requests the batches folded into later ones
     int blocked = 0; // markers a building kept from showing, summed over the stages
+    int pending = 0; // markers whose test waited for a reader, summed over the stages
 };
+
+int PendingMarkers(City::WorldGrid& grid) {
+    int pending = 0;
+    const Engine::Vector2Int size = grid.cellGrid().Size();
+    for (int i = 0; i < size.x; ++i) {
+        for (int j = 0; j < size.y; ++j) {
+            if (const City::CellVariant* variant = grid.cellGrid().Get(i, j)->variant()) {
+                for (const auto& marker : variant->markers()) {
+                    pending += marker && marker->testIsPending() ? 1 : 0;
+                }
+            }
+        }
+    }
+    return pending;
+}
 
 int BlockedMarkers(City::WorldGrid& grid) {
     int blocked = 0;
@@ -68,17 +84,19 @@ int BlockedMarkers(City::WorldGrid& grid) {
 
 // One session of edits on the shipped city, as a player and the undo history make them: paint, animated
 // and loaded placements over each other and over painted cells, a turn, raises both ways, drags, a
-// removal and its undo (the same record placed again), removals while cells still grow. The cells are
-// read after every edit, part-way through the tweens and after them.
-Session PlaySession(bool batches) {
+// removal and its undo (the same record placed again), removals while cells still grow, paint around
+// the buildings. The cells are read after every edit, part-way through the tweens and after them.
+Session PlaySession(bool batches, bool deferred = true) {
     Fakes::ShippedCityRig city;
     city.grid->markerTests().SetEnabled(batches);
+    city.grid->markerTests().SetDeferUntaken(deferred);
     city.Start("Batches");
     Engine::Random::InitState(11);
     City::WorldGrid& grid = *city.grid;
     Session session;
     const auto look = [&](std::string what) {
         session.folded += grid.markerTests().lastRequests() - grid.markerTests().lastTests();
+        session.pending += PendingMarkers(grid);
         session.blocked += BlockedMarkers(grid);
         session.stages.push_back({std::move(what), Fakes::CityView::Cells(grid, Fakes::CityView::InfluenceOrder::Kept),
                                   grid.FilledCellCount(), grid.SaturatedCellCount(), CellMarker::hitCount()});
@@ -102,6 +120,9 @@ Session PlaySession(bool batches) {
     auto store = city.Record("harbour", "harbour_warehouse", {4.6f, 0.f, 7.5f}, 3);
     grid.SpawnBuilding(store, {}, true);
     look("a warehouse loaded");
+    // The brush reads whether each marker it reaches may show, beside and under the buildings.
+    grid.AffectCellsAround({5.5f, 0.f, 6.5f}, 1.2f);
+    look("painted around the buildings");
     grid.SetBuildingHeight(mill->id, 3.f, true);
     look("the mill raised at once");
     grid.SetBuildingHeight(tower->id, 4.f, false);
@@ -161,6 +182,31 @@ TEST(MarkerTestBatch, EditsShowTheSameCellsAsTestingAtEveryVisit) {
         ASSERT_EQ(held[s].cells.size(), plain[s].cells.size());
         for (std::size_t c = 0; c < plain[s].cells.size(); ++c) {
             EXPECT_EQ(held[s].cells[c], plain[s].cells[c]);
+        }
+    }
+}
+
+// The untaken markers' tests left until a reader wants their answer give every reader, the brush
+// included, the answers testing at once gives: the same edits show the same cells at every step.
+TEST(MarkerTestBatch, MarkersTestedWhenReadAnswerAsMarkersTestedAtOnce) {
+    for (const bool batches : {false, true}) {
+        SCOPED_TRACE(batches ? "with batches" : "without batches");
+        const Session atOnce = PlaySession(batches, false);
+        const Session whenRead = PlaySession(batches, true);
+        EXPECT_EQ(atOnce.pending, 0);
+        EXPECT_GT(whenRead.pending, 0) << "the tests of untaken markers wait";
+        EXPECT_EQ(whenRead.blocked, atOnce.blocked);
+        const std::vector<Stage>& eager = atOnce.stages;
+        const std::vector<Stage>& lazy = whenRead.stages;
+        ASSERT_EQ(lazy.size(), eager.size());
+        for (std::size_t s = 0; s < eager.size(); ++s) {
+            SCOPED_TRACE(eager[s].what);
+            EXPECT_EQ(lazy[s].filled, eager[s].filled);
+            EXPECT_EQ(lazy[s].saturated, eager[s].saturated);
+            ASSERT_EQ(lazy[s].cells.size(), eager[s].cells.size());
+            for (std::size_t c = 0; c < eager[s].cells.size(); ++c) {
+                EXPECT_EQ(lazy[s].cells[c], eager[s].cells[c]);
+            }
         }
     }
 }
