@@ -35,11 +35,7 @@ void Building::Init(std::shared_ptr<BuildingRecord> record, ICityWorld& world, E
     buildingRecord = std::move(record);
     cityWorld = &world;
     diContainer = &container;
-    children.clear();
-    for (IBuildingChild* child :
-         ComponentsOfType<IBuildingChild>(gameObject().GetComponentsInChildren<Engine::Component>())) {
-        children.emplace_back(child);
-    }
+    children = ComponentRefsOfType<IBuildingChild>(gameObject().GetComponentsInChildren<Engine::Component>());
     ForEachChild([this](IBuildingChild& child) { child.Setup(*this); });
     movedToken = Moved.Add(this, &Building::OnMoved);
     heightToken = HeightChanged.Add(this, &Building::OnHeightChanged);

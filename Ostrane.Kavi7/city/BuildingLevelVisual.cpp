@@ -1,5 +1,8 @@
 #include "Ostrane.Kavi7/city/BuildingLevelVisual.h"
 
+#include <bit>
+#include <cstdint>
+
 #include "Ostrane.Kavi7/app/GameExceptions.h"
 #include "Ostrane.Kavi7/app/IWindowService.h"
 #include "Ostrane.Kavi7/city/Building.h"
@@ -11,6 +14,7 @@
 #include "Ostrane.Kavi7/city/PrefabCatalog.h"
 #include "engine/core/Debug.h"
 #include "engine/di/DiContainer.h"
+#include "engine/math/Matrix4x4.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/scene/Destroy.h"
 #include "engine/scene/GameObject.h"
@@ -73,7 +77,7 @@ void BuildingLevelVisual::OnLevelChanged(float level, float value, bool instant)
         }
         return;
     }
-    const std::shared_ptr<Engine::Prefab> prefab = building->world()->catalog().LoadPrefab(id);
+    const std::shared_ptr<Engine::Prefab> prefab = building->world()->catalog().LoadVariantPrefab(id);
     if (!prefab) {
         throw App::ObjectException(id);
     }
@@ -143,9 +147,22 @@ void BuildingLevelVisual::PlaceTop(float value) {
         return;
     }
     const float fullHeight = helper->GetColliderBounds().extents.y * 2.f;
-    Engine::Vector3 position = building->transform().position();
+    Engine::Transform& root = building->transform();
+    Engine::Vector3 position = root.position();
     position.y = value - fullHeight;
-    building->transform().SetPosition(position);
+    // Placed again where it stands (a placement shows the model it just adopted once more): setting the
+    // same pose would only mark the building and its model moved, and their colliders for a new sync.
+    const Engine::Transform* parent = root.parent();
+    const Engine::Vector3 local =
+        parent != nullptr ? parent->worldToLocalMatrix().MultiplyPoint3x4(position) : position;
+    const Engine::Vector3 current = root.localPosition();
+    const auto same = [](float a, float b) {
+        return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+    };
+    if (same(local.x, current.x) && same(local.y, current.y) && same(local.z, current.z)) {
+        return;
+    }
+    root.SetPosition(position);
 }
 
 PartModelDetails* BuildingLevelVisual::GetVisualFor(float level) const {
@@ -154,7 +171,7 @@ PartModelDetails* BuildingLevelVisual::GetVisualFor(float level) const {
         return nullptr;
     }
     const std::string& id = building->record()->selector->Pick(level);
-    const std::shared_ptr<Engine::Prefab> prefab = building->world()->catalog().LoadPrefab(id);
+    const std::shared_ptr<Engine::Prefab> prefab = building->world()->catalog().LoadVariantPrefab(id);
     return prefab ? prefab->Template().GetComponentInChildren<PartModelDetails>() : nullptr;
 }
 

@@ -311,6 +311,8 @@ void GridCell::Grow(Engine::GameObject& adopted) {
 void GridCell::SetInfluence(const BuildingRecord& source, float weight, bool instant) {
     const int sourceKey = SourceKey(source);
     if (weight > 0.f) {
+        // Cells amid buildings gather several influences: room for them at the first, not step by step.
+        influenceMap.Reserve(MapCapacity);
         influenceMap.Set(sourceKey, Influence{source.definitionId, weight});
     } else {
         influenceMap.Remove(sourceKey);

@@ -53,7 +53,7 @@ bool SkyLink::UpdateConnector(Building& building, bool instant) {
     if (marker) {
         return false;
     }
-    const std::shared_ptr<Engine::Prefab> prefab = manager->catalog().LoadPrefab(bridge->prefabId);
+    const std::shared_ptr<Engine::Prefab> prefab = manager->catalog().LoadVariantPrefab(bridge->prefabId);
     if (!prefab) {
         throw Engine::InvalidOperationException("The sky-link connector '" + bridge->prefabId +
                                                 "' has no prefab; check the pair's prefab id in the content.");
@@ -61,6 +61,7 @@ bool SkyLink::UpdateConnector(Building& building, bool instant) {
     auto* made = manager->instantiator().InstantiatePrefabForComponent<Camera::SpawnedMarker>(
         *prefab, GetMidpoint(), GetRotation(), &manager->transform());
     marker = Engine::Ref<Camera::SpawnedMarker>(made);
+    manager->ConnectorShown(*this);
     made->Refresh(*this, building, instant);
     return true;
 }

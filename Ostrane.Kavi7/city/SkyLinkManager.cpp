@@ -1,6 +1,7 @@
 #include "Ostrane.Kavi7/city/SkyLinkManager.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -23,7 +24,9 @@ namespace Ostrane::Kavi7::City {
 // The buildings placed since BeginPlacingMany by the square of side `range` their position falls in,
 // each square's in the order they came. They stay where they are until EndPlacingMany, so each keeps the
 // position and the colliders it had when it came, which spares reading its pose and searching its
-// components at every neighbour's placement.
+// components at every neighbour's placement. Each also keeps how many connectors its links showed so far,
+// counted as they appear: a connector that goes again stays counted, which can only make a crowd look
+// bigger than it is, never smaller.
 class SkyLinkManager::PlacedIndex {
 public:
     struct Placed {
@@ -31,6 +34,7 @@ public:
         Engine::Vector3 position;
         std::uint32_t firstCollider = 0;
         std::uint32_t colliderCount = 0;
+        std::uint32_t connectors = 0;
     };
 
     explicit PlacedIndex(float range) : side(range) {}
@@ -38,17 +42,34 @@ public:
     void Add(Building& building) {
         const Engine::Vector3 at = building.Position();
         const auto first = static_cast<std::uint32_t>(colliders.size());
-        for (Engine::Collider* collider :
-             ComponentsOfType<Engine::Collider>(building.gameObject().GetComponents<Engine::Component>())) {
-            colliders.emplace_back(collider);
+        for (Engine::Ref<Engine::Collider>& collider :
+             ComponentRefsOfType<Engine::Collider>(building.gameObject().GetComponents<Engine::Component>())) {
+            colliders.push_back(std::move(collider));
         }
         const auto count = static_cast<std::uint32_t>(colliders.size()) - first;
-        squares[KeyOf(SquareOf(at.x), SquareOf(at.z))].push_back(
-            Placed{Engine::Ref<Building>(&building), at, first, count});
+        const auto shown =
+            static_cast<std::uint32_t>(std::count_if(building.links().begin(), building.links().end(),
+                                                     [](const SkyLink* link) { return link->connector() != nullptr; }));
+        const std::int64_t key = KeyOf(SquareOf(at.x), SquareOf(at.z));
+        std::vector<Placed>& square = squares[key];
+        if (!indexOf.try_emplace(&building, Where{key, static_cast<std::uint32_t>(square.size())}).second) {
+            return;
+        }
+        square.push_back(Placed{Engine::Ref<Building>(&building), at, first, count, shown});
     }
 
-    // Calls visit for each live building in the 3 x 3 squares around the point, which hold every
-    // building within `side` of it.
+    // A link of the building began to show a connector.
+    void CountConnector(const Building* building) {
+        if (building == nullptr) {
+            return;
+        }
+        if (const auto found = indexOf.find(building); found != indexOf.end()) {
+            ++squares[found->second.square][found->second.index].connectors;
+        }
+    }
+
+    // Calls visit for each building in the 3 x 3 squares around the point, which hold every building
+    // within `side` of it; gone ones too (the visitor tests the handle where it needs the building).
     template <class Visit>
     void ForEachNear(Engine::Vector3 at, Visit&& visit) const {
         const std::int64_t x = SquareOf(at.x);
@@ -60,9 +81,7 @@ public:
                     continue;
                 }
                 for (const Placed& entry : found->second) {
-                    if (Building* building = entry.building.get()) {
-                        visit(*building, entry);
-                    }
+                    visit(entry);
                 }
             }
         }
@@ -78,8 +97,15 @@ private:
     }
     [[nodiscard]] static std::int64_t KeyOf(std::int64_t x, std::int64_t z) { return x * 0x100000000LL + z; }
 
+    // A building's entry: its square and its place in the square's list.
+    struct Where {
+        std::int64_t square = 0;
+        std::uint32_t index = 0;
+    };
+
     float side;
     std::unordered_map<std::int64_t, std::vector<Placed>> squares;
+    std::unordered_map<const Building*, Where> indexOf;
     std::vector<Engine::Ref<Engine::Collider>> colliders;
 };
 
@@ -135,6 +161,13 @@ void SkyLinkManager::BeginPlacingMany() {
 
 void SkyLinkManager::EndPlacingMany() {
     placing.reset();
+}
+
+void SkyLinkManager::ConnectorShown(const SkyLink& link) {
+    if (placing) {
+        placing->CountConnector(link.a());
+        placing->CountConnector(link.b());
+    }
 }
 
 void SkyLinkManager::RefreshLinksOf(Building& building, bool instant) {
@@ -221,7 +254,7 @@ namespace {
 // A building that may be linked to `building`: on the collider's own object, not the building itself,
 // not being removed and set up.
 Building* NeighbourOn(const Engine::Collider& collider, const Building& building) {
-    Building* candidate = collider.GetComponent<Building>();
+    Building* candidate = FirstComponentOfType<Building>(collider.gameObject());
     return candidate != nullptr && candidate != &building && !candidate->removed() && candidate->record() ? candidate
                                                                                                           : nullptr;
 }
@@ -233,7 +266,7 @@ Building* NeighbourOn(const Engine::Collider& collider, const Building& building
 // what the full search over the first HitCapacity colliders finds as long as every candidate fits in those slots; with
 // more, which ones the full search keeps depends on the exact tests, so it runs as it is.
 std::vector<Building*> SkyLinkManager::FindNeighbours(const Building& building) const {
-    std::vector<Engine::Ref<Engine::Collider>> hits(HitCapacity);
+    std::array<Engine::Ref<Engine::Collider>, HitCapacity> hits;
     const Engine::Vector3 center = building.Position();
     const int candidates = Engine::Physics::OverlapSphereCandidatesNonAlloc(center, config.range, hits);
     const bool byBounds = candidates <= static_cast<int>(HitCapacity);
@@ -260,18 +293,19 @@ std::optional<std::vector<Building*>> SkyLinkManager::FindIndexedNeighbours(cons
     const Engine::Vector3 center = building.Position();
     std::size_t crowd = 1; // the ground
     std::vector<const PlacedIndex::Placed*> near;
-    placing->ForEachNear(center, [&](Building& other, const PlacedIndex::Placed& entry) {
-        crowd += 1 + static_cast<std::size_t>(
-                         std::count_if(other.links().begin(), other.links().end(),
-                                       [](const SkyLink* link) { return link->connector() != nullptr; }));
-        if (&other != &building && !other.removed() && other.record() &&
-            Engine::Vector3::Distance(center, entry.position) <= config.range) {
+    placing->ForEachNear(center, [&](const PlacedIndex::Placed& entry) {
+        crowd += 1 + entry.connectors;
+        if (Engine::Vector3::Distance(center, entry.position) <= config.range) {
             near.push_back(&entry);
         }
     });
     if (crowd > HitCapacity) {
         return std::nullopt;
     }
+    std::erase_if(near, [&building](const PlacedIndex::Placed* entry) {
+        const Building* other = entry->building.get();
+        return other == nullptr || other == &building || other->removed() || !other->record();
+    });
     const bool triggers = Engine::Physics::queriesHitTriggers();
     std::vector<Building*> found;
     for (const PlacedIndex::Placed* entry : near) {

@@ -49,6 +49,8 @@ public:
     // many buildings crowd together it searches as it does otherwise.
     void BeginPlacingMany();
     void EndPlacingMany();
+    // Told by a link as its connector appears.
+    void ConnectorShown(const SkyLink& link);
     // After a move: drops the links now longer than the range, re-poses the others and links new
     // neighbours.
     void RefreshLinksOf(Building& building, bool instant);

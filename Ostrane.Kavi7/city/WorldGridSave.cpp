@@ -248,6 +248,8 @@ void WorldGrid::RestoreBuildings(const Engine::ValueDictionary& entries, std::in
             PlacingMany(const PlacingMany&) = delete;
             PlacingMany& operator=(const PlacingMany&) = delete;
         } placing(links);
+        // Every building asks for its models and connectors by id; nothing registers prefabs meanwhile.
+        const PrefabCatalog::VariantLookups lookups(catalog());
         for (const auto& [id, item] : saved) {
             try {
                 std::shared_ptr<BuildingRecord> record = BuildingSaveData::FromValue(item).ToRuntime(*this);

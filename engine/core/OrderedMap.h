@@ -95,6 +95,18 @@ public:
     [[nodiscard]] int Count() const { return static_cast<int>(entries.size()) - freeCount; }
     [[nodiscard]] bool empty() const { return Count() == 0; }
 
+    // Makes room for `count` entries in all, so that the inserts up to it neither move the entries nor
+    // rehash. The enumeration order is untouched.
+    void Reserve(std::size_t count) {
+        if (count <= entries.capacity()) {
+            return;
+        }
+        entries.reserve(count);
+        if (count > buckets.size()) {
+            Rehash(std::bit_ceil(std::max<std::size_t>(8, count)));
+        }
+    }
+
     // Adds the pair unless the key is present; returns whether it was added.
     bool TryAdd(const K& key, V value) {
         const std::uint64_t hash = hasher(key);

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -233,4 +235,58 @@ TEST_F(SkyLinkManagerTest, NeighboursAreWhatTheFullSearchOverTheFirstSlotsFinds)
     EXPECT_TRUE(all[0]->IsLinkedTo(*all[5]));
     EXPECT_FALSE(all[3]->IsLinkedTo(*all[6])) << "beyond the slots the crowd fills";
     EXPECT_TRUE(all[4]->IsLinkedTo(*all[7])) << "seen before the crowd";
+}
+
+// Placing many buildings at once finds the links placing them one at a time finds, also in a crowd
+// whose connectors (here low enough to stand in the search sphere) fill the search's slots: where they
+// could, the placing searches as one at a time does.
+TEST_F(SkyLinkManagerTest, PlacingManyLinksWhatPlacingOneAtATimeLinksAlsoInACrowdOfConnectors) {
+    Fakes::FakeCityWorld::RegisterPrefab("Parts/bridge", [](Engine::GameObject& root) {
+        root.AddComponent<Camera::SpawnedMarker>();
+        root.AddComponent<Engine::BoxCollider>()->SetSize({0.2f, 0.2f, 0.2f});
+    });
+    City::SkyLinkDefinition low = Bridge("tower", "tower", 0.f, 0.f);
+    low.height = 0.f;
+    City::PairRegistry pairs;
+    pairs.Register(low);
+    world.catalog().SetPairs(pairs);
+    // A tight crowd of towers, each within range and span of the others, then a few further out.
+    std::vector<Vector3> spots;
+    for (int i = 0; i < 14; ++i) {
+        const float angle = 0.9f * static_cast<float>(i);
+        const float radius = 0.1f + 0.05f * static_cast<float>(i);
+        spots.push_back({radius * std::cos(angle), 0.f, radius * std::sin(angle)});
+    }
+    for (const Vector3 spot : {Vector3{1.6f, 0.f, 0.f}, {-1.5f, 0.f, 0.3f}, {0.2f, 0.f, 1.7f}}) {
+        spots.push_back(spot);
+    }
+    // The links between the buildings, as pairs of their places in `spots`, with connectors or not.
+    auto place = [&](float offset, bool many) {
+        if (many) {
+            manager->BeginPlacingMany();
+        }
+        std::vector<City::Building*> placed;
+        for (const Vector3 spot : spots) {
+            City::Building* building = At(spot + Vector3{offset, 0.f, 0.f}, "tower");
+            manager->CreateLinksFor(*building, true);
+            placed.push_back(building);
+        }
+        if (many) {
+            manager->EndPlacingMany();
+        }
+        std::vector<std::string> links;
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            for (std::size_t j = i + 1; j < placed.size(); ++j) {
+                if (placed[i]->IsLinkedTo(*placed[j])) {
+                    links.push_back(std::to_string(i) + "-" + std::to_string(j));
+                }
+            }
+        }
+        return links;
+    };
+    const std::vector<std::string> oneAtATime = place(0.f, false);
+    const std::vector<std::string> many = place(100.f, true);
+    const std::size_t allPairs = spots.size() * (spots.size() - 1) / 2;
+    ASSERT_LT(oneAtATime.size(), allPairs) << "the crowd fills the search's slots";
+    EXPECT_EQ(many, oneAtATime);
 }

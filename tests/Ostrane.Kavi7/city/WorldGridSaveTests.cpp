@@ -1,9 +1,11 @@
 #include <cmath>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
+#include "Ostrane.Kavi7/city/AreaInfluence.h"
 #include "Ostrane.Kavi7/city/Building.h"
 #include "Ostrane.Kavi7/city/BuildingLevelVisual.h"
 #include "Ostrane.Kavi7/city/BuildingPart.h"
@@ -12,6 +14,7 @@
 #include "Ostrane.Kavi7/city/CellVariant.h"
 #include "Ostrane.Kavi7/city/CitySaveRecords.h"
 #include "Ostrane.Kavi7/city/GridCell.h"
+#include "Ostrane.Kavi7/city/IBuildingChild.h"
 #include "Ostrane.Kavi7/city/PlacedItemRecord.h"
 #include "Ostrane.Kavi7/city/SeededSelector.h"
 #include "Ostrane.Kavi7/city/SkyLink.h"
@@ -614,4 +617,100 @@ TEST(WorldGridSave, RestoringRefreshesEachCellOnceWhateverTheMarkersTestFor) {
     fresh.Start("Once");
     fresh.grid->RestoreState(saved, 1);
     ExpectSame(ViewOf(*fresh.grid), reference);
+}
+
+namespace {
+
+// Fails the placement of the buildings standing at x = FailingX, after their influence went out.
+class FailingPlacement final : public Engine::Behaviour, public City::IBuildingChild {
+public:
+    static constexpr float FailingX = 3.f;
+
+    void Setup(City::Building& building) override { owner = &building; }
+    void OnPlaced(bool) override {
+        if (owner != nullptr && owner->record() && owner->record()->position.x == FailingX) {
+            throw std::runtime_error("placement failed");
+        }
+    }
+    void OnRemoved(bool) override {}
+
+private:
+    City::Building* owner = nullptr; // the building on this object
+};
+
+// The rig's buildings with an influence and, after it, the failing child.
+void UseFailingBuildings(Fakes::CityRig& rig, City::AreaInfluence::Settings influence) {
+    rig.references.buildingPrefab = std::make_shared<Engine::Prefab>("Building", [influence](Engine::GameObject& root) {
+        root.AddComponent<City::Building>();
+        root.AddComponent<Engine::BoxCollider>()->SetCenter({0.f, 0.5f, 0.f});
+        root.AddComponent<City::AreaInfluence>()->SetSettings(influence);
+        root.AddComponent<FailingPlacement>();
+    });
+}
+
+} // namespace
+
+// A restored building whose placement fails after its influence went out is withdrawn from every cell
+// again, and the cells around it keep the other buildings' influences in the order placing the records
+// one by one gives them.
+TEST(WorldGridSave, ARestoredBuildingThatFailsToStandLeavesNoInfluenceBehind) {
+    const City::AreaInfluence::Settings influence{.strength = 0.8f, .radius = 2.5f, .levelFactor = 0.f};
+    const struct {
+        const char* style;
+        Engine::Vector3 at;
+    } placed[] = {{"harbour", {2.f, 0.f, 2.f}},
+                  {"cobble", {FailingPlacement::FailingX, 0.f, 3.f}},
+                  {"harbour", {4.f, 0.f, 2.5f}},
+                  {"cobble", {2.5f, 0.f, 4.f}}};
+    Engine::Value saved;
+    std::shared_ptr<City::BuildingRecord> failing;
+    {
+        Fakes::CityRig rig("save-failing", 7, 7);
+        rig.buildingOptions.influence = influence;
+        rig.Start("Failing");
+        for (const auto& p : placed) {
+            auto record = rig.NewBuilding(p.style, p.at);
+            rig.grid->SpawnBuilding(record, {}, false);
+            if (p.at.x == FailingPlacement::FailingX) {
+                failing = record;
+            }
+        }
+        saved = ThroughAFile(rig.grid->CaptureState());
+    }
+    ASSERT_NE(failing, nullptr);
+    RestoredView reference;
+    {
+        Fakes::CityRig rig("save-failing-reference", 7, 7);
+        UseFailingBuildings(rig, influence);
+        rig.Start("Failing");
+        const Engine::ValueDictionary& entries = saved.AsDictionary();
+        for (const auto& [id, item] : entries.At(WorldGrid::BuildingsKey).AsDictionary()) {
+            auto record = City::BuildingSaveData::FromValue(item).ToRuntime(*rig.grid);
+            record->restored = true;
+            EXPECT_EQ(record->position.x == FailingPlacement::FailingX, [&] {
+                try {
+                    rig.grid->SpawnBuilding(record, {}, true);
+                    return false;
+                } catch (const std::runtime_error&) {
+                    return true;
+                }
+            }()) << id;
+        }
+        reference = ViewOf(*rig.grid);
+    }
+    Fakes::CityRig fresh("save-failing-fresh", 7, 7);
+    UseFailingBuildings(fresh, influence);
+    fresh.Start("Failing");
+    Engine::LogCapture log;
+    fresh.grid->RestoreState(saved, 1);
+    EXPECT_TRUE(log.Contains(Engine::LogType::Error, "placement failed"));
+    EXPECT_EQ(fresh.grid->buildings().Count(), 3);
+    const RestoredView restored = ViewOf(*fresh.grid);
+    ExpectSame(restored, reference);
+    for (int i = 0; i < 7; ++i) {
+        for (int j = 0; j < 7; ++j) {
+            SCOPED_TRACE(std::to_string(i) + ", " + std::to_string(j));
+            EXPECT_EQ(fresh.Cell(i, j).influences().Find(City::GridCell::SourceKey(*failing)), nullptr);
+        }
+    }
 }

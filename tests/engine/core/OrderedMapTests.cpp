@@ -96,6 +96,9 @@ void RunAgainstModel(unsigned seed) {
             map.Clear();
             model.Clear();
         } else {
+            if (step % 3 == 0) {
+                map.Reserve(rng() % 600); // room made mid-life changes neither order nor lookups
+            }
             map.Set(key, -step);
             if (auto* slot = model.Find(key)) {
                 (*slot)->second = -step;
