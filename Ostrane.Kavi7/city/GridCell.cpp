@@ -9,6 +9,7 @@
 
 #include "Ostrane.Kavi7/app/GameExceptions.h"
 #include "Ostrane.Kavi7/city/BuildingRecord.h"
+#include "Ostrane.Kavi7/city/CellDefinition.h"
 #include "Ostrane.Kavi7/city/CellOccupancy.h"
 #include "Ostrane.Kavi7/city/CellVariant.h"
 #include "Ostrane.Kavi7/city/CellVariantPool.h"
@@ -129,7 +130,9 @@ void GridCell::BuildSelectors(const PrefabCatalog& source) {
     for (const auto& [id, definition] : source.cellDefinitions()) {
         const bool isDefault = definition->header.isDefault;
         if (isDefault) {
-            influenceMap.Set(DefaultSource, Influence{definition->header.identifier, DefaultWeight});
+            influenceMap.Set(DefaultSource,
+                             std::shared_ptr<const std::string>(definition, &definition->header.identifier),
+                             DefaultWeight);
         }
         // The default style's selector serves the cell's first refresh, and one that would fail fails here.
         const WeightedRandomTable* table = definition->singleTable.get();
@@ -171,10 +174,11 @@ const Engine::OrderedMap<std::string, std::shared_ptr<SeededSelector>>& GridCell
 std::pair<const std::string*, float> GridCell::Winner() {
     totals.clear();
     for (const auto& [source, influence] : influenceMap) {
+        const std::string* style = influence.style.get();
         auto found = std::find_if(totals.begin(), totals.end(),
-                                  [&](const auto& total) { return *total.first == influence.key; });
+                                  [&](const auto& total) { return total.first == style || *total.first == *style; });
         if (found == totals.end()) {
-            totals.emplace_back(&influence.key, influence.weight);
+            totals.emplace_back(style, influence.weight);
         } else {
             found->second += influence.weight;
         }
@@ -311,9 +315,14 @@ void GridCell::Grow(Engine::GameObject& adopted) {
 void GridCell::SetInfluence(const BuildingRecord& source, float weight, bool instant) {
     const int sourceKey = SourceKey(source);
     if (weight > 0.f) {
-        // Cells amid buildings gather several influences: room for them at the first, not step by step.
-        influenceMap.Reserve(MapCapacity);
-        influenceMap.Set(sourceKey, Influence{source.definitionId, weight});
+        CellInfluence* stored = influenceMap.Find(sourceKey);
+        if (stored != nullptr && *stored->style == source.definitionId) {
+            stored->weight = weight;
+        } else {
+            // Cells amid buildings gather several influences: room for them at the first, not step by step.
+            influenceMap.Reserve(MapCapacity);
+            influenceMap.Set(sourceKey, StyleKey(source.definitionId), weight);
+        }
     } else {
         influenceMap.Remove(sourceKey);
     }
@@ -329,6 +338,19 @@ void GridCell::SetInfluence(const BuildingRecord& source, float weight, bool ins
     Refresh(instant);
 }
 
+std::shared_ptr<const std::string> GridCell::StyleKey(const std::string& id) const {
+    if (const auto* stored = influenceMap.FindStyle(id)) {
+        return *stored;
+    }
+    if (selectorSource != nullptr) {
+        if (const auto* definition = selectorSource->cellDefinitions().Find(id)) {
+            return {*definition, &(*definition)->header.identifier};
+        }
+    }
+    // A style the catalog does not know: stored all the same, so that it fails the refresh it wins.
+    return std::make_shared<const std::string>(id);
+}
+
 void GridCell::RefreshDeferred() {
     if (!refreshDeferred) {
         return;
@@ -342,9 +364,19 @@ void GridCell::UpdateCellSets(float value) {
     if (grid == nullptr) {
         return;
     }
-    grid->SetSaturated(*this, value >= SaturatedLevel);
+    // Only the cell puts itself into the sets, so one it never put in is not there to take out: most
+    // cells are neither, and asking the sets for each of them on every refresh missed the cache.
+    const bool saturated = value >= SaturatedLevel;
+    if (saturated || inSaturated) {
+        grid->SetSaturated(*this, saturated);
+        inSaturated = saturated;
+    }
     const auto* occupancy = cellOccupancy.get();
-    grid->SetFilled(*this, occupancy != nullptr && occupancy->IsFilled());
+    const bool filled = occupancy != nullptr && occupancy->IsFilled();
+    if (filled || inFilled) {
+        grid->SetFilled(*this, filled);
+        inFilled = filled;
+    }
 }
 
 } // namespace Ostrane::Kavi7::City

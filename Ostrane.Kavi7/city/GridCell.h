@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Ostrane.Kavi7/city/CellData.h"
+#include "Ostrane.Kavi7/city/CellInfluences.h"
 #include "engine/core/OrderedMap.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Vector3.h"
@@ -37,12 +38,6 @@ public:
     static constexpr float SaturatedLevel = 1.f;
     static constexpr float GrowDuration = 0.25f;
     static constexpr int MapCapacity = 8;
-
-    // One source's push towards a cell style.
-    struct Influence {
-        std::string key; // the cell style's id
-        float weight = 0.f;
-    };
 
     // Seeds the cell from the world's seed and its position text, builds one selector per style, places
     // the cell under the parent, adds its occupancy and shows its first variant at once (unless showNow is
@@ -97,7 +92,7 @@ public:
         return cellData;
     }
     [[nodiscard]] const CellData& data() const { return cellData; }
-    [[nodiscard]] const Engine::OrderedMap<int, Influence>& influences() const { return influenceMap; }
+    [[nodiscard]] const CellInfluences& influences() const { return influenceMap; }
     // Every selector made (see BuildSelectors).
     [[nodiscard]] const Engine::OrderedMap<std::string, std::shared_ptr<SeededSelector>>& selectors() const;
     [[nodiscard]] bool isDisposed() const { return disposed; }
@@ -109,11 +104,14 @@ private:
     // The selector of the style, made now if it was not yet; null for a style the cell has none for.
     [[nodiscard]] const SeededSelector* SelectorOf(const std::string& key) const;
     void MakeSelector(const std::string& key, std::shared_ptr<SeededSelector>& entry) const;
+    // The style id to store for a building's influence: one the cell or the catalog holds already when
+    // there is one.
+    [[nodiscard]] std::shared_ptr<const std::string> StyleKey(const std::string& id) const;
     void SwapVariant(const std::string& id, const SeededSelector& selector, bool instant);
     void SetUpSlots(CellVariant& adopted);
     void Grow(Engine::GameObject& adopted);
 
-    Engine::OrderedMap<int, Influence> influenceMap;
+    CellInfluences influenceMap;
     // Null entries are selectors not made yet.
     mutable Engine::OrderedMap<std::string, std::shared_ptr<SeededSelector>> selectorMap;
     const PrefabCatalog* catalog = nullptr;        // the world's, which outlives its cells
@@ -132,6 +130,8 @@ private:
     bool disposed = false;
     bool refreshDeferred = false;
     bool deferredInstant = true;
+    bool inSaturated = false; // whether the cell last put itself into the world's saturated set
+    bool inFilled = false;
     std::vector<std::pair<const std::string*, float>> totals; // reused by every refresh
 };
 

@@ -46,7 +46,7 @@ TEST_F(GridCellTest, OnlyTheDefaultInfluenceGivesTheDefaultStylesLowestVariant) 
     ASSERT_NE(cell().variantInstance(), nullptr);
     EXPECT_EQ(&cell().variantInstance()->transform().parent()->gameObject(), &cell().gameObject());
     EXPECT_EQ(cell().selectors().Count(), 3);
-    EXPECT_EQ(cell().influences().At(GridCell::DefaultSource).key, "meadow");
+    EXPECT_EQ(cell().influences().At(GridCell::DefaultSource).key(), "meadow");
     // The variant turns by the selector's angle, drawn from the cell's own seed.
     const float yaw = cell().selectors().At("meadow")->rotation();
     EXPECT_NEAR(cell().variantInstance()->transform().localEulerAngles().y, yaw, 1e-3f);

@@ -471,7 +471,7 @@ std::vector<std::string> CellDetails(WorldGrid& grid) {
                 << " level " << cell.value() << " saturated " << grid.IsSaturated(cell) << " filled "
                 << grid.IsFilled(cell) << " influences";
             for (const auto& [source, influence] : cell.influences()) {
-                out << " " << source << ":" << influence.key << "=" << influence.weight;
+                out << " " << source << ":" << influence.key() << "=" << influence.weight;
             }
             out << " markers";
             for (const auto& entry : cell.variant()->markers()) {

@@ -68,7 +68,7 @@ public:
                     << " saturated " << grid.IsSaturated(cell) << " filled " << grid.IsFilled(cell) << " influences";
                 std::vector<std::string> influences;
                 for (const auto& [source, influence] : cell.influences()) {
-                    influences.push_back(std::to_string(source) + ":" + influence.key + "=" +
+                    influences.push_back(std::to_string(source) + ":" + influence.key() + "=" +
                                          std::to_string(influence.weight));
                 }
                 if (order == InfluenceOrder::AsSet) {
