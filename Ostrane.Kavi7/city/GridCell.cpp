@@ -172,6 +172,9 @@ const Engine::OrderedMap<std::string, std::shared_ptr<SeededSelector>>& GridCell
 }
 
 std::pair<const std::string*, float> GridCell::Winner() {
+    // One list for every cell's refresh (the cells live on the main thread): a list of its own was one
+    // more allocation for each cell.
+    static thread_local std::vector<std::pair<const std::string*, float>> totals;
     totals.clear();
     for (const auto& [source, influence] : influenceMap) {
         const std::string* style = influence.style.get();

@@ -37,7 +37,7 @@ public:
     static constexpr float DefaultWeight = 0.05f;
     static constexpr float SaturatedLevel = 1.f;
     static constexpr float GrowDuration = 0.25f;
-    static constexpr int MapCapacity = 8;
+    static constexpr int MapCapacity = 16;
 
     // Seeds the cell from the world's seed and its position text, builds one selector per style, places
     // the cell under the parent, adds its occupancy and shows its first variant at once (unless showNow is
@@ -132,7 +132,6 @@ private:
     bool deferredInstant = true;
     bool inSaturated = false; // whether the cell last put itself into the world's saturated set
     bool inFilled = false;
-    std::vector<std::pair<const std::string*, float>> totals; // reused by every refresh
 };
 
 } // namespace Ostrane::Kavi7::City

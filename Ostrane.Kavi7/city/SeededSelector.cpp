@@ -20,7 +20,8 @@ SeededSelector::SeededSelector(std::shared_ptr<WeightedRandomTable> table, int s
         storedSeed = static_cast<int>(static_cast<std::uint32_t>(storedSeed) + offset);
     }
     Engine::Random::InitState(storedSeed);
-    pickRanges = sourceTable->BuildRanges();
+    drawnTable = sourceTable;
+    picks = drawnTable->DrawPicks();
     const std::vector<float>& angles = sourceTable->angles;
     const int index = Engine::Random::Range(0, static_cast<int>(angles.size()));
     if (angles.empty()) {
@@ -42,13 +43,19 @@ void SeededSelector::Draw(const WeightedRandomTable& table, int seed) {
 
 const std::string& SeededSelector::Pick(float t) const {
     const float x = Engine::Mathf::Clamp01(t);
-    for (const WeightedRange& range : pickRanges) {
-        if (range.Contains(x)) {
-            return range.value;
-        }
+    if (const std::string* value = drawnTable->PickedValue(picks, x)) {
+        return *value;
     }
     throw Engine::InvalidOperationException("Variant table '" + variantName + "' has no range holding " +
                                             std::to_string(x) + "; the table needs at least one tier");
+}
+
+const std::vector<WeightedRange>& SeededSelector::ranges() const {
+    if (!rangesMade) {
+        madeRanges = drawnTable->RangesOf(picks);
+        rangesMade = true;
+    }
+    return madeRanges;
 }
 
 } // namespace Ostrane::Kavi7::City

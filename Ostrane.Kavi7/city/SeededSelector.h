@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,7 +29,8 @@ public:
     // range). Throws Engine::InvalidOperationException when the table had no tiers.
     [[nodiscard]] const std::string& Pick(float t) const;
 
-    [[nodiscard]] const std::vector<WeightedRange>& ranges() const { return pickRanges; }
+    // Made when first asked for: the cells only pick.
+    [[nodiscard]] const std::vector<WeightedRange>& ranges() const;
     [[nodiscard]] float rotation() const { return yaw; }
     void SetRotation(float degrees) { yaw = degrees; }
     // The value actually given to the generator.
@@ -40,7 +42,11 @@ public:
     void SetTable(std::shared_ptr<WeightedRandomTable> value) { sourceTable = std::move(value); }
 
 private:
-    std::vector<WeightedRange> pickRanges;
+    // The draw as the candidate each tier of the drawn table picked; the text stays in the table.
+    std::vector<std::uint32_t> picks;
+    std::shared_ptr<WeightedRandomTable> drawnTable; // the table the picks index, whatever SetTable does
+    mutable std::vector<WeightedRange> madeRanges;
+    mutable bool rangesMade = false;
     float yaw = 0.f;
     int storedSeed = 0;
     std::string variantName;

@@ -62,12 +62,14 @@ void WeightedRandomTable::Prepare() {
 }
 
 std::vector<WeightedRange> WeightedRandomTable::BuildRanges() {
-    std::vector<WeightedRange> ranges;
-    ranges.reserve(tiers.size());
-    float a = 0.f;
+    return RangesOf(DrawPicks());
+}
+
+std::vector<std::uint32_t> WeightedRandomTable::DrawPicks() {
+    std::vector<std::uint32_t> picks;
+    picks.reserve(tiers.size());
     for (size_t i = 0; i < tiers.size(); ++i) {
         WeightedTier& tier = tiers[i];
-        const float b = i + 1 == tiers.size() ? 1.f : Engine::Mathf::Clamp01(tier.threshold);
         // Every cell makes its selectors from these tables: the list of candidates is kept between
         // tiers and calls instead of made for each.
         static thread_local std::vector<Ostran::Core::IWeighted*> weighted;
@@ -80,10 +82,50 @@ std::vector<WeightedRange> WeightedRandomTable::BuildRanges() {
             throw Engine::InvalidOperationException("Variant table '" + name + "': tier " + std::to_string(i) +
                                                     " has no candidates; give every tier at least one");
         }
-        ranges.push_back({a, b, pick->value});
+        picks.push_back(static_cast<std::uint32_t>(pick - tier.candidates.data()));
+    }
+    return picks;
+}
+
+namespace {
+
+// Where tier i of n ends, from where the one before it ended.
+float TierEnd(const std::vector<WeightedTier>& tiers, size_t i) {
+    return i + 1 == tiers.size() ? 1.f : Engine::Mathf::Clamp01(tiers[i].threshold);
+}
+
+} // namespace
+
+std::vector<WeightedRange> WeightedRandomTable::RangesOf(std::span<const std::uint32_t> picks) const {
+    std::vector<WeightedRange> ranges;
+    ranges.reserve(picks.size());
+    float a = 0.f;
+    for (size_t i = 0; i < picks.size(); ++i) {
+        const float b = TierEnd(tiers, i);
+        ranges.push_back({a, b, ValueOf(picks, i)});
         a = b;
     }
     return ranges;
+}
+
+const std::string& WeightedRandomTable::ValueOf(std::span<const std::uint32_t> picks, size_t tier) const {
+    if (picks.size() != tiers.size() || picks[tier] >= tiers[tier].candidates.size()) {
+        throw Engine::InvalidOperationException("Variant table '" + name +
+                                                "' changed since its ranges were drawn; draw them again");
+    }
+    return tiers[tier].candidates[picks[tier]].value;
+}
+
+const std::string* WeightedRandomTable::PickedValue(std::span<const std::uint32_t> picks, float x) const {
+    float a = 0.f;
+    for (size_t i = 0; i < picks.size(); ++i) {
+        const float b = TierEnd(tiers, i);
+        if (std::min(a, b) <= x && x <= std::max(a, b)) {
+            return &ValueOf(picks, i);
+        }
+        a = b;
+    }
+    return nullptr;
 }
 
 void WeightedRandomTable::DrawRanges() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,15 @@ public:
     // One weighted pick per tier, in tier order (one draw per candidate). Ranges run from 0 to 1 without
     // gaps. A tier without candidates throws Engine::InvalidOperationException.
     [[nodiscard]] std::vector<WeightedRange> BuildRanges();
+    // The draws of BuildRanges, kept as the index of each tier's pick among its candidates: what a range
+    // holds but its text, which the table keeps.
+    [[nodiscard]] std::vector<std::uint32_t> DrawPicks();
+    // The ranges of the picks DrawPicks made; throws Engine::InvalidOperationException for picks the
+    // tiers do not have (a table changed since).
+    [[nodiscard]] std::vector<WeightedRange> RangesOf(std::span<const std::uint32_t> picks) const;
+    // The value of the first range of the picks holding x, already within [0, 1] (a shared boundary
+    // belongs to the earlier range); null when none does. Throws as RangesOf does.
+    [[nodiscard]] const std::string* PickedValue(std::span<const std::uint32_t> picks, float x) const;
     // The generator's draws BuildRanges makes, and nothing else: the generator ends where BuildRanges
     // would leave it. Throws as BuildRanges does for a tier without candidates.
     void DrawRanges() const;
@@ -69,6 +80,9 @@ public:
     [[nodiscard]] float Weight(float factor) override;
 
     static void Describe(Engine::XmlSchema<WeightedRandomTable>& schema);
+
+private:
+    [[nodiscard]] const std::string& ValueOf(std::span<const std::uint32_t> picks, size_t tier) const;
 };
 
 // The building variants of one cell style.

@@ -127,3 +127,15 @@ TEST(SeededSelector, BrokenTablesFailClearly) {
     const SeededSelector single(singleTier, 1, false);
     EXPECT_EQ(single.ranges(), (std::vector<WeightedRange>{{0.f, 1.f, "only"}}));
 }
+
+// A selector keeps its draw as picks into its table; a table cut down after the draw must fail the pick
+// clearly, never read past its tiers.
+TEST(SeededSelector, ATableChangedAfterTheDrawFailsThePickClearly) {
+    const auto table = ThreeTierTable();
+    const SeededSelector selector(table, 7, false);
+    const std::string before = selector.Pick(0.95f);
+    table->tiers.pop_back();
+    EXPECT_THROW((void)selector.Pick(0.95f), Engine::InvalidOperationException);
+    table->tiers = ThreeTierTable()->tiers;
+    EXPECT_EQ(selector.Pick(0.95f), before);
+}
