@@ -120,6 +120,38 @@ TEST_F(GridCellTest, TheHighestStyleTotalWinsAndTiesGoToTheFirstInfluenceMet) {
     }
 }
 
+// A building keeps its slot when it changes style, and its weight goes to the new style. Styles are
+// told apart by their id, also one the catalog does not know: winning with it fails, and the cell keeps
+// what it shows.
+TEST_F(GridCellTest, ASourceThatChangesStyleMovesItsWeightAndAnUnknownStyleFailsItsWin) {
+    City::PrefabCatalog& catalog = *rig.catalog;
+    City::BuildingRecord a = Source(catalog, "harbour");
+    City::BuildingRecord b = Source(catalog, "cobble");
+    cell().SetInfluence(a, 0.2f, true);
+    cell().SetInfluence(b, 0.3f, true);
+    EXPECT_EQ(cell().variantId(), "Cells/stones");
+
+    b.definitionId = "harbour";
+    cell().SetInfluence(b, 0.3f, true);
+    EXPECT_EQ(cell().variantId(), "Cells/quay");
+    EXPECT_FLOAT_EQ(cell().value(), 0.5f);
+    std::vector<std::string> listed;
+    for (const auto& [source, influence] : cell().influences()) {
+        listed.push_back(influence.key());
+    }
+    EXPECT_EQ(listed, (std::vector<std::string>{"meadow", "harbour", "harbour"}));
+
+    City::BuildingRecord unknown = Source(catalog, "cobble");
+    City::BuildingRecord alsoUnknown = Source(catalog, "cobble");
+    unknown.definitionId = "lost-style";
+    alsoUnknown.definitionId = "lost-style";
+    cell().SetInfluence(unknown, 0.3f, true); // 0.3 stays under harbour's 0.5
+    EXPECT_EQ(cell().variantId(), "Cells/quay");
+    EXPECT_THROW(cell().SetInfluence(alsoUnknown, 0.3f, true), Engine::KeyNotFoundException); // 0.6 together
+    EXPECT_EQ(cell().variantId(), "Cells/quay");
+    EXPECT_FLOAT_EQ(cell().value(), 0.5f);
+}
+
 TEST_F(GridCellTest, LevelsPutCellsIntoTheSaturatedAndFilledSets) {
     City::BuildingRecord meadow = Source(*rig.catalog, "meadow");
     struct Case {
