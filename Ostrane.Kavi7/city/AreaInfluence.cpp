@@ -67,7 +67,10 @@ void AreaInfluence::Apply(bool instant) {
 
 float AreaInfluence::WeightAt(float distance) const {
     const Building* building = owner.get();
-    const float level = building != nullptr && building->record() ? building->record()->level : 0.f;
+    return WeightAt(distance, building != nullptr && building->record() ? building->record()->level : 0.f);
+}
+
+float AreaInfluence::WeightAt(float distance, float level) const {
     const float falloff =
         config.radius > 0.f ? Engine::Mathf::Clamp01((config.radius - distance) / config.radius) : 0.f;
     return falloff * config.strength + config.levelFactor * level;
@@ -90,12 +93,13 @@ void AreaInfluence::ApplyAt(Engine::Vector3 point, bool instant) {
     const auto& found = grid->QueryCellsAround(point, config.radius);
     hits.assign(found.begin(), found.end());
     next.clear();
+    next.reserve(hits.size());
     for (const auto& hit : hits) {
         next.emplace_back(hit.cell);
     }
     for (size_t i = 0; i < next.size(); ++i) {
         if (GridCell* cell = next[i].get()) {
-            cell->SetInfluence(record, WeightAt(hits[i].distance), instant);
+            cell->SetInfluence(record, WeightAt(hits[i].distance, record.level), instant);
         }
     }
     for (const Engine::Ref<GridCell>& entry : reached) {

@@ -45,6 +45,7 @@ public:
 
 private:
     void Unsubscribe();
+    [[nodiscard]] float WeightAt(float distance, float level) const;
     // Whether applying at the point now gives every cell exactly what the last application gave it while
     // the world defers the cells' refreshes, so it would change nothing.
     [[nodiscard]] bool RepeatsLastDeferred(Engine::Vector3 point, float level, bool instant, bool deferring) const;

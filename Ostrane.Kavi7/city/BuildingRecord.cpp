@@ -24,7 +24,6 @@ BuildingRecord::BuildingRecord(Engine::Vector3 position, Engine::Quaternion rota
     : position(position), rotation(rotation), id(id), selector(Required(std::move(selector))),
       definitionId(std::move(definitionId)) {
     tableName = this->selector->tableName();
-    effectPositions.reserve(EffectPositionsCapacity);
 }
 
 } // namespace Ostrane::Kavi7::City

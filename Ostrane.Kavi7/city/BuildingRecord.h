@@ -16,8 +16,6 @@ namespace Ostrane::Kavi7::City {
 // rebuild the building from it. Shared (std::shared_ptr) by the commands, the building object and the
 // save code; the building writes its latest state back into it.
 struct BuildingRecord {
-    static constexpr size_t EffectPositionsCapacity = 64;
-
     // A new unique id. Throws Engine::ArgumentNullException for a null selector.
     BuildingRecord(Engine::Vector3 position, Engine::Quaternion rotation, std::shared_ptr<SeededSelector> selector,
                    std::string definitionId);

@@ -128,6 +128,7 @@ std::shared_ptr<BuildingRecord> BuildingSaveData::ToRuntime(const WorldGrid& gri
                                                    std::move(choice.definitionId));
     record->heightValue = heightValue;
     record->level = level;
+    record->effectPositions.reserve(effectPositions.size());
     for (const SerializableVector3 point : effectPositions) {
         record->effectPositions.emplace_back(point);
     }

@@ -4,11 +4,20 @@
 
 namespace Ostrane::Kavi7::City {
 
-std::string PairRegistry::MakeKey(std::string_view a, std::string_view b) {
+namespace {
+
+void AssignKey(std::string& key, std::string_view a, std::string_view b) {
     const bool aFirst = a < b;
-    std::string key(aFirst ? a : b);
-    key += KeySeparator;
+    key.assign(aFirst ? a : b);
+    key += PairRegistry::KeySeparator;
     key += aFirst ? b : a;
+}
+
+} // namespace
+
+std::string PairRegistry::MakeKey(std::string_view a, std::string_view b) {
+    std::string key;
+    AssignKey(key, a, b);
     return key;
 }
 
@@ -21,7 +30,18 @@ void PairRegistry::Register(const SkyLinkDefinition& definition) {
 }
 
 bool PairRegistry::TryGet(std::string_view a, std::string_view b, SkyLinkDefinition& definition) const {
-    return links.TryGetValue(MakeKey(a, b), definition);
+    const SkyLinkDefinition* found = Find(a, b);
+    if (found != nullptr) {
+        definition = *found;
+    }
+    return found != nullptr;
+}
+
+const SkyLinkDefinition* PairRegistry::Find(std::string_view a, std::string_view b) const {
+    // Asked for every pair of neighbouring buildings; the key's buffer is kept for the next pair.
+    thread_local std::string key;
+    AssignKey(key, a, b);
+    return links.Find(key);
 }
 
 } // namespace Ostrane::Kavi7::City

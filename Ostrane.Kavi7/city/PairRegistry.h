@@ -20,6 +20,8 @@ public:
     // A definition under a key met before replaces the earlier one, with a warning.
     void Register(const SkyLinkDefinition& definition);
     [[nodiscard]] bool TryGet(std::string_view a, std::string_view b, SkyLinkDefinition& definition) const;
+    // The definition of the pair, or null; valid until the next Register.
+    [[nodiscard]] const SkyLinkDefinition* Find(std::string_view a, std::string_view b) const;
     [[nodiscard]] int Count() const { return links.Count(); }
 
 private:

@@ -42,9 +42,12 @@ public:
     void Add(Building& building) {
         const Engine::Vector3 at = building.Position();
         const auto first = static_cast<std::uint32_t>(colliders.size());
-        for (Engine::Ref<Engine::Collider>& collider :
-             ComponentRefsOfType<Engine::Collider>(building.gameObject().GetComponents<Engine::Component>())) {
-            colliders.push_back(std::move(collider));
+        const Engine::GameObject& object = building.gameObject();
+        for (std::size_t i = 0; i < object.componentCount(); ++i) {
+            Engine::Component& component = object.GetComponentAtIndex(i);
+            if (Engine::Collider* collider = detail::AsComponentOfType<Engine::Collider>(component)) {
+                colliders.emplace_back(collider, component.Liveness());
+            }
         }
         const auto count = static_cast<std::uint32_t>(colliders.size()) - first;
         const auto shown =
@@ -91,6 +94,9 @@ public:
         return std::span(colliders).subspan(entry.firstCollider, entry.colliderCount);
     }
 
+    // The entries a neighbour search keeps, reused by every search.
+    std::vector<const Placed*>& near() { return nearBuffer; }
+
 private:
     [[nodiscard]] std::int64_t SquareOf(float value) const {
         return static_cast<std::int64_t>(std::floor(static_cast<double>(value) / static_cast<double>(side)));
@@ -107,6 +113,7 @@ private:
     std::unordered_map<std::int64_t, std::vector<Placed>> squares;
     std::unordered_map<const Building*, Where> indexOf;
     std::vector<Engine::Ref<Engine::Collider>> colliders;
+    std::vector<const Placed*> nearBuffer;
 };
 
 SkyLinkManager::SkyLinkManager() = default;
@@ -208,22 +215,22 @@ void SkyLinkManager::RemoveLinksOf(Building& building) {
 SkyLink& SkyLinkManager::CreateLink(Building& first, Building& second, bool instant) {
     Building* one = &first;
     Building* other = &second;
-    SkyLinkDefinition definition;
     const std::string& oneTable = one->record()->tableName;
     const std::string& otherTable = other->record()->tableName;
-    const bool defined = catalog().pairs().TryGet(oneTable, otherTable, definition);
-    if (defined) {
+    const SkyLinkDefinition* definition = catalog().pairs().Find(oneTable, otherTable);
+    if (definition != nullptr) {
         if (oneTable == otherTable) {
             // Equal kinds: the ids decide, so the same pair always orders the same way.
             if (one->record()->id.GetHashCode() < other->record()->id.GetHashCode()) {
                 std::swap(one, other);
             }
-        } else if (oneTable != definition.endA.tableName) {
+        } else if (oneTable != definition->endA.tableName) {
             std::swap(one, other);
         }
     }
     auto link = std::make_unique<SkyLink>(
-        *this, *one, *other, defined ? std::optional<SkyLinkDefinition>(definition) : std::nullopt, instant);
+        *this, *one, *other, definition != nullptr ? std::optional<SkyLinkDefinition>(*definition) : std::nullopt,
+        instant);
     all.push_back(std::move(link));
     return *all.back();
 }
@@ -292,7 +299,8 @@ std::optional<std::vector<Building*>> SkyLinkManager::FindIndexedNeighbours(cons
     }
     const Engine::Vector3 center = building.Position();
     std::size_t crowd = 1; // the ground
-    std::vector<const PlacedIndex::Placed*> near;
+    std::vector<const PlacedIndex::Placed*>& near = placing->near();
+    near.clear();
     placing->ForEachNear(center, [&](const PlacedIndex::Placed& entry) {
         crowd += 1 + entry.connectors;
         if (Engine::Vector3::Distance(center, entry.position) <= config.range) {

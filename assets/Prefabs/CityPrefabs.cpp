@@ -432,9 +432,62 @@ void AddPartOptions(Engine::GameObject& object, std::string_view id) {
     }
 }
 
-// The pieces share one mesh per primitive and one material per colour, made once per registration and
-// kept alive by the prefab's builder.
+// The visible pieces of a building's level model as one mesh: each piece a sub-mesh at the piece's pose.
+// One object per piece made every model of every building a few objects larger, and nothing looks at
+// a building's pieces one by one (its windows and rooftop stay objects of their own: the brush and the
+// details roll switch them).
+std::shared_ptr<Engine::Mesh> ModelMesh(const std::string& name, const std::vector<Piece>& pieces) {
+    std::vector<Engine::CombineInstance> parts;
+    parts.reserve(pieces.size());
+    for (const Piece& piece : pieces) {
+        parts.push_back(
+            {.mesh = Engine::Primitives::Shared(piece.shape),
+             .subMeshIndex = 0,
+             .transform = Engine::Matrix4x4::TRS(piece.position, Engine::Quaternion::identity, piece.scale)});
+    }
+    auto mesh = std::make_shared<Engine::Mesh>(name + " model");
+    mesh->CombineMeshes(parts, false, true);
+    return mesh;
+}
+
+// A building's level model: its pieces drawn from the root, then the collision box and the details.
+// The previews keep showing the first piece's primitive, as they did when it was a child.
+Engine::Prefab BuildingModelPrefab(const ModelRecipe& recipe) {
+    const std::string name = Engine::Path::GetFileName(recipe.id);
+    const std::shared_ptr<Engine::Mesh> pieces = ModelMesh(name, recipe.pieces);
+    std::vector<std::shared_ptr<Engine::Material>> colours;
+    for (const Piece& piece : recipe.pieces) {
+        colours.push_back(Coloured(piece.colour));
+    }
+    std::vector<Engine::Material*> materials; // kept alive by colours, which the builder holds
+    for (const auto& colour : colours) {
+        materials.push_back(colour.get());
+    }
+    Engine::Mesh* preview = recipe.pieces.empty() ? nullptr : Engine::Primitives::Shared(recipe.pieces.front().shape);
+    const Engine::Bounds box = BoundsOf(recipe.pieces);
+    Engine::Mesh* collision = CollisionBox(box, name);
+    std::shared_ptr<Engine::Material> glass = Coloured("#FFE8A3");
+    std::shared_ptr<Engine::Material> roofBox = Coloured("#5A5A5A");
+    return Engine::Prefab(
+        name, [pieces, colours, materials, preview, box, collision, glass, roofBox](Engine::GameObject& object) {
+            auto* collider = object.AddComponent<Engine::MeshCollider>();
+            collider->SetSharedMesh(collision);
+            auto* details = object.AddComponent<City::PartModelDetails>();
+            details->SetMesh(preview);
+            details->SetMeshCollider(collider);
+            object.AddComponent<Engine::MeshFilter>()->SetSharedMesh(pieces);
+            object.AddComponent<Engine::MeshRenderer>()->SetSharedMaterials(materials);
+            details->SetSettings(LevelDetails(object, box, glass.get(), roofBox.get()));
+        });
+}
+
+// A part's model: one child per piece (its options and socket read them), then the socket and the
+// options. The pieces share one mesh per primitive and one material per colour, made once per
+// registration and kept alive by the prefab's builder.
 Engine::Prefab MakePrefab(const ModelRecipe& recipe) {
+    if (recipe.root == Root::Building) {
+        return BuildingModelPrefab(recipe);
+    }
     struct Built {
         Piece piece;
         std::shared_ptr<Engine::Material> material;
@@ -443,38 +496,22 @@ Engine::Prefab MakePrefab(const ModelRecipe& recipe) {
     for (const Piece& piece : recipe.pieces) {
         built.push_back({piece, Coloured(piece.colour)});
     }
-    const Root root = recipe.root;
     const std::string id = recipe.id;
     const std::string name = Engine::Path::GetFileName(recipe.id);
     const Engine::Bounds box = BoundsOf(recipe.pieces);
-    Engine::Mesh* collision = root == Root::Building ? CollisionBox(box, name) : nullptr;
-    std::shared_ptr<Engine::Material> glass = Coloured("#FFE8A3");
-    std::shared_ptr<Engine::Material> roofBox = Coloured("#5A5A5A");
-    return Engine::Prefab(name, [built, root, id, box, collision, glass, roofBox](Engine::GameObject& object) {
-        Engine::Mesh* first = nullptr;
+    return Engine::Prefab(name, [built, id, box](Engine::GameObject& object) {
         Engine::MeshFilter* firstFilter = nullptr;
         for (const Built& item : built) {
             Engine::GameObject* child = Engine::GameObject::Create("Piece", &object.transform());
             child->transform().SetLocalPosition(item.piece.position);
             child->transform().SetLocalScale(item.piece.scale);
-            Engine::Mesh* mesh = Engine::Primitives::Shared(item.piece.shape);
             auto* filter = child->AddComponent<Engine::MeshFilter>();
-            filter->SetSharedMesh(mesh);
+            filter->SetSharedMesh(Engine::Primitives::Shared(item.piece.shape));
             child->AddComponent<Engine::MeshRenderer>()->SetSharedMaterial(item.material.get());
-            first = first != nullptr ? first : mesh;
             firstFilter = firstFilter != nullptr ? firstFilter : filter;
         }
-        if (root == Root::Building) {
-            auto* collider = object.AddComponent<Engine::MeshCollider>();
-            collider->SetSharedMesh(collision);
-            auto* details = object.AddComponent<City::PartModelDetails>();
-            details->SetMesh(first);
-            details->SetMeshCollider(collider);
-            details->SetSettings(LevelDetails(object, box, glass.get(), roofBox.get()));
-        } else {
-            AddPartSocket(object, id, box, firstFilter);
-            AddPartOptions(object, id);
-        }
+        AddPartSocket(object, id, box, firstFilter);
+        AddPartOptions(object, id);
     });
 }
 
