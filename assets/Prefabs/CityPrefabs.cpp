@@ -166,20 +166,30 @@ std::vector<ModelRecipe> Models() {
     return models;
 }
 
-// The ground of a cell variant as one mesh: each piece a sub-mesh at the piece's pose, drawn with its
-// colour. One object per piece made every variant of all 16k cells a few objects larger, and nothing
-// looks at the pieces one by one.
-std::shared_ptr<Engine::Mesh> GroundMesh(const std::string& name, const std::vector<Piece>& pieces) {
+// A model's pieces drawn from one object: one mesh with a sub-mesh per piece at the piece's pose, each
+// drawn with its piece's colour. One object per piece made every cell variant and every building's model
+// a few objects larger, and nothing looks at these pieces one by one.
+struct CombinedPieces {
+    std::shared_ptr<Engine::Mesh> mesh;
+    std::vector<std::shared_ptr<Engine::Material>> colours;
+    std::vector<Engine::Material*> materials; // kept alive by colours
+};
+
+CombinedPieces Combine(const std::string& meshName, const std::vector<Piece>& pieces) {
     std::vector<Engine::CombineInstance> parts;
+    parts.reserve(pieces.size());
+    CombinedPieces combined;
     for (const Piece& piece : pieces) {
         parts.push_back(
             {.mesh = Engine::Primitives::Shared(piece.shape),
              .subMeshIndex = 0,
              .transform = Engine::Matrix4x4::TRS(piece.position, Engine::Quaternion::identity, piece.scale)});
+        combined.colours.push_back(Coloured(piece.colour));
+        combined.materials.push_back(combined.colours.back().get());
     }
-    auto mesh = std::make_shared<Engine::Mesh>(name + " ground");
-    mesh->CombineMeshes(parts, false, true);
-    return mesh;
+    combined.mesh = std::make_shared<Engine::Mesh>(meshName);
+    combined.mesh->CombineMeshes(parts, false, true);
+    return combined;
 }
 
 // The flower bed a marker shows, made at its size: the marker carries it itself, so that its show and
@@ -222,20 +232,12 @@ void AddCellMarkers(Engine::GameObject& object, City::CellVariant& variant, cons
 // the cell looks for it on every variant it makes.
 Engine::Prefab CellPrefab(const ModelRecipe& recipe, const std::shared_ptr<Engine::Mesh>& bed) {
     const std::string name = Engine::Path::GetFileName(recipe.id);
-    std::shared_ptr<Engine::Mesh> ground = GroundMesh(name, recipe.pieces);
-    std::vector<std::shared_ptr<Engine::Material>> colours;
-    for (const Piece& piece : recipe.pieces) {
-        colours.push_back(Coloured(piece.colour));
-    }
-    std::vector<Engine::Material*> materials; // kept alive by colours, which the builder holds
-    for (const auto& colour : colours) {
-        materials.push_back(colour.get());
-    }
+    const CombinedPieces ground = Combine(name + " ground", recipe.pieces);
     const std::shared_ptr<Engine::Material> bloom = Coloured("#F4A6C1");
-    return Engine::Prefab(name, [ground, colours, materials, bed, bloom](Engine::GameObject& object) {
+    return Engine::Prefab(name, [ground, bed, bloom](Engine::GameObject& object) {
         auto* variant = object.AddComponent<City::CellVariant>();
-        object.AddComponent<Engine::MeshFilter>()->SetSharedMesh(ground);
-        object.AddComponent<Engine::MeshRenderer>()->SetSharedMaterials(materials);
+        object.AddComponent<Engine::MeshFilter>()->SetSharedMesh(ground.mesh);
+        object.AddComponent<Engine::MeshRenderer>()->SetSharedMaterials(ground.materials);
         AddCellMarkers(object, *variant, bed, bloom);
     });
 }
@@ -432,53 +434,27 @@ void AddPartOptions(Engine::GameObject& object, std::string_view id) {
     }
 }
 
-// The visible pieces of a building's level model as one mesh: each piece a sub-mesh at the piece's pose.
-// One object per piece made every model of every building a few objects larger, and nothing looks at
-// a building's pieces one by one (its windows and rooftop stay objects of their own: the brush and the
-// details roll switch them).
-std::shared_ptr<Engine::Mesh> ModelMesh(const std::string& name, const std::vector<Piece>& pieces) {
-    std::vector<Engine::CombineInstance> parts;
-    parts.reserve(pieces.size());
-    for (const Piece& piece : pieces) {
-        parts.push_back(
-            {.mesh = Engine::Primitives::Shared(piece.shape),
-             .subMeshIndex = 0,
-             .transform = Engine::Matrix4x4::TRS(piece.position, Engine::Quaternion::identity, piece.scale)});
-    }
-    auto mesh = std::make_shared<Engine::Mesh>(name + " model");
-    mesh->CombineMeshes(parts, false, true);
-    return mesh;
-}
-
-// A building's level model: its pieces drawn from the root, then the collision box and the details.
+// A building's level model: its pieces drawn from the root, then the collision box and the details. Its
+// windows and rooftop stay objects of their own: the brush and the details roll switch them one by one.
 // The previews keep showing the first piece's primitive, as they did when it was a child.
 Engine::Prefab BuildingModelPrefab(const ModelRecipe& recipe) {
     const std::string name = Engine::Path::GetFileName(recipe.id);
-    const std::shared_ptr<Engine::Mesh> pieces = ModelMesh(name, recipe.pieces);
-    std::vector<std::shared_ptr<Engine::Material>> colours;
-    for (const Piece& piece : recipe.pieces) {
-        colours.push_back(Coloured(piece.colour));
-    }
-    std::vector<Engine::Material*> materials; // kept alive by colours, which the builder holds
-    for (const auto& colour : colours) {
-        materials.push_back(colour.get());
-    }
+    const CombinedPieces pieces = Combine(name + " model", recipe.pieces);
     Engine::Mesh* preview = recipe.pieces.empty() ? nullptr : Engine::Primitives::Shared(recipe.pieces.front().shape);
     const Engine::Bounds box = BoundsOf(recipe.pieces);
     Engine::Mesh* collision = CollisionBox(box, name);
     std::shared_ptr<Engine::Material> glass = Coloured("#FFE8A3");
     std::shared_ptr<Engine::Material> roofBox = Coloured("#5A5A5A");
-    return Engine::Prefab(
-        name, [pieces, colours, materials, preview, box, collision, glass, roofBox](Engine::GameObject& object) {
-            auto* collider = object.AddComponent<Engine::MeshCollider>();
-            collider->SetSharedMesh(collision);
-            auto* details = object.AddComponent<City::PartModelDetails>();
-            details->SetMesh(preview);
-            details->SetMeshCollider(collider);
-            object.AddComponent<Engine::MeshFilter>()->SetSharedMesh(pieces);
-            object.AddComponent<Engine::MeshRenderer>()->SetSharedMaterials(materials);
-            details->SetSettings(LevelDetails(object, box, glass.get(), roofBox.get()));
-        });
+    return Engine::Prefab(name, [pieces, preview, box, collision, glass, roofBox](Engine::GameObject& object) {
+        auto* collider = object.AddComponent<Engine::MeshCollider>();
+        collider->SetSharedMesh(collision);
+        auto* details = object.AddComponent<City::PartModelDetails>();
+        details->SetMesh(preview);
+        details->SetMeshCollider(collider);
+        object.AddComponent<Engine::MeshFilter>()->SetSharedMesh(pieces.mesh);
+        object.AddComponent<Engine::MeshRenderer>()->SetSharedMaterials(pieces.materials);
+        details->SetSettings(LevelDetails(object, box, glass.get(), roofBox.get()));
+    });
 }
 
 // A part's model: one child per piece (its options and socket read them), then the socket and the
