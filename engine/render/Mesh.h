@@ -48,6 +48,8 @@ public:
 
     // Every sub-mesh's indices, in sub-mesh order.
     [[nodiscard]] std::vector<int> triangles() const;
+    // The same indices as stored, without a copy; valid until the mesh's indices change.
+    [[nodiscard]] std::span<const std::uint32_t> indexData() const { return indices; }
     // Replaces all indices with one sub-mesh. Throws ArgumentException when the count is not a multiple
     // of 3 or an index is outside the vertices; the mesh is then unchanged.
     void SetTriangles(std::span<const int> indices);

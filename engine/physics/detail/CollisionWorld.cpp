@@ -24,6 +24,12 @@ namespace {
 // Contacts closer than this count as touching: Bullet reports points up to its contact threshold apart.
 constexpr btScalar TouchDistance = 1e-5f;
 
+// Below this many bodies the tree is never rebuilt: it is shallow whatever its shape.
+constexpr int SmallestRebuiltTree = 256;
+// Leaves the rebuild groups by trying every pair (which costs the cube of their number), below the splits
+// by position.
+constexpr int LeavesGroupedByPairs = 4;
+
 ColliderBody& BodyOf(const btBroadphaseProxy* proxy) {
     return ColliderAccess::BodyOf(*static_cast<const btCollisionObject*>(proxy->m_clientObject));
 }
@@ -135,7 +141,11 @@ public:
         } else if (Before(hit, hits[first])) {
             hits[first] = hit;
         }
-        closestFraction = std::min(closestFraction, fraction);
+        // Bullet goes on to report only what is strictly nearer than the fraction it is given. Handing it
+        // one a step beyond the best lets an equally near collider it visits later still reach Before, so
+        // the lower instance id wins whatever order the tree holds them in.
+        best = std::min(best, fraction);
+        closestFraction = std::nextafter(best, std::numeric_limits<btScalar>::infinity());
         return closestFraction;
     }
 
@@ -150,6 +160,7 @@ private:
     bool all;
     std::vector<HitRecord>& hits;
     std::size_t first;
+    btScalar best = 1.0f; // the fraction of the nearest hit so far
 };
 
 class RayCallback final : public btCollisionWorld::RayResultCallback {
@@ -373,12 +384,10 @@ bool QueryFilter::Accepts(const ColliderBody& body) const {
 }
 
 CollisionWorld::CollisionWorld(btCollisionDispatcher& dispatcher, btCollisionConfiguration& configuration)
-    : world(nullptr) {
-    auto tree = std::make_unique<btDbvtBroadphase>();
+    : broadphase(std::make_unique<btDbvtBroadphase>()) {
     // Queries walk the trees themselves; nothing here needs Bullet's overlapping pairs, so adding or
     // moving an object skips the pair search that would otherwise run at once.
-    tree->m_deferedcollide = true;
-    broadphase = std::move(tree);
+    broadphase->m_deferedcollide = true;
     world = std::make_unique<btCollisionWorld>(&dispatcher, broadphase.get(), &configuration);
 }
 
@@ -387,11 +396,26 @@ CollisionWorld::~CollisionWorld() = default;
 void CollisionWorld::Add(ColliderBody& body) {
     world->addCollisionObject(&body.object);
     ++count;
+    KeepBalanced();
 }
 
 void CollisionWorld::Remove(ColliderBody& body) {
     world->removeCollisionObject(&body.object);
     --count;
+    leastSinceRebuild = std::min(leastSinceRebuild, count);
+}
+
+// Bullet's tree puts each new leaf beside the nearest one and never rebalances unless its pair search
+// runs, which ours never does. A city built street by street so grows a tree over twice as deep as it
+// need be, and every insert and query walks that depth. Rebuilt whenever it holds twice the bodies it
+// held since the last rebuild, the tree stays near balanced for a cost that, spread over the inserts,
+// is a small constant each. Queries order their results themselves, so the tree's shape decides nothing.
+void CollisionWorld::KeepBalanced() {
+    if (count < SmallestRebuiltTree || count < 2 * leastSinceRebuild) {
+        return;
+    }
+    broadphase->m_sets[btDbvtBroadphase::DYNAMIC_SET].optimizeTopDown(LeavesGroupedByPairs);
+    leastSinceRebuild = count;
 }
 
 void CollisionWorld::UpdateBounds(ColliderBody& body) {

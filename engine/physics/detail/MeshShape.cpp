@@ -1,6 +1,9 @@
 #include "engine/physics/detail/MeshShape.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <span>
 #include <unordered_map>
 
 #include "engine/physics/detail/BulletMath.h"
@@ -28,9 +31,12 @@ Cache& TheCache() {
     return cache;
 }
 
-bool SameData(const MeshShape& shape, const Mesh& mesh, const std::vector<int>& indices) {
+bool SameData(const MeshShape& shape, const Mesh& mesh) {
     const std::vector<Vector3>& vertices = mesh.vertices();
-    if (shape.vertices.size() != vertices.size() || shape.indices != indices) {
+    const std::span<const std::uint32_t> indices = mesh.indexData();
+    if (shape.vertices.size() != vertices.size() || shape.indices.size() != indices.size() ||
+        !std::equal(indices.begin(), indices.end(), shape.indices.begin(),
+                    [](std::uint32_t a, int b) { return static_cast<int>(a) == b; })) {
         return false;
     }
     for (std::size_t i = 0; i < vertices.size(); ++i) {
@@ -75,13 +81,12 @@ std::shared_ptr<const MeshShape> MeshShape::Of(const Mesh& mesh) {
             return nullptr; // a tree over non-finite bounds would be unusable
         }
     }
-    std::vector<int> indices = mesh.triangles();
     Cache& cache = TheCache();
     auto& slot = cache.byMesh[mesh.GetInstanceID()];
-    if (auto existing = slot.lock(); existing && SameData(*existing, mesh, indices)) {
+    if (auto existing = slot.lock(); existing && SameData(*existing, mesh)) {
         return existing;
     }
-    auto built = Build(mesh, std::move(indices));
+    auto built = Build(mesh, mesh.triangles());
     slot = built;
     cache.PruneExpired();
     return built;

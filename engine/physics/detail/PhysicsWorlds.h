@@ -57,8 +57,9 @@ private:
     std::unique_ptr<btCollisionConfiguration> configuration;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::map<int, std::unique_ptr<CollisionWorld>> worldsByScene;
-    // The colliders of each watched transform, so a move finds them without scanning components.
-    std::unordered_map<const Transform*, std::vector<Collider*>> collidersOf;
+    // The first collider of each watched transform, so a move finds them without scanning components;
+    // the others follow in order of registration through their bodies' nextOnTransform.
+    std::unordered_map<const Transform*, Collider*> firstColliderOf;
     std::vector<Collider*> queue; // null where a queued collider died
     std::unique_ptr<TriggerTracker> triggers;
     std::uint32_t stamp = 0;
