@@ -24,12 +24,6 @@ namespace {
 // Contacts closer than this count as touching: Bullet reports points up to its contact threshold apart.
 constexpr btScalar TouchDistance = 1e-5f;
 
-// Below this many bodies the tree is never rebuilt: it is shallow whatever its shape.
-constexpr int SmallestRebuiltTree = 256;
-// Leaves the rebuild groups by trying every pair (which costs the cube of their number), below the splits
-// by position.
-constexpr int LeavesGroupedByPairs = 4;
-
 ColliderBody& BodyOf(const btBroadphaseProxy* proxy) {
     return ColliderAccess::BodyOf(*static_cast<const btCollisionObject*>(proxy->m_clientObject));
 }
@@ -396,26 +390,11 @@ CollisionWorld::~CollisionWorld() = default;
 void CollisionWorld::Add(ColliderBody& body) {
     world->addCollisionObject(&body.object);
     ++count;
-    KeepBalanced();
 }
 
 void CollisionWorld::Remove(ColliderBody& body) {
     world->removeCollisionObject(&body.object);
     --count;
-    leastSinceRebuild = std::min(leastSinceRebuild, count);
-}
-
-// Bullet's tree puts each new leaf beside the nearest one and never rebalances unless its pair search
-// runs, which ours never does. A city built street by street so grows a tree over twice as deep as it
-// need be, and every insert and query walks that depth. Rebuilt whenever it holds twice the bodies it
-// held since the last rebuild, the tree stays near balanced for a cost that, spread over the inserts,
-// is a small constant each. Queries order their results themselves, so the tree's shape decides nothing.
-void CollisionWorld::KeepBalanced() {
-    if (count < SmallestRebuiltTree || count < 2 * leastSinceRebuild) {
-        return;
-    }
-    broadphase->m_sets[btDbvtBroadphase::DYNAMIC_SET].optimizeTopDown(LeavesGroupedByPairs);
-    leastSinceRebuild = count;
 }
 
 void CollisionWorld::UpdateBounds(ColliderBody& body) {

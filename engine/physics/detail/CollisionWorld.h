@@ -83,12 +83,9 @@ public:
                   std::vector<Collider*>& found);
 
 private:
-    void KeepBalanced();
-
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btCollisionWorld> world;
     int count = 0;
-    int leastSinceRebuild = 0; // the fewest bodies the tree held since it was last rebuilt
 };
 
 } // namespace Engine::detail
