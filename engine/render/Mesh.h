@@ -48,8 +48,6 @@ public:
 
     // Every sub-mesh's indices, in sub-mesh order.
     [[nodiscard]] std::vector<int> triangles() const;
-    // The same indices as stored, without a copy; valid until the mesh's indices change.
-    [[nodiscard]] std::span<const std::uint32_t> indexData() const { return indices; }
     // Replaces all indices with one sub-mesh. Throws ArgumentException when the count is not a multiple
     // of 3 or an index is outside the vertices; the mesh is then unchanged.
     void SetTriangles(std::span<const int> indices);
@@ -73,12 +71,19 @@ public:
     // ArgumentException for a null mesh or a sub-mesh index it does not have.
     void CombineMeshes(std::span<const CombineInstance> instances, bool mergeSubMeshes = true, bool useMatrices = true);
 
+    // A number that changes with every edit of the mesh: the same number on the same mesh means the same
+    // vertices, indices and attributes, so whoever derived something from them need not compare them.
+    [[nodiscard]] std::uint64_t revision() const { return edits; }
+
     // The GPU mesh on the current device, uploaded when the mesh changed; 0 without a device.
     [[nodiscard]] uint32_t GpuMesh() const;
 
 private:
     void CheckIndices(std::span<const int> indices) const;
-    void MarkChanged() { gpuDirty = true; }
+    void MarkChanged() {
+        gpuDirty = true;
+        ++edits;
+    }
 
     std::vector<Vector3> positions;
     std::vector<Vector3> normalList;
@@ -90,6 +95,7 @@ private:
     mutable uint32_t gpu = 0;
     mutable uint64_t deviceGeneration = 0;
     mutable bool gpuDirty = true;
+    std::uint64_t edits = 0;
 };
 
 } // namespace Engine

@@ -1,9 +1,6 @@
 #include "engine/physics/detail/MeshShape.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <span>
 #include <unordered_map>
 
 #include "engine/physics/detail/BulletMath.h"
@@ -31,26 +28,9 @@ Cache& TheCache() {
     return cache;
 }
 
-bool SameData(const MeshShape& shape, const Mesh& mesh) {
-    const std::vector<Vector3>& vertices = mesh.vertices();
-    const std::span<const std::uint32_t> indices = mesh.indexData();
-    if (shape.vertices.size() != vertices.size() || shape.indices.size() != indices.size() ||
-        !std::equal(indices.begin(), indices.end(), shape.indices.begin(),
-                    [](std::uint32_t a, int b) { return static_cast<int>(a) == b; })) {
-        return false;
-    }
-    for (std::size_t i = 0; i < vertices.size(); ++i) {
-        const Vector3 a = shape.vertices[i];
-        const Vector3 b = vertices[i];
-        if (a.x != b.x || a.y != b.y || a.z != b.z) {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::shared_ptr<const MeshShape> Build(const Mesh& mesh, std::vector<int> indices) {
     auto shape = std::make_shared<MeshShape>();
+    shape->meshRevision = mesh.revision();
     shape->vertices = mesh.vertices();
     shape->indices = std::move(indices);
     if (shape->indices.size() >= 3) {
@@ -72,6 +52,14 @@ std::shared_ptr<const MeshShape> Build(const Mesh& mesh, std::vector<int> indice
 } // namespace
 
 std::shared_ptr<const MeshShape> MeshShape::Of(const Mesh& mesh) {
+    Cache& cache = TheCache();
+    // Only a usable mesh is ever cached, so a shape made from this very revision needs no check.
+    const auto cached = cache.byMesh.find(mesh.GetInstanceID());
+    if (cached != cache.byMesh.end()) {
+        if (auto existing = cached->second.lock(); existing && existing->meshRevision == mesh.revision()) {
+            return existing;
+        }
+    }
     const std::vector<Vector3>& vertices = mesh.vertices();
     if (vertices.empty()) {
         return nullptr;
@@ -81,13 +69,8 @@ std::shared_ptr<const MeshShape> MeshShape::Of(const Mesh& mesh) {
             return nullptr; // a tree over non-finite bounds would be unusable
         }
     }
-    Cache& cache = TheCache();
-    auto& slot = cache.byMesh[mesh.GetInstanceID()];
-    if (auto existing = slot.lock(); existing && SameData(*existing, mesh)) {
-        return existing;
-    }
     auto built = Build(mesh, mesh.triangles());
-    slot = built;
+    cache.byMesh[mesh.GetInstanceID()] = built;
     cache.PruneExpired();
     return built;
 }
