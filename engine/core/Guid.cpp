@@ -1,7 +1,9 @@
 #include "engine/core/Guid.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <pthread.h>
 #include <random>
 #include <sys/random.h>
 
@@ -17,21 +19,22 @@ constexpr std::size_t CanonicalLength = 36;
 // Position of each byte's two hex digits in the canonical text, in storage order (Data1..3 reversed).
 constexpr std::array<std::size_t, 16> TextOffsetOfByte = {6, 4, 2, 0, 11, 9, 16, 14, 19, 21, 24, 26, 28, 30, 32, 34};
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
+// The value of each hex digit by character, -1 for anything else.
+constexpr std::array<std::int8_t, 256> HexValues = [] {
+    std::array<std::int8_t, 256> values{};
+    values.fill(-1);
+    for (int i = 0; i < 10; ++i) {
+        values[static_cast<std::size_t>('0' + i)] = static_cast<std::int8_t>(i);
     }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
+    for (int i = 0; i < 6; ++i) {
+        values[static_cast<std::size_t>('a' + i)] = values[static_cast<std::size_t>('A' + i)] =
+            static_cast<std::int8_t>(10 + i);
     }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
+    return values;
+}();
 
-bool IsDashPosition(std::size_t i) {
-    return i == 8 || i == 13 || i == 18 || i == 23;
+int HexValue(char c) {
+    return HexValues[static_cast<unsigned char>(c)];
 }
 
 void FillRandom(std::span<std::uint8_t> out) {
@@ -52,6 +55,37 @@ void FillRandom(std::span<std::uint8_t> out) {
     }
 }
 
+// Bumped in a forked child, whose copies of the threads' random bytes its parent hands out as well.
+std::atomic<unsigned> forkGeneration{0};
+
+// The operating system's random bytes, fetched a block at a time per thread: a city makes thousands of
+// ids at once, and one system call for each cost more than making the rest of the id. Bytes are handed
+// out once and wiped as they go, so no id can be read back from the buffer.
+class RandomBytes {
+public:
+    RandomBytes() {
+        static const int registered = pthread_atfork(nullptr, nullptr, [] { ++forkGeneration; });
+        static_cast<void>(registered);
+    }
+
+    void Take(std::span<std::uint8_t> out) {
+        if (used + out.size() > block.size() || generation != forkGeneration.load(std::memory_order_relaxed)) {
+            FillRandom(block);
+            used = 0;
+            generation = forkGeneration.load(std::memory_order_relaxed);
+        }
+        const auto from = block.begin() + static_cast<std::ptrdiff_t>(used);
+        std::copy_n(from, out.size(), out.begin());
+        std::fill_n(from, out.size(), std::uint8_t{0});
+        used += out.size();
+    }
+
+private:
+    std::array<std::uint8_t, 4096> block{};
+    std::size_t used = block.size();
+    unsigned generation = 0;
+};
+
 } // namespace
 
 Guid::Guid(std::span<const std::uint8_t, 16> bytes) {
@@ -60,7 +94,8 @@ Guid::Guid(std::span<const std::uint8_t, 16> bytes) {
 
 Guid Guid::NewGuid() {
     Guid guid;
-    FillRandom(guid.data);
+    thread_local RandomBytes random;
+    random.Take(guid.data);
     guid.data[7] = static_cast<std::uint8_t>((guid.data[7] & 0x0F) | 0x40); // version 4 (high nibble of Data3)
     guid.data[8] = static_cast<std::uint8_t>((guid.data[8] & 0x3F) | 0x80); // RFC 4122 variant
     return guid;
@@ -70,18 +105,21 @@ bool Guid::TryParse(std::string_view text, Guid& result) {
     if (text.size() == CanonicalLength + 2 && text.front() == '{' && text.back() == '}') {
         text = text.substr(1, CanonicalLength);
     }
-    if (text.size() != CanonicalLength) {
+    if (text.size() != CanonicalLength || text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-') {
         return false;
     }
-    for (std::size_t i = 0; i < CanonicalLength; ++i) {
-        if (IsDashPosition(i) ? text[i] != '-' : HexValue(text[i]) < 0) {
-            return false;
-        }
-    }
+    // The byte offsets cover every other position, so each is checked once as it is read.
+    Guid parsed;
     for (std::size_t byte = 0; byte < 16; ++byte) {
         const std::size_t at = TextOffsetOfByte[byte];
-        result.data[byte] = static_cast<std::uint8_t>(HexValue(text[at]) << 4 | HexValue(text[at + 1]));
+        const int high = HexValue(text[at]);
+        const int low = HexValue(text[at + 1]);
+        if (high < 0 || low < 0) {
+            return false;
+        }
+        parsed.data[byte] = static_cast<std::uint8_t>(high << 4 | low);
     }
+    result = parsed;
     return true;
 }
 

@@ -92,9 +92,10 @@ void Collider::SyncBody() {
     body->object.setWorldTransform(btTransform(detail::ToBullet(rotation), detail::ToBullet(origin)));
     const int sceneId = gameObject().scene()->GetInstanceID();
     if (reshaped || body->world == nullptr || body->sceneId != sceneId) {
-        worlds.PlaceBody(*body, sceneId);
+        worlds.PlaceBody(*body, sceneId); // enters the world with the bounds of the pose just set
+    } else {
+        body->world->UpdateBounds(*body);
     }
-    body->world->UpdateBounds(*body);
 }
 
 } // namespace Engine

@@ -71,12 +71,19 @@ public:
     // ArgumentException for a null mesh or a sub-mesh index it does not have.
     void CombineMeshes(std::span<const CombineInstance> instances, bool mergeSubMeshes = true, bool useMatrices = true);
 
+    // A number that changes with every edit of the mesh: the same number on the same mesh means the same
+    // vertices, indices and attributes, so whoever derived something from them need not compare them.
+    [[nodiscard]] std::uint64_t revision() const { return edits; }
+
     // The GPU mesh on the current device, uploaded when the mesh changed; 0 without a device.
     [[nodiscard]] uint32_t GpuMesh() const;
 
 private:
     void CheckIndices(std::span<const int> indices) const;
-    void MarkChanged() { gpuDirty = true; }
+    void MarkChanged() {
+        gpuDirty = true;
+        ++edits;
+    }
 
     std::vector<Vector3> positions;
     std::vector<Vector3> normalList;
@@ -88,6 +95,7 @@ private:
     mutable uint32_t gpu = 0;
     mutable uint64_t deviceGeneration = 0;
     mutable bool gpuDirty = true;
+    std::uint64_t edits = 0;
 };
 
 } // namespace Engine

@@ -40,7 +40,7 @@ void Renderer::PrefetchFrameData() const {
     const auto* object = reinterpret_cast<const char*>(&gameObject());
     __builtin_prefetch(object + sizeof(GameObject) - 12);
     __builtin_prefetch(reinterpret_cast<const char*>(transformOfOwner) + sizeof(Component));
-    __builtin_prefetch(slots.data());
+    __builtin_prefetch(slots.begin());
     for (const void* hint : hints) {
         __builtin_prefetch(hint);
     }
@@ -55,14 +55,15 @@ bool Renderer::isVisibleToCameras() const {
 }
 
 Material* Renderer::sharedMaterial() const {
-    return slots.empty() ? nullptr : slots.front().get();
+    return slots.empty() ? nullptr : slots[0].get();
 }
 
 void Renderer::SetSharedMaterial(Material* material) {
     if (slots.empty()) {
-        slots.emplace_back();
+        slots.Assign(std::span(&material, 1));
+    } else {
+        slots[0] = Ref<Material>(material);
     }
-    slots.front() = Ref<Material>(material);
 }
 
 std::vector<Material*> Renderer::sharedMaterials() const {
@@ -75,7 +76,7 @@ std::vector<Material*> Renderer::sharedMaterials() const {
 }
 
 void Renderer::SetSharedMaterials(std::span<Material* const> materials) {
-    slots.assign(materials.begin(), materials.end());
+    slots.Assign(materials);
 }
 
 Material* Renderer::OwnCopy(size_t slot) {

@@ -9,6 +9,7 @@
 #include "engine/math/Bounds.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/render/MaterialPropertyBlock.h"
+#include "engine/render/detail/MaterialSlots.h"
 #include "engine/scene/Component.h"
 
 namespace Engine {
@@ -72,7 +73,7 @@ protected:
     // transform(), without the trip through the game object: a renderer's transform never changes.
     [[nodiscard]] Transform& ownTransform() const { return *transformOfOwner; }
     [[nodiscard]] const MaterialPropertyBlock& propertyBlock() const { return block; }
-    [[nodiscard]] const std::vector<Ref<Material>>& materialSlots() const { return slots; }
+    [[nodiscard]] const detail::MaterialSlots& materialSlots() const { return slots; }
 
 private:
     Material* OwnCopy(size_t slot);
@@ -80,7 +81,7 @@ private:
     // What a frame reads of every renderer comes first, next to the owner pointer of the base.
     Transform* transformOfOwner;
     mutable std::array<const void*, FrameDataHints> hints{};
-    std::vector<Ref<Material>> slots;
+    detail::MaterialSlots slots;
     std::vector<std::unique_ptr<Material>> instances;
     MaterialPropertyBlock block;
     bool enabledFlag = true;

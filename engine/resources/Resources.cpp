@@ -27,8 +27,9 @@ enum class CacheKind { Text, Texture, Sprite };
 
 struct ResourcesState {
     std::mutex mutex;
-    std::optional<std::string> root;
-    std::map<std::pair<std::string, std::type_index>, std::shared_ptr<void>> registered;
+    std::shared_ptr<const std::string> root; // replaced, never changed, so a reader may keep it
+    // By type, then by normalised path; found by a path's view without copying it.
+    std::map<std::type_index, std::map<std::string, std::shared_ptr<void>, std::less<>>> registered;
     // Keyed by the file's folder as well: a load still running when the folder changes must not leave
     // its result where loads from the new folder find it.
     std::map<std::tuple<std::string, std::string, CacheKind>, std::weak_ptr<void>> loaded;
@@ -39,11 +40,28 @@ ResourcesState& State() {
     return state;
 }
 
-std::string RootLocked(ResourcesState& state) {
+std::shared_ptr<const std::string> RootLocked(ResourcesState& state) {
     if (!state.root) {
-        state.root = Application::resourcesPath();
+        state.root = std::make_shared<const std::string>(Application::resourcesPath());
     }
-    return *state.root;
+    return state.root;
+}
+
+// Whether Normalise would give the path back unchanged: parts that are neither empty, "." nor "..".
+bool IsNormal(std::string_view path) {
+    if (path.empty()) {
+        return true;
+    }
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::string_view part = path.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") {
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
 }
 
 // "a//b/" becomes "a/b"; paths leaving the folder ("..", absolute) are refused as not found.
@@ -112,6 +130,10 @@ std::shared_ptr<T> Remember(const std::string& folder, const std::string& path, 
 } // namespace
 
 std::string Resources::root() {
+    return *SharedRoot();
+}
+
+std::shared_ptr<const std::string> Resources::SharedRoot() {
     ResourcesState& state = State();
     std::lock_guard lock(state.mutex);
     return RootLocked(state);
@@ -120,19 +142,27 @@ std::string Resources::root() {
 void Resources::SetRoot(std::string folder) {
     ResourcesState& state = State();
     std::lock_guard lock(state.mutex);
-    state.root = std::move(folder);
+    state.root = std::make_shared<const std::string>(std::move(folder));
     state.loaded.clear();
 }
 
 std::shared_ptr<void> Resources::FindRegistered(std::string_view path, std::type_index type) {
-    const auto key = Normalise(path);
-    if (!key) {
-        return nullptr;
+    std::optional<std::string> normalised;
+    if (!IsNormal(path)) {
+        normalised = Normalise(path);
+        if (!normalised) {
+            return nullptr;
+        }
+        path = *normalised;
     }
     ResourcesState& state = State();
     std::lock_guard lock(state.mutex);
-    const auto found = state.registered.find({*key, type});
-    return found == state.registered.end() ? nullptr : found->second;
+    const auto ofType = state.registered.find(type);
+    if (ofType == state.registered.end()) {
+        return nullptr;
+    }
+    const auto found = ofType->second.find(path);
+    return found == ofType->second.end() ? nullptr : found->second;
 }
 
 void Resources::Register(std::string_view path, std::type_index type, std::shared_ptr<void> asset) {
@@ -143,7 +173,7 @@ void Resources::Register(std::string_view path, std::type_index type, std::share
     }
     ResourcesState& state = State();
     std::lock_guard lock(state.mutex);
-    state.registered[{*key, type}] = std::move(asset);
+    state.registered[type].insert_or_assign(std::move(*key), std::move(asset));
 }
 
 std::vector<std::string> Resources::ListPaths(std::string_view folder, std::type_index type, FileKind kind) {
@@ -158,9 +188,11 @@ std::vector<std::string> Resources::ListPaths(std::string_view folder, std::type
     {
         ResourcesState& state = State();
         std::lock_guard lock(state.mutex);
-        for (const auto& [key, asset] : state.registered) {
-            if (key.second == type && inside(key.first)) {
-                paths.insert(key.first);
+        if (const auto ofType = state.registered.find(type); ofType != state.registered.end()) {
+            for (const auto& [path, asset] : ofType->second) {
+                if (inside(path)) {
+                    paths.insert(path);
+                }
             }
         }
     }

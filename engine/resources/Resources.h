@@ -28,14 +28,14 @@ class Resources {
 public:
     template <class T>
     [[nodiscard]] static std::shared_ptr<T> Load(std::string_view path) {
-        return LoadFrom<T>(root(), path);
+        return LoadFrom<T>(*SharedRoot(), path);
     }
 
     // As Load, but a missing resource gives null without a log line (a damaged one is still logged).
     template <class T>
     [[nodiscard]] static std::shared_ptr<T> TryLoad(std::string_view path) {
         try {
-            return Find<T>(root(), path);
+            return Find<T>(*SharedRoot(), path);
         } catch (const Exception& error) {
             LogDamaged(path, TypeLabel<T>(), error);
         }
@@ -83,6 +83,9 @@ public:
 
 private:
     enum class FileKind { None, Text, Image };
+
+    // root() without copying it: the folder stays valid while the pointer is held, even across SetRoot.
+    static std::shared_ptr<const std::string> SharedRoot();
 
     template <class T>
     static constexpr FileKind FileKindOf() {

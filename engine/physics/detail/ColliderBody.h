@@ -40,12 +40,13 @@ struct ColliderBody final {
     bool isTrigger = false;
     btCollisionObject object;
     ColliderShape shape;
-    Vector3 shapeScale;                // the world scale `shape` was made for
-    bool shapeStale = true;            // settings changed since `shape` was made
-    CollisionWorld* world = nullptr;   // the world the object is in; null while it is in none
-    int sceneId = 0;                   // instance id of the scene whose world holds it
-    std::size_t queueSlot = NotQueued; // place in the sync queue
-    std::uint32_t queryStamp = 0;      // the last overlap query that found it (de-duplicates contacts)
+    Vector3 shapeScale;                  // the world scale `shape` was made for
+    bool shapeStale = true;              // settings changed since `shape` was made
+    CollisionWorld* world = nullptr;     // the world the object is in; null while it is in none
+    int sceneId = 0;                     // instance id of the scene whose world holds it
+    std::size_t queueSlot = NotQueued;   // place in the sync queue
+    std::uint32_t queryStamp = 0;        // the last overlap query that found it (de-duplicates contacts)
+    Collider* nextOnTransform = nullptr; // the next collider on the same transform (see PhysicsWorlds)
 };
 
 } // namespace Engine::detail

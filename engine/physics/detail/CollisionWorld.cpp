@@ -135,7 +135,11 @@ public:
         } else if (Before(hit, hits[first])) {
             hits[first] = hit;
         }
-        closestFraction = std::min(closestFraction, fraction);
+        // Bullet goes on to report only what is strictly nearer than the fraction it is given. Handing it
+        // one a step beyond the best lets an equally near collider it visits later still reach Before, so
+        // the lower instance id wins whatever order the tree holds them in.
+        best = std::min(best, fraction);
+        closestFraction = std::nextafter(best, std::numeric_limits<btScalar>::infinity());
         return closestFraction;
     }
 
@@ -150,6 +154,7 @@ private:
     bool all;
     std::vector<HitRecord>& hits;
     std::size_t first;
+    btScalar best = 1.0f; // the fraction of the nearest hit so far
 };
 
 class RayCallback final : public btCollisionWorld::RayResultCallback {
@@ -373,12 +378,10 @@ bool QueryFilter::Accepts(const ColliderBody& body) const {
 }
 
 CollisionWorld::CollisionWorld(btCollisionDispatcher& dispatcher, btCollisionConfiguration& configuration)
-    : world(nullptr) {
-    auto tree = std::make_unique<btDbvtBroadphase>();
+    : broadphase(std::make_unique<btDbvtBroadphase>()) {
     // Queries walk the trees themselves; nothing here needs Bullet's overlapping pairs, so adding or
     // moving an object skips the pair search that would otherwise run at once.
-    tree->m_deferedcollide = true;
-    broadphase = std::move(tree);
+    broadphase->m_deferedcollide = true;
     world = std::make_unique<btCollisionWorld>(&dispatcher, broadphase.get(), &configuration);
 }
 

@@ -7,11 +7,11 @@
 
 #include "engine/math/Vector3.h"
 
-class btBroadphaseInterface;
 class btCollisionConfiguration;
 class btCollisionDispatcher;
 class btCollisionObject;
 class btCollisionWorld;
+struct btDbvtBroadphase;
 
 namespace Engine {
 class Collider;
@@ -83,7 +83,7 @@ public:
                   std::vector<Collider*>& found);
 
 private:
-    std::unique_ptr<btBroadphaseInterface> broadphase;
+    std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btCollisionWorld> world;
     int count = 0;
 };

@@ -28,23 +28,9 @@ Cache& TheCache() {
     return cache;
 }
 
-bool SameData(const MeshShape& shape, const Mesh& mesh, const std::vector<int>& indices) {
-    const std::vector<Vector3>& vertices = mesh.vertices();
-    if (shape.vertices.size() != vertices.size() || shape.indices != indices) {
-        return false;
-    }
-    for (std::size_t i = 0; i < vertices.size(); ++i) {
-        const Vector3 a = shape.vertices[i];
-        const Vector3 b = vertices[i];
-        if (a.x != b.x || a.y != b.y || a.z != b.z) {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::shared_ptr<const MeshShape> Build(const Mesh& mesh, std::vector<int> indices) {
     auto shape = std::make_shared<MeshShape>();
+    shape->meshRevision = mesh.revision();
     shape->vertices = mesh.vertices();
     shape->indices = std::move(indices);
     if (shape->indices.size() >= 3) {
@@ -66,6 +52,14 @@ std::shared_ptr<const MeshShape> Build(const Mesh& mesh, std::vector<int> indice
 } // namespace
 
 std::shared_ptr<const MeshShape> MeshShape::Of(const Mesh& mesh) {
+    Cache& cache = TheCache();
+    // Only a usable mesh is ever cached, so a shape made from this very revision needs no check.
+    const auto cached = cache.byMesh.find(mesh.GetInstanceID());
+    if (cached != cache.byMesh.end()) {
+        if (auto existing = cached->second.lock(); existing && existing->meshRevision == mesh.revision()) {
+            return existing;
+        }
+    }
     const std::vector<Vector3>& vertices = mesh.vertices();
     if (vertices.empty()) {
         return nullptr;
@@ -75,14 +69,8 @@ std::shared_ptr<const MeshShape> MeshShape::Of(const Mesh& mesh) {
             return nullptr; // a tree over non-finite bounds would be unusable
         }
     }
-    std::vector<int> indices = mesh.triangles();
-    Cache& cache = TheCache();
-    auto& slot = cache.byMesh[mesh.GetInstanceID()];
-    if (auto existing = slot.lock(); existing && SameData(*existing, mesh, indices)) {
-        return existing;
-    }
-    auto built = Build(mesh, std::move(indices));
-    slot = built;
+    auto built = Build(mesh, mesh.triangles());
+    cache.byMesh[mesh.GetInstanceID()] = built;
     cache.PruneExpired();
     return built;
 }

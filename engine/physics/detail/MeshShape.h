@@ -2,6 +2,7 @@
 
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -16,6 +17,7 @@ namespace Engine::detail {
 // The triangles of one mesh as mesh colliders read them, and the one Bullet triangle tree every mesh
 // collider of that mesh shares (each wraps it in its own scaled shape). Immutable once made.
 struct MeshShape {
+    std::uint64_t meshRevision = 0; // Mesh::revision() of the mesh when this was made
     std::vector<Vector3> vertices;
     std::vector<int> indices;
     btTriangleIndexVertexArray triangles;

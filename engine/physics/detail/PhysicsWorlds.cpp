@@ -32,18 +32,23 @@ PhysicsWorlds::~PhysicsWorlds() = default;
 
 void PhysicsWorlds::OnPoseChanged(Transform& transform) {
     PhysicsWorlds& worlds = Instance();
-    const auto found = worlds.collidersOf.find(&transform);
-    if (found == worlds.collidersOf.end()) {
+    const auto found = worlds.firstColliderOf.find(&transform);
+    if (found == worlds.firstColliderOf.end()) {
         return;
     }
-    for (Collider* collider : found->second) {
+    for (Collider* collider = found->second; collider != nullptr;
+         collider = ColliderAccess::Body(*collider).nextOnTransform) {
         worlds.Queue(*collider);
     }
 }
 
 void PhysicsWorlds::Register(Collider& collider) {
     PoseWatch::AddWatcher(collider.transform());
-    collidersOf[&collider.transform()].push_back(&collider);
+    Collider** link = &firstColliderOf[&collider.transform()];
+    while (*link != nullptr) {
+        link = &ColliderAccess::Body(**link).nextOnTransform;
+    }
+    *link = &collider;
     Queue(collider);
 }
 
@@ -56,12 +61,20 @@ void PhysicsWorlds::Unregister(Collider& collider) {
     PlaceBody(body, 0);
     triggers->Remove(collider);
     PoseWatch::RemoveWatcher(collider.transform());
-    const auto found = collidersOf.find(&collider.transform());
-    if (found != collidersOf.end()) {
-        std::erase(found->second, &collider);
-        if (found->second.empty()) {
-            collidersOf.erase(found);
-        }
+    const auto found = firstColliderOf.find(&collider.transform());
+    if (found == firstColliderOf.end()) {
+        return;
+    }
+    Collider** link = &found->second;
+    while (*link != nullptr && *link != &collider) {
+        link = &ColliderAccess::Body(**link).nextOnTransform;
+    }
+    if (*link != nullptr) {
+        *link = body.nextOnTransform;
+        body.nextOnTransform = nullptr;
+    }
+    if (found->second == nullptr) {
+        firstColliderOf.erase(found);
     }
 }
 

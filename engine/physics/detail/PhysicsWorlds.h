@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
@@ -57,8 +58,11 @@ private:
     std::unique_ptr<btCollisionConfiguration> configuration;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::map<int, std::unique_ptr<CollisionWorld>> worldsByScene;
-    // The colliders of each watched transform, so a move finds them without scanning components.
-    std::unordered_map<const Transform*, std::vector<Collider*>> collidersOf;
+    // The first collider of each watched transform, so a move finds them without scanning components;
+    // the others follow in order of registration through their bodies' nextOnTransform. Its entries come
+    // from pooled blocks rather than one heap block each: a city registers thousands of colliders at once.
+    std::pmr::unsynchronized_pool_resource entryPool;
+    std::pmr::unordered_map<const Transform*, Collider*> firstColliderOf{&entryPool};
     std::vector<Collider*> queue; // null where a queued collider died
     std::unique_ptr<TriggerTracker> triggers;
     std::uint32_t stamp = 0;

@@ -2,6 +2,9 @@
 #include <array>
 #include <set>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -84,6 +87,52 @@ TEST(Guid, NewGuidIsVersion4AndUnique) {
         ASSERT_EQ(Guid::Parse(text), guid);
         ASSERT_TRUE(seen.insert(guid).second) << text;
     }
+}
+
+// Ids come from blocks of the system's random bytes: ids across several blocks, made on several threads
+// or in a forked child and its parent, never repeat.
+TEST(Guid, NewGuidNeverRepeatsAcrossBlocksThreadsOrForks) {
+    constexpr int PerThread = 1000; // several blocks of random bytes each
+    std::vector<std::vector<Guid>> made(4);
+    std::vector<std::thread> threads;
+    for (auto& list : made) {
+        threads.emplace_back([&list] {
+            for (int i = 0; i < PerThread; ++i) {
+                list.push_back(Guid::NewGuid());
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    std::set<Guid> seen;
+    for (const auto& list : made) {
+        for (const Guid& guid : list) {
+            ASSERT_EQ(guid.ToString()[14], '4');
+            ASSERT_TRUE(seen.insert(guid).second) << guid.ToString();
+        }
+    }
+
+    (void)Guid::NewGuid(); // this thread now holds random bytes the child inherits
+    int channel[2];
+    ASSERT_EQ(pipe(channel), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const Guid guid = Guid::NewGuid();
+        const bool written = write(channel[1], guid.ToByteArray().data(), 16) == 16;
+        _exit(written ? 0 : 1);
+    }
+    close(channel[1]);
+    std::array<std::uint8_t, 16> bytes{};
+    const bool read16 = read(channel[0], bytes.data(), bytes.size()) == 16;
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(read16 && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const Guid inChild{std::span<const std::uint8_t, 16>(bytes)};
+    EXPECT_NE(inChild, Guid::NewGuid()) << "a child must not repeat its parent's next id";
+    EXPECT_FALSE(seen.contains(inChild));
 }
 
 TEST(Guid, OrdersLikeItsCanonicalText) {

@@ -65,6 +65,30 @@ TEST_F(ColliderTest, FollowsItsTransformAtOnce) {
     }
 }
 
+// Colliders sharing an object follow its moves together; taking any one of them away leaves the others
+// following and the one taken away gone.
+TEST_F(ColliderTest, EveryColliderOfAnObjectFollowsItWhicheverIsRemoved) {
+    for (int removed = 0; removed < 3; ++removed) {
+        SCOPED_TRACE(removed);
+        GameObject& block = Place("block", {0, 0, 10});
+        std::vector<BoxCollider*> boxes;
+        for (int i = 0; i < 3; ++i) {
+            boxes.push_back(block.AddComponent<BoxCollider>());
+            boxes.back()->SetCenter({4.0f * static_cast<float>(i), 0, 0});
+        }
+        DestroyImmediate(boxes[static_cast<size_t>(removed)]);
+        block.transform().SetPosition({0, 7, 10});
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            const float x = 4.0f * static_cast<float>(i);
+            EXPECT_EQ(FirstAlongZ({x, 0, 0}), "");
+            EXPECT_EQ(FirstAlongZ({x, 7, 0}), i == removed ? "" : "block");
+        }
+        DestroyImmediate(&block);
+        EXPECT_EQ(FirstAlongZ({0, 7, 0}) + FirstAlongZ({4, 7, 0}) + FirstAlongZ({8, 7, 0}), "");
+    }
+}
+
 TEST_F(ColliderTest, SettingChangesApplyAtOnce) {
     BoxCollider& box = Box("box", {0, 0, 10});
     SphereCollider& sphere = Sphere("sphere", {0, 10, 10});
@@ -145,6 +169,18 @@ TEST_F(ColliderTest, MeshEditsReachTheColliderWhenTheMeshIsAssignedAgain) {
     EXPECT_EQ(FirstAlongZ({5, 0, 0}), "first");
     EXPECT_EQ(FirstAlongZ(Vector3::zero), "");
     static_cast<void>(second);
+
+    // The same vertices with every triangle turned round: a collider given the mesh now sees its insides.
+    std::vector<int> flipped = mesh->triangles();
+    for (size_t i = 0; i < flipped.size(); i += 3) {
+        std::swap(flipped[i + 1], flipped[i + 2]);
+    }
+    mesh->SetTriangles(flipped);
+    MeshAt("third", mesh, {0, 0, 40});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({5, 0, 30}, Vector3::forward, hit));
+    EXPECT_EQ(hit.collider()->name(), "third");
+    EXPECT_FLOAT_EQ(hit.distance, 10.5f) << "the near side faces away, the far side is hit from inside";
 }
 
 TEST_F(ColliderTest, ConvexMeshesAreSolid) {

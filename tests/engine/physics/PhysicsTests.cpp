@@ -218,6 +218,39 @@ TEST_F(PhysicsQueries, SeveralHitsComeByDistanceThenInstanceId) {
               (std::vector<std::string>{"near", "twin a", "twin b", "mesh", "far"}));
 }
 
+// The nearest hit of a single ray or sweep is the first that the all-hits form lists, also between
+// colliders equally near, whichever of them entered the collision world last.
+TEST_F(PhysicsQueries, EquallyNearHitsGoToTheLowerInstanceIdWhateverTheirOrder) {
+    for (const bool lowerEntersLast : {false, true}) {
+        SCOPED_TRACE(lowerEntersLast);
+        Reset();
+        const auto cube = Cube();
+        std::vector<MeshCollider*> meshes; // lower instance id first
+        std::vector<BoxCollider*> boxes;
+        for (const char* name : {"lower", "higher"}) {
+            meshes.push_back(Place(std::string(name) + " mesh", {0, 0, 10}).AddComponent<MeshCollider>());
+            boxes.push_back(Place(std::string(name) + " box", {0, 5, 10}).AddComponent<BoxCollider>());
+        }
+        // A new mesh or size takes a collider out of the world and puts it back in, after the others.
+        for (const std::size_t i : lowerEntersLast ? std::vector<std::size_t>{1, 0} : std::vector<std::size_t>{0, 1}) {
+            meshes[i]->SetSharedMesh(cube);
+            boxes[i]->SetSize(Vector3::one);
+            static_cast<void>(meshes[i]->bounds());
+        }
+        for (const float y : {0.0f, 5.0f}) {
+            SCOPED_TRACE(y);
+            const Vector3 origin{0, y, 0};
+            RaycastHit hit;
+            ASSERT_TRUE(Physics::Raycast(origin, Vector3::forward, hit));
+            EXPECT_EQ(hit.collider()->name(), Names(Physics::RaycastAll(origin, Vector3::forward)).front());
+            EXPECT_EQ(hit.collider()->name().substr(0, 5), "lower");
+            ASSERT_TRUE(Physics::SphereCast(origin, 0.25f, Vector3::forward, hit));
+            EXPECT_EQ(hit.collider()->name(), Names(Physics::SphereCastAll(origin, 0.25f, Vector3::forward)).front());
+            EXPECT_EQ(hit.collider()->name().substr(0, 5), "lower");
+        }
+    }
+}
+
 TEST_F(PhysicsQueries, NonAllocQueriesWriteAtMostTheArraySize) {
     for (int i = 0; i < 12; ++i) {
         Box("box " + std::to_string(i), {0, 0, 40.0f - 3.0f * static_cast<float>(i)}, {0.5f, 0.5f, 0.5f});

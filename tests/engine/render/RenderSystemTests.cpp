@@ -24,6 +24,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Instantiate.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/Transform.h"
 #include "tests/engine/render/GlFixture.h"
@@ -185,6 +186,67 @@ TEST_F(RenderComponents, ReadingMaterialMakesOneOwnCopy) {
     EXPECT_EQ(first->sharedMaterial(), own);
     first->SetMaterial(&shared);
     EXPECT_EQ(first->sharedMaterial(), &shared) << "assigning keeps the material as is";
+}
+
+// A renderer keeps its first few materials inside itself and longer lists on the heap: every length, and
+// every change of length across that line, keeps each slot, its own copy and a clone's copy of it.
+TEST_F(RenderComponents, MaterialListsOfAnyLengthKeepEverySlot) {
+    std::vector<std::unique_ptr<Material>> pool;
+    for (int i = 0; i < 6; ++i) {
+        pool.push_back(std::make_unique<Material>(Shader::Find("Lit")));
+        pool.back()->SetName("M" + std::to_string(i));
+    }
+    constexpr int None = -1;
+    auto list = [&](const std::vector<int>& picks) {
+        std::vector<Material*> materials;
+        for (int pick : picks) {
+            materials.push_back(pick == None ? nullptr : pool[static_cast<size_t>(pick)].get());
+        }
+        return materials;
+    };
+    struct Case {
+        std::vector<int> first, second;
+    };
+    for (const Case& c : {Case{{}, {0}}, Case{{0, 1}, {2, 3, 4}}, Case{{0, 1, 2, 3, 4}, {5}}, Case{{1}, {}},
+                          Case{{0, None, 2}, {3, None}}, Case{{None, 1, 2, 3}, {4, 5, 0, 1}}}) {
+        SCOPED_TRACE(::testing::PrintToString(c.first) + " then " + ::testing::PrintToString(c.second));
+        auto* renderer = GameObject::Create("Parts")->AddComponent<MeshRenderer>();
+        renderer->SetSharedMaterials(list(c.first));
+        EXPECT_EQ(renderer->sharedMaterials(), list(c.first));
+        renderer->SetSharedMaterials(list(c.second));
+        std::vector<Material*> expected = list(c.second);
+        EXPECT_EQ(renderer->sharedMaterials(), expected);
+        EXPECT_EQ(renderer->sharedMaterial(), expected.empty() ? nullptr : expected[0]);
+
+        renderer->SetSharedMaterial(pool[5].get());
+        if (expected.empty()) {
+            expected.push_back(nullptr);
+        }
+        expected[0] = pool[5].get();
+        EXPECT_EQ(renderer->sharedMaterials(), expected) << "only the first slot changes";
+
+        const std::vector<Material*> own = renderer->materials();
+        ASSERT_EQ(own.size(), expected.size());
+        EXPECT_EQ(renderer->materials(), own) << "copies are made once";
+        EXPECT_EQ(renderer->sharedMaterials(), own);
+        GameObject* copy = Instantiate(renderer->gameObject());
+        const std::vector<Material*> cloned = copy->GetComponent<MeshRenderer>()->sharedMaterials();
+        ASSERT_EQ(cloned.size(), own.size());
+        for (size_t i = 0; i < own.size(); ++i) {
+            SCOPED_TRACE(i);
+            if (expected[i] == nullptr) {
+                EXPECT_EQ(own[i], nullptr);
+                EXPECT_EQ(cloned[i], nullptr);
+                continue;
+            }
+            ASSERT_NE(own[i], nullptr);
+            EXPECT_NE(own[i], expected[i]);
+            EXPECT_EQ(own[i]->name(), expected[i]->name() + " (Instance)");
+            ASSERT_NE(cloned[i], nullptr);
+            EXPECT_NE(cloned[i], own[i]) << "a clone owns its own copies";
+            EXPECT_EQ(cloned[i]->name(), own[i]->name());
+        }
+    }
 }
 
 TEST_F(RenderComponents, MainIsTheTaggedEnabledCamera) {

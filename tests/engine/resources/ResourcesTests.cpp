@@ -112,6 +112,32 @@ TEST_F(ResourcesTest, RegisteredObjectsAreFoundByPathAndType) {
     EXPECT_THROW(Resources::RegisterAsset("..", settings), ArgumentException);
 }
 
+TEST_F(ResourcesTest, RegisteredObjectsAreFoundByAnySpellingOfTheirPath) {
+    auto settings = std::make_shared<GameSettings>();
+    Resources::RegisterAsset("Spelt/Game/Main", settings);
+    struct Case {
+        const char* path;
+        bool found;
+    };
+    for (const Case c : {Case{"Spelt/Game/Main", true},
+                         {"Spelt//Game/Main", true},
+                         {"./Spelt/Game/Main/", true},
+                         {"Spelt/./Game/Main", true},
+                         {"/Spelt/Game/Main", true},
+                         {"Spelt/Game", false},
+                         {"Spelt/Game/Main/..", false},
+                         {"../Spelt/Game/Main", false},
+                         {"Spelt/Game/Mai", false},
+                         {"Spelt/Game/Main/X", false},
+                         {"", false},
+                         {"spelt/game/main", false}}) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(Resources::TryLoad<GameSettings>(c.path), c.found ? settings : nullptr);
+    }
+    Resources::RegisterAsset("Spelt//Game/Main/", std::make_shared<GameSettings>());
+    EXPECT_NE(Resources::TryLoad<GameSettings>("Spelt/Game/Main"), settings) << "the same path replaces it";
+}
+
 TEST_F(ResourcesTest, RegisteredPrefabsLoadByPath) {
     Resources::RegisterPrefab("Prefabs/Tower", Prefab("Tower", [](GameObject&) {}));
     const auto prefab = Resources::Load<Prefab>("Prefabs/Tower");
