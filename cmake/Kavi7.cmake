@@ -1,6 +1,20 @@
 # Helpers shared by the library, test, benchmark and fuzz targets.
 # Sources are collected per folder so that adding a file never needs a CMake edit.
 
+# kavi7_use_game_heap(<executable>): the game and its benchmarks allocate through mimalloc instead of
+# glibc's malloc. Making or restoring a city creates and frees hundreds of thousands of small objects in
+# bursts, and glibc spent a fifth of that time in its own bookkeeping (consolidating and unlinking free
+# chunks), and the game's start and first 120 frames under software rendering took nearly twice as long.
+# Linked shared, mimalloc takes over malloc and free for the whole process. The sanitizer and fuzz builds keep their own
+# allocators.
+function(kavi7_use_game_heap target)
+    if(KAVI7_SANITIZE OR KAVI7_FUZZ)
+        return()
+    endif()
+    find_package(mimalloc 2.0 REQUIRED CONFIG)
+    target_link_libraries(${target} PRIVATE mimalloc)
+endfunction()
+
 # kavi7_add_library(<target> <folder> [DEPS <targets...>])
 function(kavi7_add_library target folder)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
@@ -41,6 +55,7 @@ function(kavi7_add_bench library folder)
     add_executable(${exe} ${sources})
     target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR})
     target_link_libraries(${exe} PRIVATE ${library} benchmark::benchmark benchmark::benchmark_main ${ARGN})
+    kavi7_use_game_heap(${exe})
 endfunction()
 
 # kavi7_add_fuzzers(<library target> <folder under fuzz/>): one executable per source file.

@@ -11,7 +11,7 @@ packages=(
     libpugixml-dev libturbojpeg0-dev libpng-dev libsndfile1-dev libbullet-dev
     libtweeny-dev nlohmann-json3-dev libmsgpack-cxx-dev locales
     xvfb xdotool sox
-    libcurl4-openssl-dev
+    libcurl4-openssl-dev libmimalloc-dev
 )
 
 sudo=""
