@@ -4,13 +4,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/detail/InlineFunction.h"
 
 namespace Engine {
 
@@ -45,7 +45,8 @@ class PersistentEvent;
 template <typename... Args>
 class Event {
 public:
-    using Handler = std::function<void(Args...)>;
+    // Member handlers and small lambdas (one holding a Ref, say) are kept inside the entry.
+    using Handler = detail::InlineFunction<void(Args...)>;
 
     Event() = default;
     // Copies hold the same handlers (with the same tokens); they are raised independently.
@@ -107,7 +108,10 @@ public:
         if (!state) {
             return;
         }
-        for (auto& entry : state->entries) {
+        for (Entry& entry : state->entries) {
+            MarkRemoved(*state, entry);
+        }
+        for (auto& entry : state->added) {
             MarkRemoved(*state, *entry);
         }
         CompactIfIdle(*state);
@@ -119,7 +123,10 @@ public:
             return 0;
         }
         int count = 0;
-        for (const auto& entry : state->entries) {
+        for (const Entry& entry : state->entries) {
+            count += IsCallable(entry) ? 1 : 0;
+        }
+        for (const auto& entry : state->added) {
             count += IsCallable(*entry) ? 1 : 0;
         }
         return count;
@@ -154,20 +161,28 @@ private:
         bool removed = false;
     };
 
-    // Entries are held by pointer so that a handler keeps running from a stable place when the list grows
-    // under it. The state is shared with running raises, which keep it alive if the event is destroyed.
+    // A handler must keep running from a stable place, so `entries` never changes shape while a raise
+    // runs: handlers added meanwhile wait in `added`, each in a block of its own, and join the others once
+    // the outermost raise ends. The state is shared with running raises, which keep it alive if the event
+    // is destroyed.
     struct State {
-        std::vector<std::unique_ptr<Entry>> entries;
+        std::vector<Entry> entries;
+        std::vector<std::unique_ptr<Entry>> added;
         std::uint64_t nextId = 1;
         int raising = 0;
         bool hasRemoved = false;
+
+        [[nodiscard]] std::size_t size() const { return entries.size() + added.size(); }
+        // In the order added; index < size().
+        Entry& operator[](std::size_t index) {
+            return index < entries.size() ? entries[index] : *added[index - entries.size()];
+        }
     };
 
     // Marks a raise in progress for its lifetime; removals are compacted once the outermost raise ends.
     class RaiseScope {
     public:
-        explicit RaiseScope(std::shared_ptr<State> state)
-            : state(std::move(state)), count(this->state->entries.size()) {
+        explicit RaiseScope(std::shared_ptr<State> state) : state(std::move(state)), count(this->state->size()) {
             ++this->state->raising;
         }
         RaiseScope(const RaiseScope&) = delete;
@@ -179,7 +194,7 @@ private:
         // Runs the handlers that existed when the scope began and have not been removed since.
         void Run(Args&... args) {
             for (std::size_t i = 0; i < count; ++i) {
-                Entry& entry = *state->entries[i];
+                Entry& entry = (*state)[i];
                 if (IsCallable(entry)) {
                     entry.handler(args...);
                 } else {
@@ -231,13 +246,13 @@ private:
 
     EventToken Append(const Key& key, Handler handler, std::shared_ptr<detail::Liveness> owner = nullptr) {
         State& s = EnsureState();
-        auto entry = std::make_unique<Entry>();
-        entry->id = s.nextId++;
-        entry->key = key;
-        entry->handler = std::move(handler);
-        entry->owner = std::move(owner);
-        s.entries.push_back(std::move(entry));
-        return EventToken{s.entries.back()->id};
+        Entry entry{s.nextId, key, std::move(handler), std::move(owner)};
+        if (s.raising > 0 || !s.added.empty()) {
+            s.added.push_back(std::make_unique<Entry>(std::move(entry)));
+        } else {
+            s.entries.push_back(std::move(entry));
+        }
+        return EventToken{s.nextId++};
     }
 
     bool RemoveKey(const Key& key) {
@@ -250,9 +265,8 @@ private:
         if (!state) {
             return false;
         }
-        auto& entries = state->entries;
-        for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-            Entry& entry = **it;
+        for (std::size_t i = state->size(); i-- > 0;) {
+            Entry& entry = (*state)[i];
             if (!entry.removed && matches(entry)) {
                 MarkRemoved(*state, entry);
                 CompactIfIdle(*state);
@@ -268,11 +282,30 @@ private:
     }
 
     static void CompactIfIdle(State& s) noexcept {
-        if (s.raising > 0 || !s.hasRemoved) {
+        if (s.raising > 0 || (!s.hasRemoved && s.added.empty())) {
             return;
         }
-        std::erase_if(s.entries, [](const std::unique_ptr<Entry>& entry) { return entry->removed; });
-        s.hasRemoved = false;
+        if (s.hasRemoved) {
+            std::erase_if(s.entries, [](const Entry& entry) { return entry.removed; });
+            s.hasRemoved = false;
+        }
+        JoinAdded(s);
+    }
+
+    // Moves the handlers added during a raise in with the others, where they take no block of their own.
+    // Should there be no memory for that, they simply stay where they are until the next time.
+    static void JoinAdded(State& s) noexcept {
+        try {
+            s.entries.reserve(s.entries.size() + s.added.size());
+        } catch (...) {
+            return;
+        }
+        for (auto& entry : s.added) {
+            if (!entry->removed) {
+                s.entries.push_back(std::move(*entry));
+            }
+        }
+        s.added.clear();
     }
 
     void CopyFrom(const Event& other) {
@@ -281,9 +314,10 @@ private:
         }
         State& s = EnsureState();
         s.nextId = other.state->nextId;
-        for (const auto& entry : other.state->entries) {
-            if (IsCallable(*entry)) {
-                s.entries.push_back(std::make_unique<Entry>(*entry));
+        for (std::size_t i = 0; i < other.state->size(); ++i) {
+            const Entry& entry = (*other.state)[i];
+            if (IsCallable(entry)) {
+                s.entries.push_back(entry);
             }
         }
     }

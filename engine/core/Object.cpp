@@ -9,8 +9,19 @@ namespace Engine {
 namespace {
 std::atomic<int> nextInstanceId{1};
 
+// Each thread takes its ids from the shared counter a block at a time. A locked add for every object
+// would first wait for all the stores of the objects being built before it, which cost more than the rest
+// of the constructor when a city makes them by the hundred thousand. On one thread ids still rise in
+// creation order, which the frame lists and the physics rely on to break ties.
 int NextInstanceId() {
-    return nextInstanceId.fetch_add(1, std::memory_order_relaxed);
+    constexpr int Block = 1024;
+    thread_local int next = 0;
+    thread_local int end = 0;
+    if (next == end) {
+        next = nextInstanceId.fetch_add(Block, std::memory_order_relaxed);
+        end = next + Block;
+    }
+    return next++;
 }
 
 // The block holds its own first share until the object goes, so the object needs no shared_ptr member.

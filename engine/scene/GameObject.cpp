@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Exceptions.h"
+#include "engine/core/detail/ScratchVector.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneRegistry.h"
 #include "engine/scene/Transform.h"
@@ -45,7 +46,9 @@ bool VisitOwn(const GameObject& object, const detail::ComponentVisitor& visitor)
 
 // Pre-order; iterative so that a deep chain cannot exhaust the stack.
 bool VisitTree(const GameObject& root, bool includeInactive, const detail::ComponentVisitor& visitor) {
-    std::vector<const GameObject*> stack{&root};
+    detail::ScratchVector<const GameObject*> scratch;
+    std::vector<const GameObject*>& stack = *scratch;
+    stack.push_back(&root);
     while (!stack.empty()) {
         const GameObject* object = stack.back();
         stack.pop_back();

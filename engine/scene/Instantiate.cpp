@@ -8,6 +8,7 @@
 #include <typeinfo>
 
 #include "engine/core/Debug.h"
+#include "engine/core/detail/ScratchVector.h"
 #include "engine/scene/CloneMap.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Prefab.h"
@@ -164,7 +165,9 @@ Scene& TargetScene(const InstantiateOptions& options) {
 GameObject* Finish(GameObject& root, const InstantiateOptions& options) {
     try {
         if (options.beforeAwake) {
-            for (GameObject* object : SceneInternals::Subtree(root)) {
+            detail::ScratchVector<GameObject*> members;
+            SceneInternals::Subtree(root, *members);
+            for (GameObject* object : *members) {
                 for (std::size_t i = 0; i < object->componentCount(); ++i) {
                     options.beforeAwake(object->GetComponentAtIndex(i));
                 }

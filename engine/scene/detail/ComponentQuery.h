@@ -3,6 +3,8 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/detail/ScratchVector.h"
+
 namespace Engine {
 class Component;
 class GameObject;
@@ -39,14 +41,15 @@ T* FindComponent(const GameObject& from, QueryScope scope, bool includeInactive)
 
 template <class T>
 std::vector<T*> FindComponents(const GameObject& from, QueryScope scope, bool includeInactive) {
-    std::vector<T*> found;
+    // Gathered in a borrowed vector, so the answer is allocated once at its final size.
+    ScratchVector<T*> found;
     VisitComponents(from, scope, includeInactive, [&found](Component& component) {
         if (T* match = CastComponent<T>(component)) {
-            found.push_back(match);
+            found->push_back(match);
         }
         return true;
     });
-    return found;
+    return std::vector<T*>(found->begin(), found->end());
 }
 
 } // namespace Engine::detail

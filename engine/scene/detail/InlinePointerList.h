@@ -89,15 +89,19 @@ public:
     }
 
 private:
+    static constexpr std::uint32_t FirstHeapCapacity = 4 * InlineCapacity;
+
     [[nodiscard]] bool OnHeap() const { return capacity > InlineCapacity; }
     [[nodiscard]] T* const* data() const { return OnHeap() ? storage.heap : storage.local; }
     [[nodiscard]] T** data() { return OnHeap() ? storage.heap : storage.local; }
 
+    // A list that outgrows its inline room is usually a parent being filled with many children one by one:
+    // its first heap block has room for several times the inline count, so it does not move at each doubling.
     void Grow() {
         if (capacity > std::numeric_limits<std::uint32_t>::max() / 2) {
             throw std::length_error("A scene list cannot grow any further");
         }
-        GrowTo(capacity * 2);
+        GrowTo(std::max<std::uint32_t>(capacity * 2, FirstHeapCapacity));
     }
     void GrowTo(std::uint32_t grown) {
         auto* entries = new T*[grown];

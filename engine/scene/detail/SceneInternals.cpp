@@ -8,6 +8,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Guarded.h"
+#include "engine/core/detail/ScratchVector.h"
 #include "engine/scene/ExecutionOrder.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Lifecycle.h"
@@ -39,10 +40,8 @@ struct ActivationChange {
 
 // Pre-order, iterative so that a deep chain cannot exhaust the stack. A subtree whose root keeps its
 // flag is skipped: descendants depend only on their parent's flag and their own.
-std::vector<ActivationChange> CollectChanges(GameObject& root, bool parentActive,
-                                             bool (*state)(const GameObject&, bool)) {
-    std::vector<ActivationChange> changes;
-    changes.reserve(16);
+void CollectChanges(GameObject& root, bool parentActive, bool (*state)(const GameObject&, bool),
+                    std::vector<ActivationChange>& changes) {
     // Kept between calls, as in SceneInternals::Subtree: the walk runs no callbacks, so it never nests.
     thread_local std::vector<std::pair<GameObject*, bool>> stack;
     stack.clear();
@@ -61,7 +60,24 @@ std::vector<ActivationChange> CollectChanges(GameObject& root, bool parentActive
             stack.emplace_back(&transform.GetChild(i).gameObject(), active);
         }
     }
-    return changes;
+}
+
+// Calls `call` on each behaviour of each object still alive, as the object's behaviours stood when its
+// turn came.
+template <class F>
+void ForEachBehaviourOf(const std::vector<Ref<GameObject>>& objects, F call) {
+    ScratchVector<Ref<Behaviour>> behaviours;
+    for (const Ref<GameObject>& object : objects) {
+        if (!object) {
+            continue;
+        }
+        SceneInternals::BehavioursOf(*object, *behaviours);
+        for (const Ref<Behaviour>& ref : *behaviours) {
+            if (Behaviour* behaviour = ref.get()) {
+                call(*behaviour);
+            }
+        }
+    }
 }
 
 } // namespace
@@ -121,24 +137,25 @@ bool SceneInternals::HasBehaviours(const GameObject& object) {
     return object.behaviourCount != 0;
 }
 
-std::vector<Ref<Behaviour>> SceneInternals::BehavioursOf(const GameObject& object) {
-    std::vector<Ref<Behaviour>> result;
+void SceneInternals::BehavioursOf(const GameObject& object, std::vector<Ref<Behaviour>>& out) {
+    out.clear();
     const std::size_t wanted = object.behaviourCount;
-    if (wanted == 0) {
-        return result;
-    }
-    result.reserve(wanted);
-    for (std::size_t i = 1; i < object.componentCount() && result.size() < wanted; ++i) {
+    for (std::size_t i = 1; i < object.componentCount() && out.size() < wanted; ++i) {
         if (auto* behaviour = AsBehaviour(object.GetComponentAtIndex(i))) {
-            result.emplace_back(behaviour);
+            out.emplace_back(behaviour);
         }
     }
-    return result;
 }
 
 std::vector<GameObject*> SceneInternals::Subtree(const GameObject& root) {
     std::vector<GameObject*> result;
     result.reserve(1 + root.transform().children.size());
+    Subtree(root, result);
+    return result;
+}
+
+void SceneInternals::Subtree(const GameObject& root, std::vector<GameObject*>& result) {
+    result.clear();
     // Kept between calls (the walk runs no callbacks, so it never nests): most walks are of small
     // hierarchies, for which growing a fresh stack would cost more than the walk.
     thread_local std::vector<const Transform*> stack;
@@ -152,7 +169,6 @@ std::vector<GameObject*> SceneInternals::Subtree(const GameObject& root) {
             stack.push_back(at->children[i]);
         }
     }
-    return result;
 }
 
 void SceneInternals::RefreshActivation(GameObject& root) {
@@ -164,16 +180,20 @@ void SceneInternals::RefreshActivation(GameObject& root) {
     if (state(root, parentActive) == root.activeInHierarchyFlag) {
         return; // nothing below can change either: the common case of parenting a new object
     }
-    const std::vector<ActivationChange> changes = CollectChanges(root, parentActive, state);
-    for (const ActivationChange& change : changes) {
+    // Callbacks may start another refresh, so these are borrowed rather than kept.
+    ScratchVector<ActivationChange> changes;
+    CollectChanges(root, parentActive, state, *changes);
+    for (const ActivationChange& change : *changes) {
         change.object->activeInHierarchyFlag = change.active;
     }
-    for (const ActivationChange& change : changes) {
+    ScratchVector<Ref<Behaviour>> behaviours;
+    for (const ActivationChange& change : *changes) {
         GameObject* object = change.guard.get();
         if (object == nullptr || object->activeInHierarchyFlag != change.active) {
             continue;
         }
-        for (const Ref<Behaviour>& ref : BehavioursOf(*object)) {
+        BehavioursOf(*object, *behaviours);
+        for (const Ref<Behaviour>& ref : *behaviours) {
             Behaviour* behaviour = ref.get();
             if (behaviour == nullptr) {
                 continue;
@@ -348,33 +368,23 @@ void SceneInternals::DestroyGameObjectNow(GameObject& object) {
     if (object.destroying) {
         return;
     }
-    const std::vector<GameObject*> members = Subtree(object);
+    ScratchVector<GameObject*> members;
+    Subtree(object, *members);
     std::size_t behaviours = 0;
-    for (GameObject* member : members) {
+    for (GameObject* member : *members) {
         member->destroying = true;
         behaviours += member->behaviourCount;
     }
     if (behaviours == 0) {
-        FreeHierarchy(object, members); // no callback runs, so the hierarchy is still the one walked
+        FreeHierarchy(object, *members); // no callback runs, so the hierarchy is still the one walked
         return;
     }
     Ref<GameObject> guard(&object);
-    std::vector<Ref<GameObject>> doomed(members.begin(), members.end());
+    ScratchVector<Ref<GameObject>> doomed;
+    doomed->assign(members->begin(), members->end());
     // Every OnDisable of the hierarchy first, then every OnDestroy, each pass in pre-order.
-    for (const Ref<GameObject>& member : doomed) {
-        for (const Ref<Behaviour>& ref : member ? BehavioursOf(*member) : std::vector<Ref<Behaviour>>{}) {
-            if (Behaviour* behaviour = ref.get()) {
-                DeactivateBehaviour(*behaviour);
-            }
-        }
-    }
-    for (const Ref<GameObject>& member : doomed) {
-        for (const Ref<Behaviour>& ref : member ? BehavioursOf(*member) : std::vector<Ref<Behaviour>>{}) {
-            if (Behaviour* behaviour = ref.get()) {
-                SendOnDestroy(*behaviour);
-            }
-        }
-    }
+    ForEachBehaviourOf(*doomed, [](Behaviour& behaviour) { SceneInternals::DeactivateBehaviour(behaviour); });
+    ForEachBehaviourOf(*doomed, [](Behaviour& behaviour) { SceneInternals::SendOnDestroy(behaviour); });
     if (guard) {
         FreeHierarchy(object);
     }
@@ -412,14 +422,16 @@ void SceneInternals::DestroyAllObjects(Scene& scene) {
 }
 
 void SceneInternals::FreeHierarchy(GameObject& object) {
-    FreeHierarchy(object, Subtree(object));
+    ScratchVector<GameObject*> members;
+    Subtree(object, *members);
+    FreeHierarchy(object, *members);
 }
 
 void SceneInternals::FreeHierarchy(GameObject& object, const std::vector<GameObject*>& members) {
     RemoveFromSiblings(object.transform());
     object.transform().parentTransform = nullptr;
-    std::vector<std::unique_ptr<GameObject>> owned;
-    owned.reserve(members.size());
+    ScratchVector<std::unique_ptr<GameObject>> owned;
+    owned->reserve(members.size());
     for (GameObject* member : members) {
         const bool hasBehaviours = member->behaviourCount != 0;
         for (Component* component : member->componentList) {
@@ -429,11 +441,11 @@ void SceneInternals::FreeHierarchy(GameObject& object, const std::vector<GameObj
             component->MarkDestroyed();
         }
         member->MarkDestroyed();
-        owned.push_back(ReleaseFromScene(*member));
+        owned->push_back(ReleaseFromScene(*member));
     }
     // Children first, so no object outlives its parent even for a moment.
-    while (!owned.empty()) {
-        owned.pop_back();
+    while (!owned->empty()) {
+        owned->pop_back();
     }
 }
 
@@ -450,7 +462,9 @@ std::unique_ptr<GameObject> SceneInternals::ReleaseFromScene(GameObject& object)
 }
 
 void SceneInternals::MoveSubtreeToScene(GameObject& root, Scene& scene) {
-    for (GameObject* member : Subtree(root)) {
+    ScratchVector<GameObject*> members;
+    Subtree(root, *members);
+    for (GameObject* member : *members) {
         std::unique_ptr<GameObject> owned = ReleaseFromScene(*member);
         member->owningScene = &scene;
         member->sceneSlot = static_cast<std::uint32_t>(scene.objects.size());

@@ -42,8 +42,8 @@ struct SceneInternals {
     // The component is its game object's transform.
     static bool IsTransform(const Component& component);
     static bool HasBehaviours(const GameObject& object);
-    // The object's behaviours in component order.
-    static std::vector<Ref<Behaviour>> BehavioursOf(const GameObject& object);
+    // The object's behaviours in component order, in place of what `out` held.
+    static void BehavioursOf(const GameObject& object, std::vector<Ref<Behaviour>>& out);
 
     // Recomputes activeInHierarchy below `root` and delivers Awake/OnEnable/OnDisable for each change.
     static void RefreshActivation(GameObject& root);
@@ -64,8 +64,9 @@ struct SceneInternals {
     static void FreeHierarchy(GameObject& object, const std::vector<GameObject*>& members);
     static std::unique_ptr<GameObject> ReleaseFromScene(GameObject& object);
 
-    // Pre-order: `root` first.
+    // Pre-order: `root` first. The second form fills `out` in place of what it held.
     static std::vector<GameObject*> Subtree(const GameObject& root);
+    static void Subtree(const GameObject& root, std::vector<GameObject*>& out);
     static void MoveSubtreeToScene(GameObject& root, Scene& scene);
     static void AddRoot(Transform& transform);
     static void RemoveFromSiblings(Transform& transform);

@@ -136,6 +136,37 @@ TEST_F(EventTest, ChangesDuringRaise) {
     }
 }
 
+// Handlers added while the event is raised wait apart from the others until the raise ends: meanwhile
+// they still count, can be removed (by identity, the last added first) and are copied, all in add order.
+TEST_F(EventTest, HandlersAddedDuringARaiseKeepTheirOrderAndCanBeRemovedOrCopied) {
+    Event<int> event;
+    std::unique_ptr<Event<int>> copy;
+    int countInside = 0;
+    bool removedInside = false;
+    AddNamed(event, "first");
+    const EventToken adder = event.Add([&](int) {
+        event.Add(&FreeA);
+        event.Add(&FreeB);
+        event.Add(&FreeA);
+        removedInside = event.Remove(&FreeA);
+        countInside = event.Count();
+        copy = std::make_unique<Event<int>>(event);
+    });
+    event.Invoke(0);
+    EXPECT_TRUE(removedInside);
+    EXPECT_EQ(countInside, 4);
+    EXPECT_EQ(log, (std::vector<std::string>{"first"}));
+
+    event.Remove(adder);
+    log.clear();
+    event.Invoke(0);
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "freeA", "freeB"}));
+    log.clear();
+    copy->Remove(adder);
+    copy->Invoke(0);
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "freeA", "freeB"}));
+}
+
 TEST_F(EventTest, ThrowingHandlerPropagatesAndLeavesEventUsable) {
     Event<int> event;
     EventToken self;

@@ -116,6 +116,37 @@ TEST_F(GameObjectTest, DeactivatingFromOnEnableStopsTheRestOfTheCascade) {
     EXPECT_FALSE(object->activeInHierarchy());
 }
 
+// A callback in the middle of one hierarchy's cascade may start another's: the inner cascade runs whole,
+// then the outer one carries on where it was.
+TEST_F(GameObjectTest, ACascadeStartedFromInsideAnotherRunsWholeAndTheOuterOneGoesOn) {
+    const auto pair = [this](const std::string& name) {
+        GameObject* root = GameObject::Create(name);
+        GameObject* child = GameObject::Create(name + "2", &root->transform());
+        root->AddComponent<Recorder>(events, name);
+        child->AddComponent<Recorder>(events, name + "2");
+        return root;
+    };
+    GameObject* outer = pair("a");
+    GameObject* inner = pair("b");
+    Ref<GameObject> innerRef(inner);
+    auto* trigger = outer->GetComponent<Recorder>();
+
+    outer->SetActive(false);
+    inner->SetActive(false);
+    trigger->onEnable = [inner](Recorder&) { inner->SetActive(true); };
+    events.clear();
+    outer->SetActive(true);
+    EXPECT_EQ(events, (Events{"a.OnEnable", "b.OnEnable", "b2.OnEnable", "a2.OnEnable"}));
+
+    trigger->onEnable = nullptr;
+    trigger->onDisable = [inner](Recorder&) { DestroyImmediate(inner); };
+    events.clear();
+    DestroyImmediate(outer);
+    EXPECT_EQ(events, (Events{"a.OnDisable", "b.OnDisable", "b2.OnDisable", "b.OnDestroy", "b2.OnDestroy",
+                              "a2.OnDisable", "a.OnDestroy", "a2.OnDestroy"}));
+    EXPECT_FALSE(innerRef);
+}
+
 TEST_F(GameObjectTest, GetComponentFindsInterfacesInComponentOrder) {
     GameObject* object = GameObject::Create("a");
     object->AddComponent<Plain>();
