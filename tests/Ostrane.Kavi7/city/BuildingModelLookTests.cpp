@@ -1,79 +1,29 @@
-#include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "assets/Prefabs/CityPrefabs.h"
-#include "engine/loop/FrameLoop.h"
-#include "engine/math/ColorUtility.h"
 #include "engine/math/Quaternion.h"
-#include "engine/render/Camera.h"
-#include "engine/render/Graphics.h"
-#include "engine/render/Light.h"
-#include "engine/render/Material.h"
-#include "engine/render/MeshFilter.h"
-#include "engine/render/MeshRenderer.h"
-#include "engine/render/Primitives.h"
-#include "engine/render/RenderSettings.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/render/Shader.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Destroy.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Instantiate.h"
-#include "engine/scene/Lifecycle.h"
 #include "engine/scene/Prefab.h"
 #include "engine/scene/Transform.h"
-#include "tests/engine/render/GlFixture.h"
+#include "tests/Ostrane.Kavi7/fakes/ModelLook.h"
 
 using namespace Ostrane::Kavi7;
 using Engine::PrimitiveType;
 using Engine::Vector3;
+using Fakes::ModelPiece;
 
 namespace {
 
-constexpr int Side = 160;
-
-struct Piece {
-    PrimitiveType shape;
-    Vector3 position;
-    Vector3 scale;
-    const char* colour;
-};
-
-// A shipped building model seen for real from the front at a slant, lit from the side, turned and
-// shrunk so that its whole height fills the view.
-class BuildingModelLook : public Engine::GlFixture {
+// A shipped building model seen from the front at a slant, turned and shrunk so that its whole height
+// fills the view.
+class BuildingModelLook : public Fakes::ModelLook {
 protected:
-    void SetUp() override {
-        Open(Side, Side);
-        Engine::Lifecycle::ResetAll();
-        Engine::FrameLoop::Reset();
-        Engine::RenderSettings::Reset();
-        (void)Assets::RegisterCityPrefabs();
-        Engine::GameObject* eye = Engine::GameObject::Create("Camera");
-        eye->transform().SetPositionAndRotation({0.f, 1.2f, -1.6f}, Engine::Quaternion::Euler(30.f, 0.f, 0.f));
-        camera = eye->AddComponent<Engine::Camera>();
-        camera->SetClearFlags(Engine::CameraClearFlags::SolidColor);
-        camera->SetBackgroundColor(Engine::Color::black);
-        Engine::GameObject* sun = Engine::GameObject::Create("Sun");
-        sun->transform().SetRotation(Engine::Quaternion::Euler(35.f, 60.f, 0.f));
-        sun->AddComponent<Engine::Light>()->SetType(Engine::LightType::Directional);
-    }
-    void TearDown() override {
-        Engine::Lifecycle::ResetAll();
-        Engine::FrameLoop::Reset();
-        Engine::RenderSettings::Reset();
-        GlFixture::TearDown();
-    }
-
-    static std::vector<std::uint8_t> Frame() {
-        Engine::RenderSystem::RenderFrame();
-        return Engine::Graphics::ReadPixels(0, 0, Side, Side);
-    }
+    BuildingModelLook() : ModelLook({0.f, 1.2f, -1.6f}, 30.f) {}
 
     static void Pose(Engine::GameObject& root, float height) {
         root.transform().SetPositionAndRotation({0.f, 0.f, 0.f}, Engine::Quaternion::Euler(0.f, 30.f, 0.f));
@@ -93,29 +43,12 @@ protected:
     }
 
     // The same body made one object per piece.
-    Engine::GameObject& PieceByPiece(const std::vector<Piece>& pieces, float height) {
+    Engine::GameObject& PieceByPiece(const std::vector<ModelPiece>& pieces, float height) {
         Engine::GameObject& root = *Engine::GameObject::Create("Piece by piece");
-        for (const Piece& piece : pieces) {
-            Engine::GameObject* child = Engine::GameObject::Create("Piece", &root.transform());
-            child->transform().SetLocalPosition(piece.position);
-            child->transform().SetLocalScale(piece.scale);
-            child->AddComponent<Engine::MeshFilter>()->SetSharedMesh(Engine::Primitives::Shared(piece.shape));
-            child->AddComponent<Engine::MeshRenderer>()->SetSharedMaterial(Coloured(piece.colour));
-        }
+        AddPieces(root, pieces);
         Pose(root, height);
         return root;
     }
-
-    Engine::Material* Coloured(const char* html) {
-        Engine::Color color;
-        EXPECT_TRUE(Engine::ColorUtility::TryParseHtmlString(html, color));
-        auto& material = materials.emplace_back(std::make_unique<Engine::Material>(Engine::Shader::Find("Lit")));
-        material->SetColor("_Color", color);
-        return material.get();
-    }
-
-    Engine::Camera* camera = nullptr;
-    std::vector<std::unique_ptr<Engine::Material>> materials;
 };
 
 } // namespace
@@ -125,8 +58,8 @@ protected:
 TEST_F(BuildingModelLook, AModelLooksAsWhenMadePieceByPiece) {
     struct Case {
         const char* id;
-        float height;              // the model's top
-        std::vector<Piece> pieces; // the model's body, as the content lists it
+        float height;                   // the model's top
+        std::vector<ModelPiece> pieces; // the model's body, as the content lists it
     };
     const Case cases[] = {
         {"Buildings/cottage_small",
@@ -151,19 +84,8 @@ TEST_F(BuildingModelLook, AModelLooksAsWhenMadePieceByPiece) {
         Engine::GameObject& before = PieceByPiece(c.pieces, c.height);
         const std::vector<std::uint8_t> then = Frame();
         Engine::DestroyImmediate(&before);
-        ASSERT_EQ(now.size(), then.size());
-        int lit = 0;
-        int differing = 0;
-        for (std::size_t p = 0; p + 3 < now.size(); p += 4) {
-            lit += then[p] + then[p + 1] + then[p + 2] > 0 ? 1 : 0;
-            for (std::size_t k = 0; k < 3; ++k) {
-                if (std::abs(now[p + k] - then[p + k]) > 2) {
-                    ++differing;
-                    break;
-                }
-            }
-        }
-        EXPECT_GT(lit, Side * Side / 20) << "the model shows in the view";
-        EXPECT_LE(differing, Side / 4) << "at most a few edge pixels round otherwise";
+        const Difference difference = Compare(now, then);
+        EXPECT_GT(difference.lit, Side * Side / 20) << "the model shows in the view";
+        EXPECT_LE(difference.differing, Side / 4) << "at most a few edge pixels round otherwise";
     }
 }

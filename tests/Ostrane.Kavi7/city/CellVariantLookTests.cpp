@@ -1,7 +1,4 @@
-#include <cstdint>
-#include <cstdlib>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,46 +6,27 @@
 
 #include "Ostrane.Kavi7/city/CellMarker.h"
 #include "Ostrane.Kavi7/city/CellVariant.h"
-#include "assets/Prefabs/CityPrefabs.h"
-#include "engine/loop/FrameLoop.h"
-#include "engine/math/ColorUtility.h"
-#include "engine/math/Quaternion.h"
-#include "engine/render/Camera.h"
-#include "engine/render/Graphics.h"
-#include "engine/render/Light.h"
-#include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
-#include "engine/render/RenderSettings.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/render/Shader.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Destroy.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Instantiate.h"
-#include "engine/scene/Lifecycle.h"
 #include "engine/scene/Prefab.h"
 #include "engine/scene/Transform.h"
-#include "tests/engine/render/GlFixture.h"
+#include "tests/Ostrane.Kavi7/fakes/ModelLook.h"
 
 using namespace Ostrane::Kavi7;
 using Engine::PrimitiveType;
 using Engine::Vector3;
+using Fakes::ModelPiece;
 
 namespace {
 
-constexpr int Side = 160;
 constexpr const char* Bloom = "#F4A6C1";
 constexpr Vector3 BedSize{0.18f, 0.08f, 0.18f};
 const Vector3 MarkerSpots[] = {{-0.3f, 0.f, -0.3f}, {0.3f, 0.f, -0.3f}, {-0.3f, 0.f, 0.3f}, {0.3f, 0.f, 0.3f}};
-
-struct Piece {
-    PrimitiveType shape;
-    Vector3 position;
-    Vector3 scale;
-    const char* colour;
-};
 
 // How far each marker has grown in: hidden, half way through its show tween, shown.
 const float MarkerGrowth[] = {0.f, 0.5f, 1.f, 1.f};
@@ -56,34 +34,9 @@ constexpr float RootGrowth = 0.6f; // the variant itself part way through growin
 
 // A shipped cell variant seen for real from above at a slant, lit from the side, with its markers
 // and its root caught part way through their tweens.
-class CellVariantLook : public Engine::GlFixture {
+class CellVariantLook : public Fakes::ModelLook {
 protected:
-    void SetUp() override {
-        Open(Side, Side);
-        Engine::Lifecycle::ResetAll();
-        Engine::FrameLoop::Reset();
-        Engine::RenderSettings::Reset();
-        (void)Assets::RegisterCityPrefabs();
-        Engine::GameObject* eye = Engine::GameObject::Create("Camera");
-        eye->transform().SetPositionAndRotation({0.f, 1.1f, -1.1f}, Engine::Quaternion::Euler(45.f, 0.f, 0.f));
-        camera = eye->AddComponent<Engine::Camera>();
-        camera->SetClearFlags(Engine::CameraClearFlags::SolidColor);
-        camera->SetBackgroundColor(Engine::Color::black);
-        Engine::GameObject* sun = Engine::GameObject::Create("Sun");
-        sun->transform().SetRotation(Engine::Quaternion::Euler(35.f, 60.f, 0.f));
-        sun->AddComponent<Engine::Light>()->SetType(Engine::LightType::Directional);
-    }
-    void TearDown() override {
-        Engine::Lifecycle::ResetAll();
-        Engine::FrameLoop::Reset();
-        Engine::RenderSettings::Reset();
-        GlFixture::TearDown();
-    }
-
-    static std::vector<std::uint8_t> Frame() {
-        Engine::RenderSystem::RenderFrame();
-        return Engine::Graphics::ReadPixels(0, 0, Side, Side);
-    }
+    CellVariantLook() : ModelLook({0.f, 1.1f, -1.1f}, 45.f) {}
 
     // The variant as its prefab makes it, posed as the cell shows it.
     static Engine::GameObject& Shipped(const std::string& id) {
@@ -98,15 +51,9 @@ protected:
     }
 
     // The same variant made one object per piece, each flower bed on a child of its marker.
-    Engine::GameObject& PieceByPiece(const std::vector<Piece>& pieces) {
+    Engine::GameObject& PieceByPiece(const std::vector<ModelPiece>& pieces) {
         Engine::GameObject& root = *Engine::GameObject::Create("Piece by piece");
-        for (const Piece& piece : pieces) {
-            Engine::GameObject* child = Engine::GameObject::Create("Piece", &root.transform());
-            child->transform().SetLocalPosition(piece.position);
-            child->transform().SetLocalScale(piece.scale);
-            child->AddComponent<Engine::MeshFilter>()->SetSharedMesh(Engine::Primitives::Shared(piece.shape));
-            child->AddComponent<Engine::MeshRenderer>()->SetSharedMaterial(Coloured(piece.colour));
-        }
+        AddPieces(root, pieces);
         for (std::size_t i = 0; i < std::size(MarkerSpots); ++i) {
             Engine::GameObject* spot = Engine::GameObject::Create("Marker", &root.transform());
             spot->transform().SetLocalPosition(MarkerSpots[i]);
@@ -120,21 +67,10 @@ protected:
         return root;
     }
 
-    Engine::Material* Coloured(const char* html) {
-        Engine::Color color;
-        EXPECT_TRUE(Engine::ColorUtility::TryParseHtmlString(html, color));
-        auto& material = materials.emplace_back(std::make_unique<Engine::Material>(Engine::Shader::Find("Lit")));
-        material->SetColor("_Color", color);
-        return material.get();
-    }
-
     static void Pose(Engine::GameObject& marker, float growth) {
         marker.SetActive(growth > 0.f);
         marker.transform().SetLocalScale({1.f, growth, 1.f});
     }
-
-    Engine::Camera* camera = nullptr;
-    std::vector<std::unique_ptr<Engine::Material>> materials;
 };
 
 } // namespace
@@ -144,7 +80,7 @@ protected:
 TEST_F(CellVariantLook, AVariantLooksAsWhenMadePieceByPiece) {
     struct Case {
         const char* id;
-        std::vector<Piece> pieces; // the variant's ground, as the content lists it
+        std::vector<ModelPiece> pieces; // the variant's ground, as the content lists it
     };
     const Case cases[] = {
         {"Cells/meadow_grass", {{PrimitiveType::Cube, {0, -0.05f, 0}, {1, 0.1f, 1}, "#7BB661"}}},
@@ -165,19 +101,8 @@ TEST_F(CellVariantLook, AVariantLooksAsWhenMadePieceByPiece) {
         Engine::GameObject& before = PieceByPiece(c.pieces);
         const std::vector<std::uint8_t> then = Frame();
         Engine::DestroyImmediate(&before);
-        ASSERT_EQ(now.size(), then.size());
-        int lit = 0;
-        int differing = 0;
-        for (std::size_t p = 0; p + 3 < now.size(); p += 4) {
-            lit += then[p] + then[p + 1] + then[p + 2] > 0 ? 1 : 0;
-            for (std::size_t k = 0; k < 3; ++k) {
-                if (std::abs(now[p + k] - then[p + k]) > 2) {
-                    ++differing;
-                    break;
-                }
-            }
-        }
-        EXPECT_GT(lit, Side * Side / 5) << "the variant fills the view";
-        EXPECT_LE(differing, Side / 4) << "at most a few edge pixels round otherwise";
+        const Difference difference = Compare(now, then);
+        EXPECT_GT(difference.lit, Side * Side / 5) << "the variant fills the view";
+        EXPECT_LE(difference.differing, Side / 4) << "at most a few edge pixels round otherwise";
     }
 }
