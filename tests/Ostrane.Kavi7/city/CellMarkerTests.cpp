@@ -24,6 +24,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/Transform.h"
@@ -243,4 +245,47 @@ TEST(CellMarkerPending, APendingTestRunsOnceItsAnswerIsWanted) {
     marker.SetSettings({.testMode = static_cast<City::MarkerTestMode>(9)});
     EXPECT_THROW(rig.Cell(1, 1).occupancy()->Reinitialise(), Engine::ArgumentOutOfRangeException)
         << "an unknown mode fails as the marker is adopted, not when it is read";
+}
+
+// A marker is drawn by an object of its own only from its first show on: a started city has none, a
+// painted marker gets one child of its variant at its spot with the variant's bed, and keeps that one
+// through hiding and showing again.
+TEST(CellMarkerDrawing, AMarkerGetsItsDrawingWhenItFirstShowsAndKeepsIt) {
+    Fakes::ShippedCityRig city;
+    City::WorldGrid& grid = city.Start("Drawing");
+    const Engine::Vector2Int size = grid.cellGrid().Size();
+    for (int i = 0; i < size.x; ++i) {
+        for (int j = 0; j < size.y; ++j) {
+            for (const CellMarker& marker : grid.cellGrid().Get(i, j)->variant()->markers()) {
+                ASSERT_EQ(marker.drawing(), nullptr) << "cell (" << i << ", " << j << ")";
+            }
+        }
+    }
+
+    City::GridCell& cell = *grid.cellGrid().Get(4, 4);
+    CellMarker& marker = cell.variant()->markers().front();
+    ASSERT_TRUE(cell.occupancy()->ApplyAt(marker.position(), 0.05f));
+    ASSERT_TRUE(marker.taken());
+    const Engine::GameObject* drawing = marker.drawing();
+    ASSERT_NE(drawing, nullptr);
+    EXPECT_TRUE(marker.drawnNow());
+    EXPECT_EQ(drawing->name(), "Marker");
+    EXPECT_EQ(&drawing->transform().parent()->gameObject(), &cell.variant()->gameObject());
+    EXPECT_EQ(drawing->transform().localPosition(), marker.localPosition());
+    EXPECT_EQ(drawing->transform().position(), marker.position());
+    const City::CellVariant::MarkerLook& look = cell.variant()->markerLook();
+    ASSERT_NE(look.mesh, nullptr);
+    EXPECT_EQ(drawing->GetComponent<Engine::MeshFilter>()->sharedMesh(), look.mesh.get());
+    EXPECT_EQ(drawing->GetComponent<Engine::MeshRenderer>()->sharedMaterial(), look.material.get());
+    for (const CellMarker& other : cell.variant()->markers().subspan(1)) {
+        EXPECT_EQ(other.drawing(), nullptr) << "the markers left unpainted are not drawn";
+    }
+
+    ASSERT_TRUE(cell.occupancy()->ClearAt(marker.position(), 0.05f));
+    Fakes::CityRig::Step(0.25f, 4);
+    EXPECT_FALSE(marker.drawnNow());
+    EXPECT_EQ(marker.drawing(), drawing);
+    ASSERT_TRUE(cell.occupancy()->ApplyAt(marker.position(), 0.05f));
+    EXPECT_EQ(marker.drawing(), drawing) << "shown again by the same object";
+    EXPECT_TRUE(marker.drawnNow());
 }
