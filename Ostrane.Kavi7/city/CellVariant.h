@@ -31,6 +31,8 @@ public:
     // The markers stay where they are from the variant's first frame on: adding one is for its prefab's
     // builder only.
     CellMarker& AddMarker(Engine::Vector3 localPosition, CellMarker::Settings settings);
+    // Room for the markers a builder is about to add, in one piece.
+    void ReserveMarkers(std::size_t count) { markerList.reserve(count); }
     [[nodiscard]] std::span<CellMarker> markers() { return markerList; }
     [[nodiscard]] std::span<const CellMarker> markers() const { return markerList; }
     [[nodiscard]] const MarkerLook& markerLook() const { return look; }

@@ -209,8 +209,9 @@ std::shared_ptr<Engine::Mesh> BedMesh() {
 void AddCellMarkers(City::CellVariant& variant, const std::shared_ptr<Engine::Mesh>& bed,
                     const std::shared_ptr<Engine::Material>& bloom) {
     variant.SetMarkerLook({.mesh = bed, .material = bloom});
-    for (const Vector3 position :
-         {Vector3{-0.3f, 0.f, -0.3f}, {0.3f, 0.f, -0.3f}, {-0.3f, 0.f, 0.3f}, {0.3f, 0.f, 0.3f}}) {
+    const Vector3 spots[] = {{-0.3f, 0.f, -0.3f}, {0.3f, 0.f, -0.3f}, {-0.3f, 0.f, 0.3f}, {0.3f, 0.f, 0.3f}};
+    variant.ReserveMarkers(std::size(spots));
+    for (const Vector3 position : spots) {
         (void)variant.AddMarker(position, {.testMode = City::MarkerTestMode::NeedsFree,
                                            .takenSource = City::MarkerTakenSource::Stored,
                                            .radius = 0.15f,

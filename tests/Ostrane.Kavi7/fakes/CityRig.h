@@ -68,6 +68,7 @@ inline MarkerLayout CornerMarkers(City::MarkerTestMode mode = City::MarkerTestMo
 inline Engine::Prefab VariantPrefab(const std::string& name, MarkerLayout layout) {
     return Engine::Prefab(name, [layout](Engine::GameObject& root) {
         auto* variant = root.AddComponent<City::CellVariant>();
+        variant->ReserveMarkers(layout.positions.size());
         for (const Engine::Vector3 position : layout.positions) {
             (void)variant->AddMarker(position, layout.settings);
         }
