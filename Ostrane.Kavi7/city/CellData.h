@@ -12,8 +12,8 @@ namespace Ostrane::Kavi7::City {
 struct CellData {
     static constexpr size_t PositionsCapacity = 16;
 
-    CellData() { positions.reserve(PositionsCapacity); }
-    explicit CellData(Engine::Vector2Int coords) : coords(coords) { positions.reserve(PositionsCapacity); }
+    CellData() = default;
+    explicit CellData(Engine::Vector2Int coords) : coords(coords) {}
 
     std::vector<Engine::Vector3> positions;
     Engine::Vector2Int coords;

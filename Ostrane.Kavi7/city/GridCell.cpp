@@ -83,6 +83,7 @@ void GridCell::Init(Engine::Vector2Int coordinates, Engine::Vector3 worldPositio
     NoteDataChanged(); // a cell made again elsewhere leaves its old place
     place = coordinates;
     cellData = CellData(coordinates);
+    cellData.positions.reserve(CellData::PositionsCapacity);
     influenceMap.Clear();
     selectorMap.Clear();
     cellSeed = static_cast<int>(static_cast<std::uint32_t>(seedOffset) +
@@ -103,8 +104,11 @@ void GridCell::Init(Engine::Vector2Int coordinates, Engine::Vector3 worldPositio
     }
 }
 
+// Copied into the cell's own list, which has room for a cell's painting: a loaded city hands every
+// cell a list of its own, nearly all of them empty, and taking those would let go of the room.
 void GridCell::SetData(CellData value) {
-    cellData = std::move(value);
+    cellData.coords = value.coords;
+    cellData.positions.assign(value.positions.begin(), value.positions.end());
     NoteDataChanged();
     if (auto* occupancy = cellOccupancy.get()) {
         occupancy->Reinitialise();
