@@ -192,8 +192,9 @@ CombinedPieces Combine(const std::string& meshName, const std::vector<Piece>& pi
     return combined;
 }
 
-// The flower bed a marker shows, made at its size: the marker carries it itself, so that its show and
-// hide (scaling the marker to one or flat) scale the bed as they did when it sat on a child of its own.
+// The flower bed a marker shows, made at its size: the marker's drawing carries it itself, so that its
+// show and hide (scaling the drawing to one or flat) scale the bed as they did when it sat on a child of
+// its own.
 std::shared_ptr<Engine::Mesh> BedMesh() {
     const Engine::CombineInstance bed{.mesh = Engine::Primitives::Shared(PrimitiveType::Sphere),
                                       .subMeshIndex = 0,
@@ -204,28 +205,17 @@ std::shared_ptr<Engine::Mesh> BedMesh() {
 }
 
 // Four paintable spots on the ground of a cell variant: small flower beds the brush plants where no
-// building stands.
-void AddCellMarkers(Engine::GameObject& object, City::CellVariant& variant, const std::shared_ptr<Engine::Mesh>& bed,
+// building stands. Each is drawn only once it shows (see CellMarker).
+void AddCellMarkers(City::CellVariant& variant, const std::shared_ptr<Engine::Mesh>& bed,
                     const std::shared_ptr<Engine::Material>& bloom) {
-    std::vector<Engine::Ref<City::CellMarker>> markers;
-    markers.reserve(4);
+    variant.SetMarkerLook({.mesh = bed, .material = bloom});
     for (const Vector3 position :
          {Vector3{-0.3f, 0.f, -0.3f}, {0.3f, 0.f, -0.3f}, {-0.3f, 0.f, 0.3f}, {0.3f, 0.f, 0.3f}}) {
-        Engine::GameObject* spot = Engine::GameObject::Create("Marker", &object.transform());
-        spot->transform().SetLocalPosition(position);
-        // Made hidden: a cell hides every marker of a variant it adopts and shows only the painted ones,
-        // so a marker made shown would be woken only to be put away again, on every cell of the map.
-        spot->SetActive(false);
-        spot->AddComponent<Engine::MeshFilter>()->SetSharedMesh(bed);
-        spot->AddComponent<Engine::MeshRenderer>()->SetSharedMaterial(bloom.get());
-        auto* marker = spot->AddComponent<City::CellMarker>();
-        marker->SetSettings({.testMode = City::MarkerTestMode::NeedsFree,
-                             .takenSource = City::MarkerTakenSource::Stored,
-                             .radius = 0.15f,
-                             .layerMask = Engine::Physics::AllLayers});
-        markers.emplace_back(marker);
+        (void)variant.AddMarker(position, {.testMode = City::MarkerTestMode::NeedsFree,
+                                           .takenSource = City::MarkerTakenSource::Stored,
+                                           .radius = 0.15f,
+                                           .layerMask = Engine::Physics::AllLayers});
     }
-    variant.SetMarkers(std::move(markers));
 }
 
 // A cell variant: its ground, then its markers. The variant component comes first on the root, where
@@ -238,7 +228,7 @@ Engine::Prefab CellPrefab(const ModelRecipe& recipe, const std::shared_ptr<Engin
         auto* variant = object.AddComponent<City::CellVariant>();
         object.AddComponent<Engine::MeshFilter>()->SetSharedMesh(ground.mesh);
         object.AddComponent<Engine::MeshRenderer>()->SetSharedMaterials(ground.materials);
-        AddCellMarkers(object, *variant, bed, bloom);
+        AddCellMarkers(*variant, bed, bloom);
     });
 }
 
