@@ -325,6 +325,9 @@ City::PartModelDetails::Settings LevelDetails(Engine::GameObject& object, const 
             Engine::GameObject::Create("Window " + std::to_string(storey++), &object.transform());
         window->transform().SetLocalPosition({0.f, y, box.min().z - 0.02f});
         window->transform().SetLocalScale({0.35f, 0.35f, 1.f});
+        // Made hidden: a building shows only its painted windows and hides every other one as it adopts
+        // the model, so a window made shown would be woken only to be put away again.
+        window->SetActive(false);
         window->AddComponent<Engine::MeshFilter>()->SetSharedMesh(Engine::Primitives::Shared(PrimitiveType::Quad));
         window->AddComponent<Engine::MeshRenderer>()->SetSharedMaterial(glass);
         City::PieceEntry piece;
