@@ -1,5 +1,7 @@
 #include "assets/Prefabs/CityPrefabs.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <span>
 #include <string>
@@ -319,6 +321,8 @@ City::PartModelDetails::Settings LevelDetails(Engine::GameObject& object, const 
                                               const std::shared_ptr<const City::DetailModel>& rooftop) {
     City::PartModelDetails::Settings settings;
     settings.topOffset = {0.f, box.max().y, 0.f};
+    settings.pieces.reserve(static_cast<std::size_t>(std::max(0.f, std::ceil(box.max().y))));
+    settings.details.reserve(1);
     int storey = 0;
     for (float y = 0.5f; y < box.max().y - 0.3f; y += 1.f) {
         Engine::GameObject* window =
