@@ -462,12 +462,31 @@ Engine::Prefab BuildingModelPrefab(const ModelRecipe& recipe) {
     });
 }
 
+// A sky link's connector: its pieces drawn from its root, which the link stretches along its length to
+// the span, so the pieces stretch as they did as children. A city shows thousands of connectors, and
+// nothing looks at a connector's pieces one by one.
+Engine::Prefab ConnectorPrefab(const ModelRecipe& recipe) {
+    const std::string id = recipe.id;
+    const std::string name = Engine::Path::GetFileName(recipe.id);
+    const CombinedPieces pieces = Combine(name + " model", recipe.pieces);
+    const Engine::Bounds box = BoundsOf(recipe.pieces);
+    return Engine::Prefab(name, [pieces, id, box](Engine::GameObject& object) {
+        auto* filter = object.AddComponent<Engine::MeshFilter>();
+        filter->SetSharedMesh(pieces.mesh);
+        object.AddComponent<Engine::MeshRenderer>()->SetSharedMaterials(pieces.materials);
+        AddPartSocket(object, id, box, filter);
+    });
+}
+
 // A part's model: one child per piece (its options and socket read them), then the socket and the
 // options. The pieces share one mesh per primitive and one material per colour, made once per
 // registration and kept alive by the prefab's builder.
 Engine::Prefab MakePrefab(const ModelRecipe& recipe) {
     if (recipe.root == Root::Building) {
         return BuildingModelPrefab(recipe);
+    }
+    if (IsConnector(recipe.id)) {
+        return ConnectorPrefab(recipe);
     }
     struct Built {
         Piece piece;
