@@ -294,7 +294,8 @@ TEST_F(SkyLinkManagerTest, PlacingManyLinksWhatPlacingOneAtATimeLinksAlsoInACrow
 // Placing many buildings at once links each building to the neighbours placing them one at a time links
 // it to, in the same order, in random crowded cities: colliders of all sizes off their buildings'
 // centres, connectors low enough to stand in the search sphere, scenery that was there before (a trigger
-// and a floor wider than the index's squares among it), so that the search's slots often run out.
+// and a floor wider than the index's squares among it) and a pair of buildings off that floor, so that
+// the search's slots often run out.
 TEST_F(SkyLinkManagerTest, PlacingManyFindsWhatThePhysicsSearchFindsInRandomCrowdedCities) {
     Fakes::FakeCityWorld::RegisterPrefab("Parts/bridge", [](Engine::GameObject& root) {
         root.AddComponent<Camera::SpawnedMarker>()->SetSettings(
@@ -373,6 +374,9 @@ TEST_F(SkyLinkManagerTest, PlacingManyFindsWhatThePhysicsSearchFindsInRandomCrow
                              {width, next(0.1f, 2.f), next(0.05f, 1.6f)},
                              next(0.f, 1.f) < 0.8f});
         }
+        // A pair off the scenery's ground.
+        spots.push_back({{-12.f, 0.f, -12.f}, {}, {0.5f, 0.5f, 0.5f}, true});
+        spots.push_back({{-12.5f, 0.f, -11.f}, {}, {0.5f, 0.5f, 0.5f}, true});
         const float x = 100.f * static_cast<float>(city);
         const std::vector<std::string> oneAtATime = place(spots, {x, 0.f, 0.f}, false);
         const std::vector<std::string> many = place(spots, {x, 0.f, 50.f}, true);
