@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <optional>
 #include <utility>
 
 #include "Ostrane.Kavi7/camera/SpawnedMarker.h"
@@ -132,7 +131,7 @@ SkyLink& SkyLinkManager::CreateLink(Building& first, Building& second, bool inst
     Building* other = &second;
     const std::string& oneTable = one->record()->tableName;
     const std::string& otherTable = other->record()->tableName;
-    const SkyLinkDefinition* definition = catalog().pairs().Find(oneTable, otherTable);
+    std::shared_ptr<const SkyLinkDefinition> definition = catalog().pairs().Share(oneTable, otherTable);
     if (definition != nullptr) {
         if (oneTable == otherTable) {
             // Equal kinds: the ids decide, so the same pair always orders the same way.
@@ -143,9 +142,7 @@ SkyLink& SkyLinkManager::CreateLink(Building& first, Building& second, bool inst
             std::swap(one, other);
         }
     }
-    auto link = std::make_unique<SkyLink>(
-        *this, *one, *other, definition != nullptr ? std::optional<SkyLinkDefinition>(*definition) : std::nullopt,
-        instant);
+    auto link = std::make_unique<SkyLink>(*this, *one, *other, std::move(definition), instant);
     all.push_back(std::move(link));
     return *all.back();
 }
