@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "Ostrane.Kavi7/city/CellDefinition.h"
@@ -52,6 +53,8 @@ public:
     [[nodiscard]] Camera::SpawnedMarker* connector() const;
 
 private:
+    friend class SkyLinkManager; // keeps `slot`
+
     void LeaveList(Building* end);
 
     Engine::Ref<Building> first;
@@ -59,6 +62,7 @@ private:
     std::shared_ptr<const SkyLinkDefinition> bridge;
     SkyLinkManager* manager; // owns this link
     Engine::Ref<Camera::SpawnedMarker> marker;
+    std::size_t slot = 0; // where the manager keeps the link
 };
 
 } // namespace Ostrane::Kavi7::City

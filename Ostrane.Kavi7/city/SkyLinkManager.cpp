@@ -143,13 +143,24 @@ SkyLink& SkyLinkManager::CreateLink(Building& first, Building& second, bool inst
         }
     }
     auto link = std::make_unique<SkyLink>(*this, *one, *other, std::move(definition), instant);
+    link->slot = all.size();
     all.push_back(std::move(link));
     return *all.back();
 }
 
+// The last link takes the place of the one that goes: nothing reads the order of the city's links, and
+// searching and closing up a list of thousands for every link that goes made removing a building cost
+// more the bigger the city.
 void SkyLinkManager::RemoveLink(SkyLink& link) {
-    all.erase(std::remove_if(all.begin(), all.end(), [&link](const auto& owned) { return owned.get() == &link; }),
-              all.end());
+    const std::size_t slot = link.slot;
+    if (slot >= all.size() || all[slot].get() != &link) {
+        return;
+    }
+    if (slot + 1 != all.size()) {
+        all[slot] = std::move(all.back());
+        all[slot]->slot = slot;
+    }
+    all.pop_back();
 }
 
 PrefabCatalog& SkyLinkManager::catalog() const {
