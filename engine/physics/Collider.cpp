@@ -44,14 +44,14 @@ Bounds Collider::bounds() const {
     if (!IsQueryable()) {
         return {};
     }
-    auto& worlds = detail::PhysicsWorlds::Instance();
-    worlds.Sync();
-    if (body->world == nullptr) {
+    // Only this collider is brought up to date, and it stays queued: a collider placed and then moved
+    // before any query enters the collision world once, where it ends up.
+    if (body->queueSlot != detail::ColliderBody::NotQueued ? !RefreshBody() : body->world == nullptr) {
         return {};
     }
     btVector3 min;
     btVector3 max;
-    body->object.getCollisionShape()->getAabb(body->object.getWorldTransform(), min, max);
+    body->shape.shape->getAabb(body->object.getWorldTransform(), min, max);
     Bounds box;
     box.SetMinMax(detail::FromBullet(min), detail::FromBullet(max));
     return box;
@@ -70,28 +70,40 @@ bool Collider::IsQueryable() const {
     return common.enabled && IsAlive() && gameObject().activeInHierarchy();
 }
 
-void Collider::SyncBody() {
+bool Collider::RefreshBody() const {
     const Transform& pose = transform();
     const Vector3 scale = pose.lossyScale();
     const Quaternion rotation = pose.rotation().normalized();
     const Vector3 origin = pose.TransformPoint(ShapeCenter());
-    bool reshaped = false;
     if (body->shapeStale || !(scale == body->shapeScale && detail::IsFinite(scale))) {
+        // A world still holds the shape it was placed with until the body is placed again.
+        if (body->world != nullptr && !body->placedShape.shape) {
+            body->placedShape = std::move(body->shape);
+        }
         body->shape = detail::IsFinite(scale) ? MakeShape(scale) : detail::ColliderShape{};
         body->shapeScale = scale;
         body->shapeStale = false;
-        reshaped = true;
+        if (body->world == nullptr) {
+            body->object.setCollisionShape(body->shape.shape.get());
+        }
     }
-    auto& worlds = detail::PhysicsWorlds::Instance();
     // A body with no shape or a pose that is not finite stays out of every world: Bullet's trees cannot
     // hold non-finite bounds.
     if (!body->shape.shape || !detail::IsFinite(origin) || !detail::IsFinite(rotation)) {
+        return false;
+    }
+    body->object.setWorldTransform(btTransform(detail::ToBullet(rotation), detail::ToBullet(origin)));
+    return true;
+}
+
+void Collider::SyncBody() {
+    auto& worlds = detail::PhysicsWorlds::Instance();
+    if (!RefreshBody()) {
         worlds.PlaceBody(*body, 0);
         return;
     }
-    body->object.setWorldTransform(btTransform(detail::ToBullet(rotation), detail::ToBullet(origin)));
     const int sceneId = gameObject().scene()->GetInstanceID();
-    if (reshaped || body->world == nullptr || body->sceneId != sceneId) {
+    if (body->placedShape.shape || body->world == nullptr || body->sceneId != sceneId) {
         worlds.PlaceBody(*body, sceneId); // enters the world with the bounds of the pose just set
     } else {
         body->world->UpdateBounds(*body);

@@ -66,8 +66,11 @@ protected:
 private:
     friend struct detail::ColliderAccess;
 
-    // Brings the Bullet object up to date with the settings and the transform.
+    // Brings the Bullet object up to date with the settings and the transform, in its world.
     void SyncBody();
+    // Brings the shape and the Bullet object's pose up to date without touching any world; false when
+    // the body belongs in none (no shape, or a pose that is not finite).
+    bool RefreshBody() const;
     [[nodiscard]] bool IsQueryable() const;
 
     ColliderSettings& common;

@@ -40,6 +40,7 @@ struct ColliderBody final {
     bool isTrigger = false;
     btCollisionObject object;
     ColliderShape shape;
+    ColliderShape placedShape;           // the shape its world still holds, once `shape` was remade outside a sync
     Vector3 shapeScale;                  // the world scale `shape` was made for
     bool shapeStale = true;              // settings changed since `shape` was made
     CollisionWorld* world = nullptr;     // the world the object is in; null while it is in none

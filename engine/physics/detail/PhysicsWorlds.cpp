@@ -115,6 +115,7 @@ void PhysicsWorlds::PlaceBody(ColliderBody& body, int sceneId) {
         body.world = nullptr;
         body.sceneId = 0;
     }
+    body.placedShape = {};
     if (sceneId == 0 || !body.shape.shape) {
         return;
     }

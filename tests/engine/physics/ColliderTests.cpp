@@ -1,11 +1,14 @@
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/physics/Physics.h"
+#include "engine/physics/detail/BulletMath.h"
+#include "engine/physics/detail/ColliderAccess.h"
 #include "engine/scene/Destroy.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/Scene.h"
@@ -150,6 +153,84 @@ TEST_F(ColliderTest, BoundsAreTheWorldBoxOfTheScaledShape) {
     MeshCollider& empty = *Place("empty", Vector3::zero).AddComponent<MeshCollider>();
     EXPECT_EQ(empty.bounds().size(), Vector3::zero);
     EXPECT_EQ(FirstAlongZ({0, 0, -5}), "");
+}
+
+// The box the collision world holds for a collider (all zero while it is in none).
+Bounds WorldBox(Collider& collider) {
+    const detail::ColliderBody& body = detail::ColliderAccess::Body(collider);
+    Bounds box;
+    if (body.world != nullptr) {
+        const btBroadphaseProxy& proxy = *body.object.getBroadphaseHandle();
+        box.SetMinMax(detail::FromBullet(proxy.m_aabbMin), detail::FromBullet(proxy.m_aabbMax));
+    }
+    return box;
+}
+
+void ExpectSameBox(const Bounds& actual, const Bounds& expected) {
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_EQ(actual.center[axis], expected.center[axis]) << axis;
+        EXPECT_EQ(actual.extents[axis], expected.extents[axis]) << axis;
+    }
+}
+
+// Asking a collider for its box places nothing in a collision world (a collider placed and moved before
+// any query enters it once, where it ends up), yet gives exactly the box the world holds after the next
+// query, which finds the collider there.
+TEST_F(ColliderTest, BoundsBeforeAQueryAreTheBoxTheWorldGetsAtTheQuery) {
+    MeshCollider& mesh = MeshAt("mesh", Cube(), {0, 0, 10}, {2, 1, 1});
+    BoxCollider& box = Box("box", {0, 20, 10});
+    GameObject& parent = Place("parent", {40, 0, 0});
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Step {
+        const char* label;
+        Collider& collider;
+        std::function<void()> change;
+        bool empty = false;
+    };
+    const std::vector<Step> steps{
+        {"new, moved before any query", mesh,
+         [&] {
+             mesh.transform().SetPosition({3, 0, 10});
+         }},
+        {"in the world, rescaled twice with a look between", mesh,
+         [&] {
+             mesh.transform().SetLocalScale({1, 2, 1});
+             static_cast<void>(mesh.bounds());
+             mesh.transform().SetLocalScale({1, 3, 0.5f});
+         }},
+        {"given a new mesh and turned", mesh,
+         [&] {
+             mesh.SetSharedMesh(Cube());
+             mesh.transform().SetRotation(Quaternion::Euler(0, 30, 0));
+         }},
+        {"resized, then moved with its parent", box,
+         [&] {
+             box.SetSize({1, 2, 3});
+             static_cast<void>(box.bounds());
+             box.transform().SetParent(&parent.transform(), true);
+             parent.transform().SetPosition({45, 2, 0});
+         }},
+        {"moved where no world can hold it", box,
+         [&] {
+             box.transform().SetPosition({nan, 0, 0});
+         },
+         true},
+        {"brought back", box,
+         [&] {
+             box.transform().SetPosition({0, 20, 10});
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.label);
+        const Bounds before = WorldBox(step.collider);
+        step.change();
+        const Bounds asked = step.collider.bounds();
+        ExpectSameBox(WorldBox(step.collider), before);
+        EXPECT_EQ(FirstAlongZ(asked.center - Vector3{0, 0, 50}), step.empty ? "" : step.collider.name());
+        ExpectSameBox(WorldBox(step.collider), asked);
+        ExpectSameBox(step.collider.bounds(), asked);
+        EXPECT_EQ(asked.size() == Vector3::zero, step.empty);
+    }
 }
 
 TEST_F(ColliderTest, MeshEditsReachTheColliderWhenTheMeshIsAssignedAgain) {

@@ -235,7 +235,7 @@ TEST_F(PhysicsQueries, EquallyNearHitsGoToTheLowerInstanceIdWhateverTheirOrder) 
         for (const std::size_t i : lowerEntersLast ? std::vector<std::size_t>{1, 0} : std::vector<std::size_t>{0, 1}) {
             meshes[i]->SetSharedMesh(cube);
             boxes[i]->SetSize(Vector3::one);
-            static_cast<void>(meshes[i]->bounds());
+            static_cast<void>(Physics::OverlapSphere(Vector3::zero, 1.0f)); // applies the change
         }
         for (const float y : {0.0f, 5.0f}) {
             SCOPED_TRACE(y);

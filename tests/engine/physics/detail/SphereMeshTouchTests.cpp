@@ -112,7 +112,7 @@ TEST_F(SphereMeshTouchTest, DecidesAsBulletDoesWhereverItDecides) {
 // sphere decides it, as it does for Bullet.
 TEST_F(SphereMeshTouchTest, TouchesWhereAnEdgeOrCornerLiesWellInsideTheSphere) {
     MeshCollider& box = MeshAt("box", Cube(), Vector3::zero, {2, 2, 2});
-    (void)box.bounds(); // puts the body into the world
+    (void)box.bounds(); // gives the body its shape and pose
     const auto shape = MeshShape::Of(*Cube());
     ColliderBody& body = ColliderAccess::Body(box);
     struct Case {
