@@ -26,7 +26,7 @@ void PairRegistry::Register(const SkyLinkDefinition& definition) {
     if (links.ContainsKey(key)) {
         Engine::Debug::LogWarning("A second sky link is defined for the pair " + key + "; the later one is kept");
     }
-    links.Set(key, definition);
+    links.Set(key, std::make_shared<const SkyLinkDefinition>(definition));
 }
 
 bool PairRegistry::TryGet(std::string_view a, std::string_view b, SkyLinkDefinition& definition) const {
@@ -38,6 +38,16 @@ bool PairRegistry::TryGet(std::string_view a, std::string_view b, SkyLinkDefinit
 }
 
 const SkyLinkDefinition* PairRegistry::Find(std::string_view a, std::string_view b) const {
+    const std::shared_ptr<const SkyLinkDefinition>* found = Entry(a, b);
+    return found != nullptr ? found->get() : nullptr;
+}
+
+std::shared_ptr<const SkyLinkDefinition> PairRegistry::Share(std::string_view a, std::string_view b) const {
+    const std::shared_ptr<const SkyLinkDefinition>* found = Entry(a, b);
+    return found != nullptr ? *found : nullptr;
+}
+
+const std::shared_ptr<const SkyLinkDefinition>* PairRegistry::Entry(std::string_view a, std::string_view b) const {
     // Asked for every pair of neighbouring buildings; the key's buffer is kept for the next pair.
     thread_local std::string key;
     AssignKey(key, a, b);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -22,10 +23,16 @@ public:
     [[nodiscard]] bool TryGet(std::string_view a, std::string_view b, SkyLinkDefinition& definition) const;
     // The definition of the pair, or null; valid until the next Register.
     [[nodiscard]] const SkyLinkDefinition* Find(std::string_view a, std::string_view b) const;
+    // The same, for a holder that may outlive the registry: each link of a city keeps its pair's
+    // definition, and thousands of links share a few.
+    [[nodiscard]] std::shared_ptr<const SkyLinkDefinition> Share(std::string_view a, std::string_view b) const;
     [[nodiscard]] int Count() const { return links.Count(); }
 
 private:
-    Engine::OrderedMap<std::string, SkyLinkDefinition> links;
+    [[nodiscard]] const std::shared_ptr<const SkyLinkDefinition>* Entry(std::string_view a, std::string_view b) const;
+
+    // Shared with the links and with copies of the registry; a definition never changes once registered.
+    Engine::OrderedMap<std::string, std::shared_ptr<const SkyLinkDefinition>> links;
 };
 
 } // namespace Ostrane::Kavi7::City

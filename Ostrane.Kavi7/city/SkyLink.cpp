@@ -28,7 +28,7 @@ float HeightOf(const Building& building) {
 } // namespace
 
 SkyLink::SkyLink(SkyLinkManager& manager, Building& first, Building& second,
-                 std::optional<SkyLinkDefinition> definition, bool instant)
+                 std::shared_ptr<const SkyLinkDefinition> definition, bool instant)
     : first(&first), second(&second), bridge(std::move(definition)), manager(&manager) {
     if (bridge) {
         UpdateConnector(first, instant);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <optional>
+#include <cstddef>
+#include <memory>
 
 #include "Ostrane.Kavi7/city/CellDefinition.h"
 #include "engine/core/Ref.h"
@@ -23,8 +24,8 @@ class SkyLink {
 public:
     // Lists itself with both ends; with a definition, also tries to show the connector (first end as
     // the building that asked).
-    SkyLink(SkyLinkManager& manager, Building& first, Building& second, std::optional<SkyLinkDefinition> definition,
-            bool instant);
+    SkyLink(SkyLinkManager& manager, Building& first, Building& second,
+            std::shared_ptr<const SkyLinkDefinition> definition, bool instant);
     SkyLink(const SkyLink&) = delete;
     SkyLink& operator=(const SkyLink&) = delete;
 
@@ -46,18 +47,22 @@ public:
     // Null once that building is gone.
     [[nodiscard]] Building* a() const { return first.get(); }
     [[nodiscard]] Building* b() const { return second.get(); }
-    [[nodiscard]] const std::optional<SkyLinkDefinition>& definition() const { return bridge; }
-    [[nodiscard]] bool hasDefinition() const { return bridge.has_value(); }
+    // Null without one.
+    [[nodiscard]] const SkyLinkDefinition* definition() const { return bridge.get(); }
+    [[nodiscard]] bool hasDefinition() const { return bridge != nullptr; }
     [[nodiscard]] Camera::SpawnedMarker* connector() const;
 
 private:
+    friend class SkyLinkManager; // keeps `slot`
+
     void LeaveList(Building* end);
 
     Engine::Ref<Building> first;
     Engine::Ref<Building> second;
-    std::optional<SkyLinkDefinition> bridge;
+    std::shared_ptr<const SkyLinkDefinition> bridge;
     SkyLinkManager* manager; // owns this link
     Engine::Ref<Camera::SpawnedMarker> marker;
+    std::size_t slot = 0; // where the manager keeps the link
 };
 
 } // namespace Ostrane::Kavi7::City

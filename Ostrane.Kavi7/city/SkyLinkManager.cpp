@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <optional>
 #include <utility>
 
 #include "Ostrane.Kavi7/camera/SpawnedMarker.h"
@@ -132,7 +131,7 @@ SkyLink& SkyLinkManager::CreateLink(Building& first, Building& second, bool inst
     Building* other = &second;
     const std::string& oneTable = one->record()->tableName;
     const std::string& otherTable = other->record()->tableName;
-    const SkyLinkDefinition* definition = catalog().pairs().Find(oneTable, otherTable);
+    std::shared_ptr<const SkyLinkDefinition> definition = catalog().pairs().Share(oneTable, otherTable);
     if (definition != nullptr) {
         if (oneTable == otherTable) {
             // Equal kinds: the ids decide, so the same pair always orders the same way.
@@ -143,16 +142,25 @@ SkyLink& SkyLinkManager::CreateLink(Building& first, Building& second, bool inst
             std::swap(one, other);
         }
     }
-    auto link = std::make_unique<SkyLink>(
-        *this, *one, *other, definition != nullptr ? std::optional<SkyLinkDefinition>(*definition) : std::nullopt,
-        instant);
+    auto link = std::make_unique<SkyLink>(*this, *one, *other, std::move(definition), instant);
+    link->slot = all.size();
     all.push_back(std::move(link));
     return *all.back();
 }
 
+// The last link takes the place of the one that goes: nothing reads the order of the city's links, and
+// searching and closing up a list of thousands for every link that goes made removing a building cost
+// more the bigger the city.
 void SkyLinkManager::RemoveLink(SkyLink& link) {
-    all.erase(std::remove_if(all.begin(), all.end(), [&link](const auto& owned) { return owned.get() == &link; }),
-              all.end());
+    const std::size_t slot = link.slot;
+    if (slot >= all.size() || all[slot].get() != &link) {
+        return;
+    }
+    if (slot + 1 != all.size()) {
+        all[slot] = std::move(all.back());
+        all[slot]->slot = slot;
+    }
+    all.pop_back();
 }
 
 PrefabCatalog& SkyLinkManager::catalog() const {

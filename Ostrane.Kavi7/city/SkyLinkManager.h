@@ -60,9 +60,10 @@ public:
     void RemoveLinksOf(Building& building);
     // Makes (and owns) the link of a pair, ordered by the pair's bridge definition when there is one.
     SkyLink& CreateLink(Building& first, Building& second, bool instant);
-    // Drops a link the caller already took out of its ends' lists.
+    // Drops a link the caller already took out of its ends' lists; nothing for a link it does not hold.
     void RemoveLink(SkyLink& link);
 
+    // In no particular order: a link that goes leaves the last one in its place.
     [[nodiscard]] const std::vector<std::unique_ptr<SkyLink>>& links() const { return all; }
     [[nodiscard]] const SkyLinkSettings& settings() const { return config; }
     // Throw Engine::InvalidOperationException before Inject or Configure.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "Ostrane.Kavi7/city/Building.h"
 #include "Ostrane.Kavi7/city/ComponentsOfType.h"
@@ -30,14 +31,11 @@ float Slack(Engine::Vector3 center, float range) {
     return 1e-3f + 1e-5f * largest;
 }
 
-std::int64_t KeyOf(std::int64_t x, std::int64_t z) {
-    return x * 0x100000000LL + z;
-}
-
 } // namespace
 
+// Squares twice the range wide: a search then looks into two or three of them along each axis.
 SkyLinkNeighbourIndex::SkyLinkNeighbourIndex(float range, std::size_t capacity)
-    : range(range), side(range), capacity(capacity) {}
+    : range(range), side(2.f * range), capacity(capacity), squares(1) {}
 
 void SkyLinkNeighbourIndex::AddWorldColliders() {
     std::vector<Engine::Ref<Engine::Collider>> found(256);
@@ -48,11 +46,41 @@ void SkyLinkNeighbourIndex::AddWorldColliders() {
         count = static_cast<std::size_t>(Engine::Physics::OverlapSphereCandidatesNonAlloc(
             Engine::Vector3::zero, WorldRadius, found, Engine::Physics::AllLayers));
     }
-    for (std::size_t i = 0; i < std::min(count, found.size()); ++i) {
-        if (Engine::Collider* collider = found[i].get()) {
-            Add(*collider, FirstComponentOfType<Building>(collider->gameObject()));
+    found.resize(std::min(count, found.size()));
+    std::erase_if(found, [](const Engine::Ref<Engine::Collider>& collider) { return collider.get() == nullptr; });
+    std::vector<Engine::Bounds> boxes;
+    for (const Engine::Ref<Engine::Collider>& collider : found) {
+        boxes.push_back(collider->bounds());
+    }
+    LayOut(boxes);
+    for (const Engine::Ref<Engine::Collider>& collider : found) {
+        Add(*collider.get(), FirstComponentOfType<Building>(collider->gameObject()));
+    }
+}
+
+// Buildings stand on the ground the world's colliders cover, so squares over it spread them out; how many
+// there are only bears on speed, as the edge squares take whatever lies beyond.
+void SkyLinkNeighbourIndex::LayOut(const std::vector<Engine::Bounds>& boxes) {
+    static constexpr double MaxSquaresAlong = 1024.0;
+    Engine::Vector3 low{std::numeric_limits<float>::max(), 0.f, std::numeric_limits<float>::max()};
+    Engine::Vector3 high{std::numeric_limits<float>::lowest(), 0.f, std::numeric_limits<float>::lowest()};
+    for (const Engine::Bounds& box : boxes) {
+        if (IsFinite(box.center) && IsFinite(box.extents)) {
+            low = {std::min(low.x, box.min().x), 0.f, std::min(low.z, box.min().z)};
+            high = {std::max(high.x, box.max().x), 0.f, std::max(high.z, box.max().z)};
         }
     }
+    if (!(low.x <= high.x && low.z <= high.z)) {
+        return;
+    }
+    auto count = [this](float from, float to) {
+        return static_cast<std::size_t>(
+            std::clamp(std::floor((static_cast<double>(to) - from) / side) + 1.0, 1.0, MaxSquaresAlong));
+    };
+    origin = low;
+    columns = count(low.x, high.x);
+    rows = count(low.z, high.z);
+    squares.assign(columns * rows, {});
 }
 
 void SkyLinkNeighbourIndex::AddBuilding(Building& building) {
@@ -86,8 +114,9 @@ void SkyLinkNeighbourIndex::AddCollidersBelow(Engine::GameObject& object, Buildi
 void SkyLinkNeighbourIndex::Add(Engine::Collider& collider, Building* building) {
     const Engine::Bounds box = collider.bounds();
     const Engine::Vector3 half = box.extents;
-    const bool squared = IsFinite(box.center) && half.x <= side && half.z <= side;
-    std::vector<Entry>& list = squared ? squares[KeyOf(SquareOf(box.center.x), SquareOf(box.center.z))] : wide;
+    const bool squared = IsFinite(box.center) && half.x <= range && half.z <= range;
+    std::vector<Entry>& list =
+        squared ? squares[SquareAlong(0, box.center.x) + SquareAlong(2, box.center.z) * columns] : wide;
     const int id = collider.GetInstanceID();
     if (std::any_of(list.begin(), list.end(), [id](const Entry& entry) { return entry.id == id; })) {
         return;
@@ -114,11 +143,11 @@ void SkyLinkNeighbourIndex::CollectNear(Engine::Vector3 center) {
             }
         }
     };
-    for (std::int64_t x = SquareOf(low.x - widest.x); x <= SquareOf(high.x + widest.x); ++x) {
-        for (std::int64_t z = SquareOf(low.z - widest.z); z <= SquareOf(high.z + widest.z); ++z) {
-            if (const auto square = squares.find(KeyOf(x, z)); square != squares.end()) {
-                collect(square->second);
-            }
+    const std::size_t lastColumn = SquareAlong(0, high.x + widest.x);
+    const std::size_t lastRow = SquareAlong(2, high.z + widest.z);
+    for (std::size_t row = SquareAlong(2, low.z - widest.z); row <= lastRow; ++row) {
+        for (std::size_t column = SquareAlong(0, low.x - widest.x); column <= lastColumn; ++column) {
+            collect(squares[column + row * columns]);
         }
     }
     collect(wide);
@@ -143,7 +172,7 @@ void SkyLinkNeighbourIndex::FindNeighbours(const Building& building, std::vector
     };
     if (near.size() <= capacity) {
         for (const Entry* entry : near) {
-            if (IsCandidate(*entry, building) && touches(*entry)) {
+            if (IsCandidate(*entry, building, center) && touches(*entry)) {
                 found.push_back(entry->building.get());
             }
         }
@@ -154,7 +183,7 @@ void SkyLinkNeighbourIndex::FindNeighbours(const Building& building, std::vector
         if (!touches(*entry)) {
             continue;
         }
-        if (IsCandidate(*entry, building)) {
+        if (IsCandidate(*entry, building, center)) {
             found.push_back(entry->building.get());
         }
         if (++hits == capacity) {
@@ -163,14 +192,16 @@ void SkyLinkNeighbourIndex::FindNeighbours(const Building& building, std::vector
     }
 }
 
-bool SkyLinkNeighbourIndex::IsCandidate(const Entry& entry, const Building& building) const {
+bool SkyLinkNeighbourIndex::IsCandidate(const Entry& entry, const Building& building, Engine::Vector3 center) const {
     const Building* other = entry.building.get();
     return other != nullptr && other != &building && !other->removed() && other->record() &&
-           Engine::Vector3::Distance(building.Position(), entry.position) <= range;
+           Engine::Vector3::Distance(center, entry.position) <= range;
 }
 
-std::int64_t SkyLinkNeighbourIndex::SquareOf(float value) const {
-    return static_cast<std::int64_t>(std::floor(static_cast<double>(value) / static_cast<double>(side)));
+std::size_t SkyLinkNeighbourIndex::SquareAlong(int axis, float value) const {
+    const double from = axis == 0 ? origin.x : origin.z;
+    const double last = static_cast<double>(axis == 0 ? columns : rows) - 1.0;
+    return static_cast<std::size_t>(std::clamp(std::floor((value - from) / side), 0.0, last));
 }
 
 } // namespace Ostrane::Kavi7::City

@@ -2,13 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Ref.h"
 #include "engine/math/Vector3.h"
 
 namespace Engine {
+struct Bounds;
 class Collider;
 class GameObject;
 } // namespace Engine
@@ -55,14 +55,23 @@ private:
     void Add(Engine::Collider& collider, Building* building);
     // Into `near`: the entries whose boxes meet the box around the sphere, in the physics search's order.
     void CollectNear(Engine::Vector3 center);
-    [[nodiscard]] bool IsCandidate(const Entry& entry, const Building& building) const;
-    [[nodiscard]] std::int64_t SquareOf(float value) const;
+    // A building other than `building` (whose centre is `center`) within range, set up and staying.
+    [[nodiscard]] bool IsCandidate(const Entry& entry, const Building& building, Engine::Vector3 center) const;
+    // Lays the squares over the ground the boxes cover.
+    void LayOut(const std::vector<Engine::Bounds>& boxes);
+    // The column (axis 0, along x) or row (axis 2, along z) of the square holding `value`; a value off the
+    // squares counts in the square at their edge, so the edge squares also hold what lies beyond them.
+    [[nodiscard]] std::size_t SquareAlong(int axis, float value) const;
 
     float range;
     float side;
     std::size_t capacity;
-    // Entries by the square of side `side` their box's centre falls in; those wider than a square apart.
-    std::unordered_map<std::int64_t, std::vector<Entry>> squares;
+    // Entries by the square of side `side` their box's centre falls in, row by row from `origin`; those
+    // whose half size passes `range` apart.
+    Engine::Vector3 origin;
+    std::size_t columns = 1;
+    std::size_t rows = 1;
+    std::vector<std::vector<Entry>> squares;
     std::vector<Entry> wide;
     Engine::Vector3 widest; // the largest half size of the squared entries along x and z
     std::vector<const Entry*> near;

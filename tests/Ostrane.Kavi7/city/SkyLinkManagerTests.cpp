@@ -294,7 +294,8 @@ TEST_F(SkyLinkManagerTest, PlacingManyLinksWhatPlacingOneAtATimeLinksAlsoInACrow
 // Placing many buildings at once links each building to the neighbours placing them one at a time links
 // it to, in the same order, in random crowded cities: colliders of all sizes off their buildings'
 // centres, connectors low enough to stand in the search sphere, scenery that was there before (a trigger
-// and a floor wider than the index's squares among it), so that the search's slots often run out.
+// and a floor wider than the index's squares among it) and a pair of buildings off that floor, so that
+// the search's slots often run out.
 TEST_F(SkyLinkManagerTest, PlacingManyFindsWhatThePhysicsSearchFindsInRandomCrowdedCities) {
     Fakes::FakeCityWorld::RegisterPrefab("Parts/bridge", [](Engine::GameObject& root) {
         root.AddComponent<Camera::SpawnedMarker>()->SetSettings(
@@ -373,10 +374,55 @@ TEST_F(SkyLinkManagerTest, PlacingManyFindsWhatThePhysicsSearchFindsInRandomCrow
                              {width, next(0.1f, 2.f), next(0.05f, 1.6f)},
                              next(0.f, 1.f) < 0.8f});
         }
+        // A pair off the scenery's ground.
+        spots.push_back({{-12.f, 0.f, -12.f}, {}, {0.5f, 0.5f, 0.5f}, true});
+        spots.push_back({{-12.5f, 0.f, -11.f}, {}, {0.5f, 0.5f, 0.5f}, true});
         const float x = 100.f * static_cast<float>(city);
         const std::vector<std::string> oneAtATime = place(spots, {x, 0.f, 0.f}, false);
         const std::vector<std::string> many = place(spots, {x, 0.f, 50.f}, true);
         EXPECT_EQ(many, oneAtATime);
     }
     EXPECT_GT(crowded, 40u) << "the crowds overfill the search's slots in many searches";
+}
+
+// The manager holds exactly the links its buildings list, whichever links go first: removing buildings
+// from the middle, the ends and in between leaves every other link in place and removable.
+TEST_F(SkyLinkManagerTest, RemovingBuildingsInAnyOrderLeavesTheOthersLinksHeldOnce) {
+    struct Case {
+        const char* name;
+        std::vector<int> order; // the buildings of a row of eight, removed one by one
+    };
+    for (const Case& c :
+         {Case{"middle first", {3, 4, 0, 7, 5, 1, 6, 2}}, Case{"from the end", {7, 6, 5, 4, 3, 2, 1, 0}},
+          Case{"from the start", {0, 1, 2, 3, 4, 5, 6, 7}}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<City::Building*> row;
+        for (int i = 0; i < 8; ++i) {
+            row.push_back(At({0.8f * static_cast<float>(i), 0.f, 0.f}));
+            manager->CreateLinksFor(*row.back(), false);
+        }
+        std::vector<bool> gone(row.size(), false);
+        for (const int index : c.order) {
+            manager->RemoveLinksOf(*row[static_cast<std::size_t>(index)]);
+            gone[static_cast<std::size_t>(index)] = true;
+            std::vector<const City::SkyLink*> listed;
+            for (std::size_t i = 0; i < row.size(); ++i) {
+                EXPECT_TRUE(!gone[i] || row[i]->links().empty());
+                listed.insert(listed.end(), row[i]->links().begin(), row[i]->links().end());
+            }
+            std::sort(listed.begin(), listed.end());
+            listed.erase(std::unique(listed.begin(), listed.end()), listed.end());
+            std::vector<const City::SkyLink*> held;
+            for (const auto& link : manager->links()) {
+                held.push_back(link.get());
+            }
+            std::sort(held.begin(), held.end());
+            EXPECT_EQ(held, listed);
+        }
+        EXPECT_TRUE(manager->links().empty());
+        for (City::Building* building : row) {
+            building->OnRemoved(false);
+        }
+        Engine::Lifecycle::FlushDestroys();
+    }
 }
