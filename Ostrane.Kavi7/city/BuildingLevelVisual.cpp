@@ -69,7 +69,7 @@ void BuildingLevelVisual::OnLevelChanged(float level, float value, bool instant)
     if (building == nullptr || !building->record() || building->world() == nullptr) {
         return;
     }
-    const std::string id = building->record()->selector->Pick(level);
+    std::string id = building->record()->selector->Pick(level);
     if (id == shownId && model) {
         PlaceTop(value);
         if (PartModelDetails* details = modelDetails.get()) {
@@ -86,7 +86,7 @@ void BuildingLevelVisual::OnLevelChanged(float level, float value, bool instant)
     Engine::GameObject* instance = container != nullptr ? container->InstantiatePrefab(*prefab, &transform())
                                                         : Engine::Instantiate(*prefab, {.parent = &transform()});
     model = Engine::Ref<Engine::GameObject>(instance);
-    shownId = id;
+    shownId = std::move(id);
     if (instance != nullptr) {
         AdoptModel(*instance, value, instant);
     }
@@ -112,7 +112,7 @@ void BuildingLevelVisual::RemoveCurrentModel(bool instant) {
     modelDetails.Reset();
     model.Reset();
     if (audio != nullptr) {
-        audio->PlayOneShot(cue);
+        audio->PlayOneShot(cueName());
     }
 }
 
@@ -195,6 +195,13 @@ Engine::GameObject* BuildingLevelVisual::modelInstance() const {
 
 PartModelDetails* BuildingLevelVisual::details() const {
     return modelDetails.get();
+}
+
+const std::string& BuildingLevelVisual::cueName() const {
+    // Nearly every building plays the default cue; a copy of its name in each cost every building a
+    // heap block.
+    static const std::string defaultCue = DefaultCueName;
+    return cue ? *cue : defaultCue;
 }
 
 MeshBoundsHelper* BuildingLevelVisual::bounds() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "Ostrane.Kavi7/city/IBuildingChild.h"
@@ -64,7 +65,7 @@ public:
     [[nodiscard]] Engine::GameObject* modelInstance() const;
     [[nodiscard]] const std::string& modelId() const { return shownId; }
     [[nodiscard]] PartModelDetails* details() const;
-    [[nodiscard]] const std::string& cueName() const { return cue; }
+    [[nodiscard]] const std::string& cueName() const;
     void SetCueName(std::string value) { cue = std::move(value); }
     // Looked up on the same object when not set.
     [[nodiscard]] MeshBoundsHelper* bounds() const;
@@ -80,7 +81,7 @@ private:
 
     Engine::Ref<MeshBoundsHelper> meshBounds;
     Engine::Ref<HeightController> height;
-    std::string cue = DefaultCueName;
+    std::optional<std::string> cue;        // DefaultCueName unless set
     App::IAudioCuePlayer* audio = nullptr; // the scene's cue player; outlives the buildings
     Engine::Ref<Building> owner;
     Engine::Ref<Engine::GameObject> model;

@@ -5,8 +5,12 @@
 
 #include "Ostrane.Kavi7/city/BuildingLookup.h"
 #include "Ostrane.Kavi7/city/CellOccupancy.h"
+#include "Ostrane.Kavi7/city/CellVariant.h"
 #include "engine/core/Exceptions.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Destroy.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/TransformTweens.h"
@@ -25,8 +29,46 @@ namespace {
 
 } // namespace
 
-void CellMarker::Init(CellOccupancy& owner) {
-    occupancy = Engine::Ref<CellOccupancy>(&owner);
+CellMarker::CellMarker(CellVariant& variant, Engine::Vector3 localPosition, Settings settings)
+    : owner(&variant), local(localPosition), config(settings) {}
+
+Engine::Vector3 CellMarker::position() const {
+    // The same product a child object at the local position gets as its world position, to the bit.
+    return owner->transform().TransformPoint(local);
+}
+
+Engine::Ref<CellMarker> CellMarker::ref() {
+    return Engine::Ref<CellMarker>(this, owner->Liveness());
+}
+
+// Made hidden, as every marker of a variant once was: the show that follows wakes it.
+Engine::Transform& CellMarker::Drawing() {
+    if (Engine::GameObject* existing = drawn.get()) {
+        return existing->transform();
+    }
+    Engine::GameObject* made = Engine::GameObject::Create("Marker", &owner->transform());
+    made->transform().SetLocalPosition(local);
+    made->SetActive(false);
+    if (const CellVariant::MarkerLook& look = owner->markerLook(); look.mesh) {
+        made->AddComponent<Engine::MeshFilter>()->SetSharedMesh(look.mesh);
+        made->AddComponent<Engine::MeshRenderer>()->SetSharedMaterial(look.material.get());
+    }
+    drawn = Engine::Ref<Engine::GameObject>(made);
+    return made->transform();
+}
+
+bool CellMarker::drawnNow() const {
+    const Engine::GameObject* object = drawn.get();
+    return object != nullptr && object->activeSelf();
+}
+
+Engine::Vector3 CellMarker::drawnScale() const {
+    const Engine::GameObject* object = drawn.get();
+    return object != nullptr ? object->transform().localScale() : Engine::Vector3::one;
+}
+
+void CellMarker::Init(CellOccupancy& cell) {
+    occupancy = Engine::Ref<CellOccupancy>(&cell);
     const bool stored = IsStored();
     if (!stored && DefersTest()) {
         CheckTestMode();
@@ -35,7 +77,7 @@ void CellMarker::Init(CellOccupancy& owner) {
         UpdateVisual(true);
         return;
     }
-    const bool passes = Test(transform().position(), config.radius);
+    const bool passes = Test(position(), config.radius);
     isTaken = stored;
     isValid = passes;
     testPending = false;
@@ -43,12 +85,12 @@ void CellMarker::Init(CellOccupancy& owner) {
 }
 
 bool CellMarker::DefersTest() const {
-    const CellOccupancy* owner = occupancy.get();
-    return owner != nullptr && owner->DefersUntakenTests();
+    const CellOccupancy* cell = occupancy.get();
+    return cell != nullptr && cell->DefersUntakenTests();
 }
 
 void CellMarker::RunPendingTest() const {
-    isValid = Test(transform().position(), config.radius);
+    isValid = Test(position(), config.radius);
     testPending = false;
 }
 
@@ -59,8 +101,8 @@ void CellMarker::SetSettings(Settings value) {
     config = value;
 }
 
-void CellMarker::Adopt(CellOccupancy& owner) {
-    occupancy = Engine::Ref<CellOccupancy>(&owner);
+void CellMarker::Adopt(CellOccupancy& cell) {
+    occupancy = Engine::Ref<CellOccupancy>(&cell);
     const bool stored = IsStored();
     CheckTestMode();
     isTaken = stored;
@@ -79,8 +121,8 @@ void CellMarker::CheckTestMode() const {
 bool CellMarker::IsStored() const {
     switch (config.takenSource) {
     case MarkerTakenSource::Stored: {
-        auto* owner = occupancy.get();
-        return owner != nullptr && owner->HasStoredNear(transform().localPosition(), alwaysValid());
+        auto* cell = occupancy.get();
+        return cell != nullptr && cell->HasStoredNear(local, alwaysValid());
     }
     case MarkerTakenSource::Always:
         return true;
@@ -134,7 +176,7 @@ bool CellMarker::Test(Engine::Vector3 position, float searchRadius) const {
 }
 
 bool CellMarker::Recheck(bool apply, bool instant) {
-    isValid = Test(transform().position(), config.radius);
+    isValid = Test(position(), config.radius);
     testPending = false;
     if (apply) {
         UpdateVisual(instant);
@@ -184,33 +226,43 @@ void CellMarker::ResetForReuse() {
     testPending = false;
     isTaken = false;
     ticket = 0;
+    if (Engine::GameObject* object = drawn.get()) {
+        Engine::DestroyImmediate(object);
+    }
+    drawn.Reset();
 }
 
 void CellMarker::Show(bool instant) {
     KillTween();
-    gameObject().SetActive(true);
+    Engine::Transform& shown = Drawing();
+    shown.gameObject().SetActive(true);
     if (instant) {
-        transform().SetLocalScale(Engine::Vector3::one);
+        shown.SetLocalScale(Engine::Vector3::one);
         return;
     }
-    transform().SetLocalScale({1.f, 0.f, 1.f});
-    tween = Engine::DOScale(transform(), Engine::Vector3::one, ShowDuration)
-                .SetDelay(TweenDelay)
-                .SetEase(Engine::Ease::OutCirc);
+    shown.SetLocalScale({1.f, 0.f, 1.f});
+    tween =
+        Engine::DOScale(shown, Engine::Vector3::one, ShowDuration).SetDelay(TweenDelay).SetEase(Engine::Ease::OutCirc);
 }
 
+// A marker not drawn yet is hidden as it was made, and stays so.
 void CellMarker::Hide(bool instant) {
     KillTween();
-    if (instant) {
-        gameObject().SetActive(false);
+    Engine::GameObject* hidden = drawn.get();
+    if (hidden == nullptr) {
         return;
     }
-    Engine::Ref<Engine::GameObject> object(&gameObject());
-    tween = Engine::DOScale(transform(), {1.f, 0.f, 1.f}, HideDuration).SetDelay(TweenDelay).OnComplete([object] {
-        if (auto* shown = object.get()) {
-            shown->SetActive(false);
-        }
-    });
+    if (instant) {
+        hidden->SetActive(false);
+        return;
+    }
+    Engine::Ref<Engine::GameObject> object(hidden);
+    tween =
+        Engine::DOScale(hidden->transform(), {1.f, 0.f, 1.f}, HideDuration).SetDelay(TweenDelay).OnComplete([object] {
+            if (auto* shown = object.get()) {
+                shown->SetActive(false);
+            }
+        });
 }
 
 } // namespace Ostrane::Kavi7::City

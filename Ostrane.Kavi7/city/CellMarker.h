@@ -2,20 +2,23 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/Ref.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/Physics.h"
-#include "engine/scene/Behaviour.h"
 #include "engine/tween/Tween.h"
 
 namespace Engine {
 class Collider;
-}
+class GameObject;
+class Transform;
+} // namespace Engine
 
 namespace Ostrane::Kavi7::City {
 
 class CellOccupancy;
+class CellVariant;
 
 // How a marker's overlap search decides whether it may show.
 enum class MarkerTestMode : std::int32_t {
@@ -34,6 +37,12 @@ enum class MarkerTakenSource : std::int32_t {
 // and valid (its overlap search for buildings passes its test mode); showing and hiding are scale tweens.
 // Configured by the variant's prefab; main thread only.
 //
+// A marker is a record its variant owns, not an object of its own: a city has four on every cell and
+// nearly all stay hidden. The object that draws it (a child of the variant at its local position, with
+// the variant's marker look) is made the first time it shows, or when the brush's hover display needs
+// something to follow, and lives with the variant from then on. Until then the marker is hidden at its
+// made scale, as an object made hidden would be. A handle (ref()) reads as null once its variant is gone.
+//
 // In a world whose MarkerTestBatch defers them, an untaken marker leaves its search undone until the
 // answer is wanted: when valid() is read (by the brush, say), when it becomes taken and shows, when its
 // settings change or when Recheck asks for the answer. Nearly every marker of a city is untaken and
@@ -42,7 +51,7 @@ enum class MarkerTakenSource : std::int32_t {
 // long as nothing it looks for changed in between without it being tested again: every placement,
 // move, turn, raise and removal of a building tests the markers around it again (Retest), and parts
 // and scenery never count as buildings.
-class CellMarker : public Engine::Behaviour {
+class CellMarker {
 public:
     static constexpr int HitCapacity = 10; // colliders beyond it are not seen
     static constexpr float ShowDuration = 1.f;
@@ -55,6 +64,14 @@ public:
         float radius = 0.5f;
         int layerMask = Engine::Physics::AllLayers;
     };
+
+    // Made by its variant (CellVariant::AddMarker), which it lives in.
+    CellMarker(CellVariant& owner, Engine::Vector3 localPosition, Settings settings);
+    CellMarker(CellMarker&&) = default; // while its variant is being made only
+    CellMarker& operator=(CellMarker&&) = default;
+    CellMarker(const CellMarker&) = delete;
+    CellMarker& operator=(const CellMarker&) = delete;
+    ~CellMarker() = default;
 
     // Takes the occupancy, reads the taken state from its source, tests (or, untaken in a deferring
     // world, notes the test as pending) and shows or hides at once. An unknown source or mode throws
@@ -80,9 +97,24 @@ public:
     // Either first completes a running show or hide tween (so a pending hide deactivates the object).
     void Show(bool instant);
     void Hide(bool instant);
-    // Back to how its prefab made it, for a variant kept for reuse: no cell, neither taken nor valid, and
-    // its show or hide tween stopped where it is (not completed).
+    // Back to how its prefab made it, for a variant kept for reuse: no cell, neither taken nor valid, its
+    // show or hide tween stopped where it is (not completed) and its drawing object gone.
     void ResetForReuse();
+
+    // Where it stands on its variant, and in the world.
+    [[nodiscard]] Engine::Vector3 localPosition() const { return local; }
+    [[nodiscard]] Engine::Vector3 position() const;
+    // The object that draws the marker; null until it first shows or is followed.
+    [[nodiscard]] Engine::GameObject* drawing() const { return drawn.get(); }
+    // The drawing object, made hidden first when there is none yet.
+    Engine::Transform& Drawing();
+    // Whether the marker is drawn now: shown, or shrinking away.
+    [[nodiscard]] bool drawnNow() const;
+    // The scale it is drawn at (its made scale until it has a drawing object).
+    [[nodiscard]] Engine::Vector3 drawnScale() const;
+    [[nodiscard]] CellVariant& variant() const { return *owner; }
+    // A handle that reads as null once the variant is gone.
+    [[nodiscard]] Engine::Ref<CellMarker> ref();
 
     [[nodiscard]] bool alwaysValid() const { return config.testMode == MarkerTestMode::Always; }
     [[nodiscard]] bool taken() const { return isTaken; }
@@ -120,9 +152,12 @@ private:
     [[nodiscard]] bool DefersTest() const;
     void RunPendingTest() const;
 
+    CellVariant* owner; // the variant that holds this record
+    Engine::Vector3 local;
     Settings config;
     Engine::Tween tween;
     Engine::Ref<CellOccupancy> occupancy;
+    Engine::Ref<Engine::GameObject> drawn;
     mutable bool isValid = false;
     mutable bool testPending = false; // isValid waits for the search (see the class comment)
     bool isTaken = false;

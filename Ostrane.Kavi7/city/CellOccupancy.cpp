@@ -28,11 +28,9 @@ void CellOccupancy::SetTarget(CellVariant* variant) {
     if (variant == nullptr) {
         return;
     }
-    for (const Engine::Ref<CellMarker>& entry : variant->markers()) {
-        if (auto* marker = entry.get()) {
-            marker->SetTakenFlag(false);
-            marker->UpdateVisual(true);
-        }
+    for (CellMarker& marker : variant->markers()) {
+        marker.SetTakenFlag(false);
+        marker.UpdateVisual(true);
     }
     targetVariant = Engine::Ref<CellVariant>(variant);
     Reinitialise();
@@ -50,57 +48,51 @@ bool CellOccupancy::DefersUntakenTests() const {
 }
 
 void CellOccupancy::Reinitialise() {
-    const CellVariant* variant = targetVariant.get();
+    CellVariant* variant = targetVariant.get();
     if (variant == nullptr) {
         return;
     }
     MarkerTestBatch* batch = HoldingBatch();
-    for (const Engine::Ref<CellMarker>& entry : variant->markers()) {
-        if (auto* marker = entry.get()) {
-            if (batch != nullptr) {
-                marker->Adopt(*this);
-                batch->Hold(*marker);
-            } else {
-                marker->Init(*this);
-            }
+    for (CellMarker& marker : variant->markers()) {
+        if (batch != nullptr) {
+            marker.Adopt(*this);
+            batch->Hold(marker);
+        } else {
+            marker.Init(*this);
         }
     }
 }
 
 void CellOccupancy::Refresh() {
-    const CellVariant* variant = targetVariant.get();
+    CellVariant* variant = targetVariant.get();
     if (variant == nullptr) {
         return;
     }
     MarkerTestBatch* batch = HoldingBatch();
-    for (const Engine::Ref<CellMarker>& entry : variant->markers()) {
-        if (auto* marker = entry.get()) {
-            if (batch != nullptr) {
-                batch->Hold(*marker);
-            } else {
-                marker->Retest(true);
-            }
+    for (CellMarker& marker : variant->markers()) {
+        if (batch != nullptr) {
+            batch->Hold(marker);
+        } else {
+            marker.Retest(true);
         }
     }
 }
 
 bool CellOccupancy::ApplyAt(Engine::Vector3 point, float radius) {
-    const CellVariant* variant = targetVariant.get();
+    CellVariant* variant = targetVariant.get();
     GridCell* cell = owner.get();
     if (variant == nullptr || cell == nullptr) {
         return false;
     }
     bool changed = false;
-    for (const Engine::Ref<CellMarker>& entry : variant->markers()) {
-        CellMarker* marker = entry.get();
-        if (marker == nullptr || marker->taken()) {
+    for (CellMarker& marker : variant->markers()) {
+        if (marker.taken()) {
             continue;
         }
-        if (Engine::Vector3::Distance(marker->transform().position(), point) <= BrushReach * radius &&
-            marker->valid()) {
-            marker->SetTakenFlag(true);
-            marker->UpdateVisual(false);
-            cell->data().positions.push_back(marker->transform().localPosition());
+        if (Engine::Vector3::Distance(marker.position(), point) <= BrushReach * radius && marker.valid()) {
+            marker.SetTakenFlag(true);
+            marker.UpdateVisual(false);
+            cell->data().positions.push_back(marker.localPosition());
             cell->ReapplyCellSets();
             changed = true;
         }
@@ -109,21 +101,20 @@ bool CellOccupancy::ApplyAt(Engine::Vector3 point, float radius) {
 }
 
 bool CellOccupancy::ClearAt(Engine::Vector3 point, float radius) {
-    const CellVariant* variant = targetVariant.get();
+    CellVariant* variant = targetVariant.get();
     GridCell* cell = owner.get();
     if (variant == nullptr || cell == nullptr) {
         return false;
     }
     bool changed = false;
-    for (const Engine::Ref<CellMarker>& entry : variant->markers()) {
-        CellMarker* marker = entry.get();
-        if (marker == nullptr || !marker->taken()) {
+    for (CellMarker& marker : variant->markers()) {
+        if (!marker.taken()) {
             continue;
         }
-        if (Engine::Vector3::Distance(marker->transform().position(), point) <= BrushReach * radius) {
-            marker->SetTakenFlag(false);
-            marker->UpdateVisual(false);
-            EraseStoredNear(marker->transform().localPosition());
+        if (Engine::Vector3::Distance(marker.position(), point) <= BrushReach * radius) {
+            marker.SetTakenFlag(false);
+            marker.UpdateVisual(false);
+            EraseStoredNear(marker.localPosition());
             cell->ReapplyCellSets();
             changed = true;
         }
@@ -175,17 +166,17 @@ void CellOccupancy::StoreLocal(Engine::Vector3 localPosition) {
 const std::vector<Engine::Transform*>& CellOccupancy::CollectMarkers(Engine::Vector3 point, float radius,
                                                                      bool onlyTaken, bool onlyFree) {
     results.clear();
-    const CellVariant* variant = targetVariant.get();
+    CellVariant* variant = targetVariant.get();
     if (variant == nullptr) {
         return results;
     }
-    for (const Engine::Ref<CellMarker>& entry : variant->markers()) {
-        CellMarker* marker = entry.get();
-        if (marker == nullptr || (onlyTaken && !marker->taken()) || (onlyFree && marker->taken())) {
+    for (CellMarker& marker : variant->markers()) {
+        if ((onlyTaken && !marker.taken()) || (onlyFree && marker.taken())) {
             continue;
         }
-        if (Engine::Vector3::Distance(marker->transform().position(), point) <= radius) {
-            results.push_back(&marker->transform());
+        // The hover display follows a transform: a marker not drawn yet gets its (hidden) drawing here.
+        if (Engine::Vector3::Distance(marker.position(), point) <= radius) {
+            results.push_back(&marker.Drawing());
         }
     }
     return results;

@@ -45,8 +45,8 @@ public:
     // Whether a stored position lies nearer than the threshold (the own one, or FineThreshold) to the
     // local position. A match that is not already stored exactly is stored too, so erasing finds it.
     bool HasStoredNear(Engine::Vector3 localPosition, bool useOwnThreshold);
-    // The markers within radius of the point, filtered by taken state. One list shared by every
-    // occupancy: valid until the next call on any of them.
+    // The drawings of the markers within radius of the point (made hidden for those not drawn yet),
+    // filtered by taken state. One list shared by every occupancy: valid until the next call on any of them.
     const std::vector<Engine::Transform*>& CollectMarkers(Engine::Vector3 point, float radius, bool onlyTaken,
                                                           bool onlyFree);
     // Stored positions over markers of the target, at most 1; 0 without a target (and when the target

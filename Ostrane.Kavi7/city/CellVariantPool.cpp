@@ -4,7 +4,6 @@
 #include <iterator>
 #include <typeinfo>
 
-#include "Ostrane.Kavi7/city/CellMarker.h"
 #include "Ostrane.Kavi7/city/CellVariant.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
@@ -21,8 +20,7 @@ namespace {
 // The components whose whole state a reset restores (or that hold none a cell changes).
 bool IsPlainPiece(const Engine::Component& component) {
     static const std::type_info* const plain[] = {&typeid(Engine::Transform), &typeid(Engine::MeshFilter),
-                                                  &typeid(Engine::MeshRenderer), &typeid(CellVariant),
-                                                  &typeid(CellMarker)};
+                                                  &typeid(Engine::MeshRenderer), &typeid(CellVariant)};
     const std::type_info& type = typeid(component);
     // One type's info is one object in the program, so a plain piece is told by its address; comparing
     // by name (which every other answer takes) is left for types that are not plain.
@@ -185,15 +183,17 @@ void CellVariantPool::Release(const std::shared_ptr<Engine::Prefab>& prefab, Eng
 
 bool CellVariantPool::Reset(Engine::GameObject& instance, const Entry& entry) {
     auto* variant = instance.GetComponent<CellVariant>();
-    if (variant == nullptr || !variant->madeAsPrefab() || !Matches(instance, entry.made, false)) {
+    if (variant == nullptr || !variant->madeAsPrefab()) {
+        return false;
+    }
+    // The markers' drawings go first: they were made after the prefab, so the match does not know them.
+    for (CellMarker& marker : variant->markers()) {
+        marker.ResetForReuse();
+    }
+    if (!Matches(instance, entry.made, false)) {
         return false;
     }
     (void)Engine::TweenManager::Kill(&instance.transform());
-    for (const Engine::Ref<CellMarker>& marker : variant->markers()) {
-        if (CellMarker* kept = marker.get()) {
-            kept->ResetForReuse();
-        }
-    }
     return true;
 }
 

@@ -23,11 +23,12 @@ class CellVariant;
 // around it, and making a variant means making all of its objects; a cell that lets a variant go hands
 // it here instead, and the next cell that shows the same prefab takes it back.
 //
-// Only variants made of plain pieces are kept: transforms, mesh filters and renderers, markers and the
-// variant root itself, with the objects the prefab made and no others. A variant goes back to how the
-// prefab made it as it is kept: every tween on its root and markers stops, each object gets its made
-// local pose and active flag again, and each marker forgets its cell, taken and valid state. Anything
-// else (module slots and whatever else could hold state of its own) is destroyed as before.
+// Only variants made of plain pieces are kept: transforms, mesh filters and renderers and the variant
+// root itself, with the objects the prefab made and no others (besides its markers' drawings). A variant
+// goes back to how the prefab made it as it is kept: every tween on its root and markers stops, each
+// object gets its made local pose and active flag again, and each marker forgets its cell, taken and
+// valid state and its drawing. Anything else (module slots and whatever else could hold state of its
+// own) is destroyed as before.
 // Main thread only.
 class CellVariantPool {
 public:
@@ -87,7 +88,7 @@ private:
     [[nodiscard]] const Entry* Find(const Engine::Prefab& prefab) const;
     [[nodiscard]] Engine::Transform* Holder();
     // Stops the instance's tweens and puts its markers back as made; false when it cannot be (made of
-    // other things, or changed since), and then it is left as it is.
+    // other things, or changed since), and then it is only fit to be destroyed.
     [[nodiscard]] static bool Reset(Engine::GameObject& instance, const Entry& entry);
 
     std::vector<Entry> entries;

@@ -119,11 +119,8 @@ BuildingSaveData::BuildingSaveData(const BuildingRecord& record)
 
 std::shared_ptr<BuildingRecord> BuildingSaveData::ToRuntime(const WorldGrid& grid) const {
     const Engine::Guid guid = Engine::Guid::Parse(id);
-    SelectorChoice choice = grid.CreateSelectorFromSave(tableName, definitionId);
-    if (selectorSeed) {
-        // The same seed draws the same ranges and rotation, so the building shows the variant it had.
-        choice.selector = std::make_shared<SeededSelector>(choice.selector->table(), *selectorSeed, false);
-    }
+    // The same seed draws the same ranges and rotation, so the building shows the variant it had.
+    SelectorChoice choice = grid.CreateSelectorFromSave(tableName, definitionId, selectorSeed);
     auto record = std::make_shared<BuildingRecord>(position, rotation.ToQuaternion(), std::move(choice.selector), guid,
                                                    std::move(choice.definitionId));
     record->heightValue = heightValue;

@@ -8,7 +8,7 @@ namespace Ostrane::Kavi7::City {
 
 void MarkerTestBatch::Hold(CellMarker& marker) {
     marker.SetHeldTicket(++nextTicket);
-    held.push_back({Engine::Ref<CellMarker>(&marker), nextTicket});
+    held.push_back({marker.ref(), nextTicket});
 }
 
 void MarkerTestBatch::End() {

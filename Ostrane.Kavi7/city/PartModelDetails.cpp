@@ -7,6 +7,8 @@
 #include "Ostrane.Kavi7/city/PartBehaviour.h"
 #include "engine/core/Debug.h"
 #include "engine/math/Random.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Destroy.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -14,6 +16,19 @@
 #include "engine/tween/TweenManager.h"
 
 namespace Ostrane::Kavi7::City {
+
+namespace {
+
+Engine::GameObject& MakeDetail(const DetailModel& model, Engine::Transform& parent) {
+    Engine::GameObject* object = Engine::GameObject::Create(model.name, &parent);
+    object->transform().SetLocalPosition(model.localPosition);
+    object->transform().SetLocalScale(model.localScale);
+    object->AddComponent<Engine::MeshFilter>()->SetSharedMesh(model.mesh);
+    object->AddComponent<Engine::MeshRenderer>()->SetSharedMaterial(model.material.get());
+    return *object;
+}
+
+} // namespace
 
 float DetailToggle::Weight(float factor) {
     return Engine::Random::Range(0.f, 1.f) * weight * factor;
@@ -44,13 +59,18 @@ void PartModelDetails::ApplyDetails(int seed) {
     Engine::Random::InitState(seed);
     for (DetailToggle& detail : config.details) {
         Engine::GameObject* target = detail.target.get();
-        if (target == nullptr) {
+        if (target == nullptr && !detail.model) {
             continue;
         }
+        // One draw for every detail there is, made or still to make: the draws after the roll stay the same.
         if (detail.Weight(1.f) > 1.f - config.density) {
+            if (target == nullptr) {
+                target = &MakeDetail(*detail.model, transform());
+                detail.target = Engine::Ref<Engine::GameObject>(target);
+            }
             target->SetActive(!detail.heightGated);
             kept.push_back(detail);
-        } else {
+        } else if (target != nullptr) {
             Engine::Destroy(target);
         }
     }

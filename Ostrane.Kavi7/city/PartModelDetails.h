@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "Ostran.Core/records/IWeighted.h"
@@ -11,7 +13,8 @@
 
 namespace Engine {
 class GameObject;
-}
+class Material;
+} // namespace Engine
 
 namespace Ostrane::Kavi7::Camera {
 class PlacementEffect;
@@ -23,9 +26,22 @@ class Building;
 class BuildingModuleSlot;
 class PartBehaviour;
 
+// A detail the roll makes only when it keeps it: one mesh in one material at a pose on the model. About
+// half of the details are dropped, and making them only to destroy them at once cost every model two
+// objects' worth of work. Shared by every model of one prefab.
+struct DetailModel {
+    std::string name;
+    Engine::Vector3 localPosition;
+    Engine::Vector3 localScale = Engine::Vector3::one;
+    Engine::Mesh* mesh = nullptr; // a shared primitive, alive for the program's life
+    std::shared_ptr<Engine::Material> material;
+};
+
 // A decorative detail of a level model that a seeded roll keeps or destroys.
 struct DetailToggle : Ostran::Core::IWeighted {
     Engine::Ref<Engine::GameObject> target;
+    // Without a target, what the roll makes under the model if it keeps the detail; it then becomes the target.
+    std::shared_ptr<const DetailModel> model;
     float weight = 1.f;
     bool heightGated = false; // kept details start hidden and show once above minHeight
     float minHeight = 1.f;    // world y

@@ -61,8 +61,8 @@ bool SkyLink::UpdateConnector(Building& building, bool instant) {
     auto* made = manager->instantiator().InstantiatePrefabForComponent<Camera::SpawnedMarker>(
         *prefab, GetMidpoint(), GetRotation(), &manager->transform());
     marker = Engine::Ref<Camera::SpawnedMarker>(made);
-    manager->ConnectorShown(*this);
     made->Refresh(*this, building, instant);
+    manager->ConnectorShown(*this);
     return true;
 }
 

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdint>
-#include <span>
-#include <unordered_map>
+#include <optional>
 #include <utility>
 
+#include "Ostrane.Kavi7/camera/SpawnedMarker.h"
 #include "Ostrane.Kavi7/city/Building.h"
 #include "Ostrane.Kavi7/city/BuildingRecord.h"
 #include "Ostrane.Kavi7/city/ComponentsOfType.h"
 #include "Ostrane.Kavi7/city/PrefabCatalog.h"
 #include "Ostrane.Kavi7/city/SkyLink.h"
+#include "Ostrane.Kavi7/city/SkyLinkNeighbourIndex.h"
 #include "engine/core/Exceptions.h"
 #include "engine/di/DiContainer.h"
 #include "engine/physics/Collider.h"
@@ -20,101 +20,6 @@
 #include "engine/scene/GameObject.h"
 
 namespace Ostrane::Kavi7::City {
-
-// The buildings placed since BeginPlacingMany by the square of side `range` their position falls in,
-// each square's in the order they came. They stay where they are until EndPlacingMany, so each keeps the
-// position and the colliders it had when it came, which spares reading its pose and searching its
-// components at every neighbour's placement. Each also keeps how many connectors its links showed so far,
-// counted as they appear: a connector that goes again stays counted, which can only make a crowd look
-// bigger than it is, never smaller.
-class SkyLinkManager::PlacedIndex {
-public:
-    struct Placed {
-        Engine::Ref<Building> building;
-        Engine::Vector3 position;
-        std::uint32_t firstCollider = 0;
-        std::uint32_t colliderCount = 0;
-        std::uint32_t connectors = 0;
-    };
-
-    explicit PlacedIndex(float range) : side(range) {}
-
-    void Add(Building& building) {
-        const Engine::Vector3 at = building.Position();
-        const auto first = static_cast<std::uint32_t>(colliders.size());
-        const Engine::GameObject& object = building.gameObject();
-        for (std::size_t i = 0; i < object.componentCount(); ++i) {
-            Engine::Component& component = object.GetComponentAtIndex(i);
-            if (Engine::Collider* collider = detail::AsComponentOfType<Engine::Collider>(component)) {
-                colliders.emplace_back(collider, component.Liveness());
-            }
-        }
-        const auto count = static_cast<std::uint32_t>(colliders.size()) - first;
-        const auto shown =
-            static_cast<std::uint32_t>(std::count_if(building.links().begin(), building.links().end(),
-                                                     [](const SkyLink* link) { return link->connector() != nullptr; }));
-        const std::int64_t key = KeyOf(SquareOf(at.x), SquareOf(at.z));
-        std::vector<Placed>& square = squares[key];
-        if (!indexOf.try_emplace(&building, Where{key, static_cast<std::uint32_t>(square.size())}).second) {
-            return;
-        }
-        square.push_back(Placed{Engine::Ref<Building>(&building), at, first, count, shown});
-    }
-
-    // A link of the building began to show a connector.
-    void CountConnector(const Building* building) {
-        if (building == nullptr) {
-            return;
-        }
-        if (const auto found = indexOf.find(building); found != indexOf.end()) {
-            ++squares[found->second.square][found->second.index].connectors;
-        }
-    }
-
-    // Calls visit for each building in the 3 x 3 squares around the point, which hold every building
-    // within `side` of it; gone ones too (the visitor tests the handle where it needs the building).
-    template <class Visit>
-    void ForEachNear(Engine::Vector3 at, Visit&& visit) const {
-        const std::int64_t x = SquareOf(at.x);
-        const std::int64_t z = SquareOf(at.z);
-        for (std::int64_t dx = -1; dx <= 1; ++dx) {
-            for (std::int64_t dz = -1; dz <= 1; ++dz) {
-                const auto found = squares.find(KeyOf(x + dx, z + dz));
-                if (found == squares.end()) {
-                    continue;
-                }
-                for (const Placed& entry : found->second) {
-                    visit(entry);
-                }
-            }
-        }
-    }
-
-    [[nodiscard]] std::span<const Engine::Ref<Engine::Collider>> CollidersOf(const Placed& entry) const {
-        return std::span(colliders).subspan(entry.firstCollider, entry.colliderCount);
-    }
-
-    // The entries a neighbour search keeps, reused by every search.
-    std::vector<const Placed*>& near() { return nearBuffer; }
-
-private:
-    [[nodiscard]] std::int64_t SquareOf(float value) const {
-        return static_cast<std::int64_t>(std::floor(static_cast<double>(value) / static_cast<double>(side)));
-    }
-    [[nodiscard]] static std::int64_t KeyOf(std::int64_t x, std::int64_t z) { return x * 0x100000000LL + z; }
-
-    // A building's entry: its square and its place in the square's list.
-    struct Where {
-        std::int64_t square = 0;
-        std::uint32_t index = 0;
-    };
-
-    float side;
-    std::unordered_map<std::int64_t, std::vector<Placed>> squares;
-    std::unordered_map<const Building*, Where> indexOf;
-    std::vector<Engine::Ref<Engine::Collider>> colliders;
-    std::vector<const Placed*> nearBuffer;
-};
 
 SkyLinkManager::SkyLinkManager() = default;
 SkyLinkManager::~SkyLinkManager() = default;
@@ -147,23 +52,32 @@ void SkyLinkManager::OnDestroy() {
 }
 
 void SkyLinkManager::CreateLinksFor(Building& building, bool instant) {
-    // The index already kept only the neighbours within range.
-    std::optional<std::vector<Building*>> indexed = FindIndexedNeighbours(building);
-    const bool fromIndex = indexed.has_value();
-    const std::vector<Building*> candidates = fromIndex ? std::move(*indexed) : FindNeighbours(building);
-    for (Building* candidate : candidates) {
-        if ((fromIndex || WithinRange(building, *candidate)) && !building.IsLinkedTo(*candidate)) {
+    if (placing) {
+        // The index keeps only the neighbours within range.
+        std::vector<Building*> candidates;
+        placing->AddBuilding(building);
+        placing->FindNeighbours(building, candidates);
+        for (Building* candidate : candidates) {
+            if (!building.IsLinkedTo(*candidate)) {
+                CreateLink(building, *candidate, instant);
+            }
+        }
+        return;
+    }
+    for (Building* candidate : FindNeighbours(building)) {
+        if (WithinRange(building, *candidate) && !building.IsLinkedTo(*candidate)) {
             CreateLink(building, *candidate, instant);
         }
-    }
-    if (placing) {
-        placing->Add(building);
     }
 }
 
 void SkyLinkManager::BeginPlacingMany() {
-    // Squares no narrower than the range, so 3 x 3 of them hold every neighbour in range.
-    placing = config.range > 0.f && std::isfinite(config.range) ? std::make_unique<PlacedIndex>(config.range) : nullptr;
+    placing = config.range > 0.f && std::isfinite(config.range)
+                  ? std::make_unique<SkyLinkNeighbourIndex>(config.range, HitCapacity)
+                  : nullptr;
+    if (placing) {
+        placing->AddWorldColliders();
+    }
 }
 
 void SkyLinkManager::EndPlacingMany() {
@@ -172,8 +86,9 @@ void SkyLinkManager::EndPlacingMany() {
 
 void SkyLinkManager::ConnectorShown(const SkyLink& link) {
     if (placing) {
-        placing->CountConnector(link.a());
-        placing->CountConnector(link.b());
+        if (Camera::SpawnedMarker* connector = link.connector()) {
+            placing->AddConnector(connector->gameObject());
+        }
     }
 }
 
@@ -285,45 +200,6 @@ std::vector<Building*> SkyLinkManager::FindNeighbours(const Building& building) 
         if (candidate != nullptr && WithinRange(building, *candidate) &&
             (!byBounds || Engine::Physics::ColliderTouchesSphere(*hit, center, config.range))) {
             found.push_back(candidate);
-        }
-    }
-    return found;
-}
-
-// The physics search keeps only HitCapacity of the colliders it finds, and which ones depends on its own
-// order; so where the buildings in the index's squares, their connectors and the ground could fill those
-// slots, it runs as it does otherwise.
-std::optional<std::vector<Building*>> SkyLinkManager::FindIndexedNeighbours(const Building& building) const {
-    if (!placing) {
-        return std::nullopt;
-    }
-    const Engine::Vector3 center = building.Position();
-    std::size_t crowd = 1; // the ground
-    std::vector<const PlacedIndex::Placed*>& near = placing->near();
-    near.clear();
-    placing->ForEachNear(center, [&](const PlacedIndex::Placed& entry) {
-        crowd += 1 + entry.connectors;
-        if (Engine::Vector3::Distance(center, entry.position) <= config.range) {
-            near.push_back(&entry);
-        }
-    });
-    if (crowd > HitCapacity) {
-        return std::nullopt;
-    }
-    std::erase_if(near, [&building](const PlacedIndex::Placed* entry) {
-        const Building* other = entry->building.get();
-        return other == nullptr || other == &building || other->removed() || !other->record();
-    });
-    const bool triggers = Engine::Physics::queriesHitTriggers();
-    std::vector<Building*> found;
-    for (const PlacedIndex::Placed* entry : near) {
-        for (const Engine::Ref<Engine::Collider>& held : placing->CollidersOf(*entry)) {
-            const Engine::Collider* collider = held.get();
-            if (collider != nullptr && (triggers || !collider->isTrigger()) &&
-                Engine::Physics::ColliderTouchesSphere(*collider, center, config.range)) {
-                found.push_back(entry->building.get());
-                break;
-            }
         }
     }
     return found;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "engine/di/Inject.h"
@@ -16,6 +15,7 @@ namespace Ostrane::Kavi7::City {
 class Building;
 class PrefabCatalog;
 class SkyLink;
+class SkyLinkNeighbourIndex;
 
 struct SkyLinkSettings {
     // Radius of the neighbour search and the greatest centre distance of two linked buildings.
@@ -43,13 +43,13 @@ public:
 
     // Links a newly spawned building to every neighbour within range that it has no link to yet.
     void CreateLinksFor(Building& building, bool instant);
-    // Between these, CreateLinksFor looks for neighbours only among the buildings it was given since
-    // BeginPlacingMany, in an index of their positions instead of a physics search each, which is what a
-    // restore into an empty city needs; the buildings must not move or go until EndPlacingMany. Where
-    // many buildings crowd together it searches as it does otherwise.
+    // Between these, CreateLinksFor finds the neighbours the physics search would find in an index of the
+    // colliders the world held at BeginPlacingMany and those of the buildings and connectors made since,
+    // which is what a restore into a fresh city needs; none of them may move, change or go, and no other
+    // collider may come, until EndPlacingMany.
     void BeginPlacingMany();
     void EndPlacingMany();
-    // Told by a link as its connector appears.
+    // Told by a link once its connector stands where it shows.
     void ConnectorShown(const SkyLink& link);
     // After a move: drops the links now longer than the range, re-poses the others and links new
     // neighbours.
@@ -74,17 +74,12 @@ private:
     // whose collider overlaps the range sphere, in hit order.
     [[nodiscard]] std::vector<Building*> FindNeighbours(const Building& building) const;
     [[nodiscard]] bool WithinRange(const Building& building, const Building& other) const;
-    // The neighbours FindNeighbours would give, from the index (in the index's order); nothing when the
-    // building stands where the index cannot answer for the physics search.
-    [[nodiscard]] std::optional<std::vector<Building*>> FindIndexedNeighbours(const Building& building) const;
-
-    class PlacedIndex;
 
     SkyLinkSettings config;
     PrefabCatalog* content = nullptr;         // the scene's catalog outlives the world
     Engine::DiContainer* container = nullptr; // the scene's container outlives the world
     std::vector<std::unique_ptr<SkyLink>> all;
-    std::unique_ptr<PlacedIndex> placing; // while placing many
+    std::unique_ptr<SkyLinkNeighbourIndex> placing; // while placing many
 };
 
 } // namespace Ostrane::Kavi7::City

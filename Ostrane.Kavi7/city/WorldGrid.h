@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_set>
@@ -149,8 +150,10 @@ public:
     // Only over the styles that are not the default one; throws Engine::InvalidOperationException when
     // there is none.
     [[nodiscard]] SelectorChoice CreateRandomSelector(const Engine::Guid& key) const;
-    [[nodiscard]] SelectorChoice CreateSelectorFromSave(const std::string& tableName,
-                                                        const std::string& definitionId) const;
+    // With the building's saved seed the selector draws exactly what it drew when saved, without the
+    // fresh term.
+    [[nodiscard]] SelectorChoice CreateSelectorFromSave(const std::string& tableName, const std::string& definitionId,
+                                                        std::optional<int> savedSeed = std::nullopt) const;
 
     // --- Buildings and parts -------------------------------------------------------------------
     // Each fails before it changes anything: an id that is not registered throws

@@ -10,12 +10,13 @@ namespace Ostrane::Kavi7::City {
 
 namespace {
 
-SelectorChoice Choose(std::shared_ptr<WeightedRandomTable> table, int seed, std::string definitionId) {
+SelectorChoice Choose(std::shared_ptr<WeightedRandomTable> table, int seed, std::string definitionId,
+                      bool addUniqueOffset = true) {
     if (!table) {
         throw Engine::InvalidOperationException("The cell style '" + definitionId +
                                                 "' has no building table to draw a variant from");
     }
-    return {std::make_shared<SeededSelector>(std::move(table), seed, true), std::move(definitionId)};
+    return {std::make_shared<SeededSelector>(std::move(table), seed, addUniqueOffset), std::move(definitionId)};
 }
 
 } // namespace
@@ -50,7 +51,8 @@ SelectorChoice WorldGrid::CreateRandomSelector(const Engine::Guid& seedKey) cons
     return Choose(catalog().GetVariantTable(*definition, {}, true), seed, definition->header.identifier);
 }
 
-SelectorChoice WorldGrid::CreateSelectorFromSave(const std::string& tableName, const std::string& definitionId) const {
+SelectorChoice WorldGrid::CreateSelectorFromSave(const std::string& tableName, const std::string& definitionId,
+                                                 std::optional<int> savedSeed) const {
     const int seed = key.GetSeed();
     Engine::Random::InitState(seed);
     const CellDefinition& definition = *catalog().GetCellDefinition(definitionId);
@@ -60,7 +62,8 @@ SelectorChoice WorldGrid::CreateSelectorFromSave(const std::string& tableName, c
         throw Engine::InvalidOperationException("The cell style '" + definitionId + "' has no building table '" +
                                                 tableName + "'");
     }
-    return Choose(*found, seed, definition.header.identifier);
+    return savedSeed ? Choose(*found, *savedSeed, definition.header.identifier, false)
+                     : Choose(*found, seed, definition.header.identifier);
 }
 
 } // namespace Ostrane::Kavi7::City

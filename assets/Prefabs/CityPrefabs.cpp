@@ -1,5 +1,7 @@
 #include "assets/Prefabs/CityPrefabs.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <span>
 #include <string>
@@ -192,8 +194,9 @@ CombinedPieces Combine(const std::string& meshName, const std::vector<Piece>& pi
     return combined;
 }
 
-// The flower bed a marker shows, made at its size: the marker carries it itself, so that its show and
-// hide (scaling the marker to one or flat) scale the bed as they did when it sat on a child of its own.
+// The flower bed a marker shows, made at its size: the marker's drawing carries it itself, so that its
+// show and hide (scaling the drawing to one or flat) scale the bed as they did when it sat on a child of
+// its own.
 std::shared_ptr<Engine::Mesh> BedMesh() {
     const Engine::CombineInstance bed{.mesh = Engine::Primitives::Shared(PrimitiveType::Sphere),
                                       .subMeshIndex = 0,
@@ -204,28 +207,17 @@ std::shared_ptr<Engine::Mesh> BedMesh() {
 }
 
 // Four paintable spots on the ground of a cell variant: small flower beds the brush plants where no
-// building stands.
-void AddCellMarkers(Engine::GameObject& object, City::CellVariant& variant, const std::shared_ptr<Engine::Mesh>& bed,
+// building stands. Each is drawn only once it shows (see CellMarker).
+void AddCellMarkers(City::CellVariant& variant, const std::shared_ptr<Engine::Mesh>& bed,
                     const std::shared_ptr<Engine::Material>& bloom) {
-    std::vector<Engine::Ref<City::CellMarker>> markers;
-    markers.reserve(4);
+    variant.SetMarkerLook({.mesh = bed, .material = bloom});
     for (const Vector3 position :
          {Vector3{-0.3f, 0.f, -0.3f}, {0.3f, 0.f, -0.3f}, {-0.3f, 0.f, 0.3f}, {0.3f, 0.f, 0.3f}}) {
-        Engine::GameObject* spot = Engine::GameObject::Create("Marker", &object.transform());
-        spot->transform().SetLocalPosition(position);
-        // Made hidden: a cell hides every marker of a variant it adopts and shows only the painted ones,
-        // so a marker made shown would be woken only to be put away again, on every cell of the map.
-        spot->SetActive(false);
-        spot->AddComponent<Engine::MeshFilter>()->SetSharedMesh(bed);
-        spot->AddComponent<Engine::MeshRenderer>()->SetSharedMaterial(bloom.get());
-        auto* marker = spot->AddComponent<City::CellMarker>();
-        marker->SetSettings({.testMode = City::MarkerTestMode::NeedsFree,
-                             .takenSource = City::MarkerTakenSource::Stored,
-                             .radius = 0.15f,
-                             .layerMask = Engine::Physics::AllLayers});
-        markers.emplace_back(marker);
+        (void)variant.AddMarker(position, {.testMode = City::MarkerTestMode::NeedsFree,
+                                           .takenSource = City::MarkerTakenSource::Stored,
+                                           .radius = 0.15f,
+                                           .layerMask = Engine::Physics::AllLayers});
     }
-    variant.SetMarkers(std::move(markers));
 }
 
 // A cell variant: its ground, then its markers. The variant component comes first on the root, where
@@ -238,7 +230,7 @@ Engine::Prefab CellPrefab(const ModelRecipe& recipe, const std::shared_ptr<Engin
         auto* variant = object.AddComponent<City::CellVariant>();
         object.AddComponent<Engine::MeshFilter>()->SetSharedMesh(ground.mesh);
         object.AddComponent<Engine::MeshRenderer>()->SetSharedMaterials(ground.materials);
-        AddCellMarkers(object, *variant, bed, bloom);
+        AddCellMarkers(*variant, bed, bloom);
     });
 }
 
@@ -301,18 +293,35 @@ Engine::Mesh* CollisionBox(const Engine::Bounds& box, const std::string& name) {
     return kept.back().get();
 }
 
+// The rooftop box that half of the buildings keep, made by the details roll only where it stays.
+std::shared_ptr<const City::DetailModel> Rooftop(const Engine::Bounds& box) {
+    auto rooftop = std::make_shared<City::DetailModel>();
+    rooftop->name = "Rooftop";
+    rooftop->localPosition = {box.max().x * 0.5f, box.max().y, 0.f};
+    rooftop->localScale = {0.25f, 0.3f, 0.25f};
+    rooftop->mesh = Engine::Primitives::Shared(PrimitiveType::Cube);
+    rooftop->material = Coloured("#5A5A5A");
+    return rooftop;
+}
+
 // What the brush paints on a level model: one lit window per storey on its front, each growing in when
-// painted and hidden once it sinks below the ground; and a rooftop box that half of the buildings keep.
+// painted and hidden once it sinks below the ground; and the rooftop the details roll may add.
 City::PartModelDetails::Settings LevelDetails(Engine::GameObject& object, const Engine::Bounds& box,
-                                              Engine::Material* glass, Engine::Material* roof) {
+                                              Engine::Material* glass,
+                                              const std::shared_ptr<const City::DetailModel>& rooftop) {
     City::PartModelDetails::Settings settings;
     settings.topOffset = {0.f, box.max().y, 0.f};
+    settings.pieces.reserve(static_cast<std::size_t>(std::max(0.f, std::ceil(box.max().y))));
+    settings.details.reserve(1);
     int storey = 0;
     for (float y = 0.5f; y < box.max().y - 0.3f; y += 1.f) {
         Engine::GameObject* window =
             Engine::GameObject::Create("Window " + std::to_string(storey++), &object.transform());
         window->transform().SetLocalPosition({0.f, y, box.min().z - 0.02f});
         window->transform().SetLocalScale({0.35f, 0.35f, 1.f});
+        // Made hidden: a building shows only its painted windows and hides every other one as it adopts
+        // the model, so a window made shown would be woken only to be put away again.
+        window->SetActive(false);
         window->AddComponent<Engine::MeshFilter>()->SetSharedMesh(Engine::Primitives::Shared(PrimitiveType::Quad));
         window->AddComponent<Engine::MeshRenderer>()->SetSharedMaterial(glass);
         City::PieceEntry piece;
@@ -321,13 +330,8 @@ City::PartModelDetails::Settings LevelDetails(Engine::GameObject& object, const 
         piece.minHeight = 0.f;
         settings.pieces.push_back(piece);
     }
-    Engine::GameObject* rooftop = Engine::GameObject::Create("Rooftop", &object.transform());
-    rooftop->transform().SetLocalPosition({box.max().x * 0.5f, box.max().y, 0.f});
-    rooftop->transform().SetLocalScale({0.25f, 0.3f, 0.25f});
-    rooftop->AddComponent<Engine::MeshFilter>()->SetSharedMesh(Engine::Primitives::Shared(PrimitiveType::Cube));
-    rooftop->AddComponent<Engine::MeshRenderer>()->SetSharedMaterial(roof);
     City::DetailToggle detail;
-    detail.target = Engine::Ref<Engine::GameObject>(rooftop);
+    detail.model = rooftop;
     settings.details.push_back(detail);
     return settings;
 }
@@ -435,7 +439,8 @@ void AddPartOptions(Engine::GameObject& object, std::string_view id) {
 }
 
 // A building's level model: its pieces drawn from the root, then the collision box and the details. Its
-// windows and rooftop stay objects of their own: the brush and the details roll switch them one by one.
+// windows stay objects of their own (the brush switches them one by one); its rooftop is made by the
+// details roll if it keeps it.
 // The previews keep showing the first piece's primitive, as they did when it was a child.
 Engine::Prefab BuildingModelPrefab(const ModelRecipe& recipe) {
     const std::string name = Engine::Path::GetFileName(recipe.id);
@@ -444,8 +449,8 @@ Engine::Prefab BuildingModelPrefab(const ModelRecipe& recipe) {
     const Engine::Bounds box = BoundsOf(recipe.pieces);
     Engine::Mesh* collision = CollisionBox(box, name);
     std::shared_ptr<Engine::Material> glass = Coloured("#FFE8A3");
-    std::shared_ptr<Engine::Material> roofBox = Coloured("#5A5A5A");
-    return Engine::Prefab(name, [pieces, preview, box, collision, glass, roofBox](Engine::GameObject& object) {
+    const std::shared_ptr<const City::DetailModel> rooftop = Rooftop(box);
+    return Engine::Prefab(name, [pieces, preview, box, collision, glass, rooftop](Engine::GameObject& object) {
         auto* collider = object.AddComponent<Engine::MeshCollider>();
         collider->SetSharedMesh(collision);
         auto* details = object.AddComponent<City::PartModelDetails>();
@@ -453,7 +458,23 @@ Engine::Prefab BuildingModelPrefab(const ModelRecipe& recipe) {
         details->SetMeshCollider(collider);
         object.AddComponent<Engine::MeshFilter>()->SetSharedMesh(pieces.mesh);
         object.AddComponent<Engine::MeshRenderer>()->SetSharedMaterials(pieces.materials);
-        details->SetSettings(LevelDetails(object, box, glass.get(), roofBox.get()));
+        details->SetSettings(LevelDetails(object, box, glass.get(), rooftop));
+    });
+}
+
+// A sky link's connector: its pieces drawn from its root, which the link stretches along its length to
+// the span, so the pieces stretch as they did as children. A city shows thousands of connectors, and
+// nothing looks at a connector's pieces one by one.
+Engine::Prefab ConnectorPrefab(const ModelRecipe& recipe) {
+    const std::string id = recipe.id;
+    const std::string name = Engine::Path::GetFileName(recipe.id);
+    const CombinedPieces pieces = Combine(name + " model", recipe.pieces);
+    const Engine::Bounds box = BoundsOf(recipe.pieces);
+    return Engine::Prefab(name, [pieces, id, box](Engine::GameObject& object) {
+        auto* filter = object.AddComponent<Engine::MeshFilter>();
+        filter->SetSharedMesh(pieces.mesh);
+        object.AddComponent<Engine::MeshRenderer>()->SetSharedMaterials(pieces.materials);
+        AddPartSocket(object, id, box, filter);
     });
 }
 
@@ -463,6 +484,9 @@ Engine::Prefab BuildingModelPrefab(const ModelRecipe& recipe) {
 Engine::Prefab MakePrefab(const ModelRecipe& recipe) {
     if (recipe.root == Root::Building) {
         return BuildingModelPrefab(recipe);
+    }
+    if (IsConnector(recipe.id)) {
+        return ConnectorPrefab(recipe);
     }
     struct Built {
         Piece piece;

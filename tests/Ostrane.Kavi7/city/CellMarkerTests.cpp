@@ -41,7 +41,7 @@ class CellMarkerTest : public ::testing::Test {
 protected:
     CellMarkerTest() {
         Engine::Lifecycle::ResetAll();
-        marker = Engine::GameObject::Create("Marker")->AddComponent<CellMarker>();
+        marker = &Engine::GameObject::Create("Variant")->AddComponent<City::CellVariant>()->AddMarker({}, {});
     }
     ~CellMarkerTest() override { Engine::Lifecycle::ResetAll(); }
 
@@ -125,10 +125,8 @@ std::vector<std::string> MarkerStates(City::WorldGrid& grid, int i, int j) {
     if (variant == nullptr) {
         return states;
     }
-    for (const auto& entry : variant->markers()) {
-        if (const CellMarker* marker = entry.get()) {
-            states.push_back(marker->transform().position().ToString(2) + (marker->valid() ? " free" : " blocked"));
-        }
+    for (const CellMarker& marker : variant->markers()) {
+        states.push_back(marker.position().ToString(2) + (marker.valid() ? " free" : " blocked"));
     }
     std::sort(states.begin(), states.end());
     return states;
@@ -231,7 +229,7 @@ TEST(CellMarkerPending, APendingTestRunsOnceItsAnswerIsWanted) {
         rig.Start();
         City::GridCell& cell = rig.Cell(1, 1);
         cell.SetInfluence(*rig.NewBuilding("harbour", {}), 1.f, true); // quay: markers that need free ground
-        CellMarker& marker = *cell.variant()->markers().front().get();
+        CellMarker& marker = cell.variant()->markers().front();
         ASSERT_TRUE(marker.testIsPending());
         c.act(marker);
         EXPECT_EQ(marker.testIsPending(), c.pending);
@@ -241,7 +239,7 @@ TEST(CellMarkerPending, APendingTestRunsOnceItsAnswerIsWanted) {
 
     Fakes::CityRig rig("cell-marker-pending", 3, 3);
     rig.Start();
-    CellMarker& marker = *rig.Cell(1, 1).variant()->markers().front().get();
+    CellMarker& marker = rig.Cell(1, 1).variant()->markers().front();
     marker.SetSettings({.testMode = static_cast<City::MarkerTestMode>(9)});
     EXPECT_THROW(rig.Cell(1, 1).occupancy()->Reinitialise(), Engine::ArgumentOutOfRangeException)
         << "an unknown mode fails as the marker is adopted, not when it is read";

@@ -20,11 +20,11 @@ protected:
 
     City::GridCell& cell() { return rig.Cell(2, 3); }
     CellOccupancy& occupancy() { return *cell().occupancy(); }
-    CellMarker& marker(size_t index) { return *occupancy().target()->markers()[index].get(); }
+    CellMarker& marker(size_t index) { return occupancy().target()->markers()[index]; }
     std::vector<bool> Taken() {
         std::vector<bool> taken;
-        for (const auto& entry : occupancy().target()->markers()) {
-            taken.push_back(entry->taken());
+        for (const CellMarker& entry : occupancy().target()->markers()) {
+            taken.push_back(entry.taken());
         }
         return taken;
     }
@@ -35,7 +35,7 @@ protected:
 } // namespace
 
 TEST_F(CellOccupancyTest, PaintingReachesOneAndAHalfRadiiAndSkipsInvalidMarkers) {
-    const Engine::Vector3 first = marker(0).transform().position();
+    const Engine::Vector3 first = marker(0).position();
     EXPECT_EQ(first, Engine::Vector3(1.75f, 0.f, 2.75f));
     // 0.75 away from marker 0 along x, farther from the rest.
     const Engine::Vector3 point = first - Engine::Vector3(0.75f, 0.f, 0.f);
@@ -47,7 +47,7 @@ TEST_F(CellOccupancyTest, PaintingReachesOneAndAHalfRadiiAndSkipsInvalidMarkers)
     marker(0).SetValidFlag(true);
     EXPECT_TRUE(occupancy().ApplyAt(point, 0.5f));
     EXPECT_EQ(Taken(), (std::vector<bool>{true, false, false, false}));
-    EXPECT_EQ(cell().data().positions, std::vector<Engine::Vector3>{marker(0).transform().localPosition()});
+    EXPECT_EQ(cell().data().positions, std::vector<Engine::Vector3>{marker(0).localPosition()});
     EXPECT_FALSE(occupancy().ApplyAt(point, 0.5f)) << "a taken marker is not painted again";
 
     EXPECT_TRUE(occupancy().ApplyAt(cell().position(), 1.f));
@@ -57,24 +57,24 @@ TEST_F(CellOccupancyTest, PaintingReachesOneAndAHalfRadiiAndSkipsInvalidMarkers)
 }
 
 TEST_F(CellOccupancyTest, ErasingDropsEveryStoredPositionNearTheMarker) {
-    const Engine::Vector3 local = marker(1).transform().localPosition();
+    const Engine::Vector3 local = marker(1).localPosition();
     City::CellData data(cell().data().coords);
     data.positions = {local + Engine::Vector3(0.3f, 0.f, 0.f), local, local + Engine::Vector3(0.f, 0.f, -0.49f),
-                      local + Engine::Vector3(0.f, 0.f, 0.5f), marker(3).transform().localPosition()};
+                      local + Engine::Vector3(0.f, 0.f, 0.5f), marker(3).localPosition()};
     cell().SetData(data);
     EXPECT_EQ(Taken(), (std::vector<bool>{false, true, false, true}));
 
-    EXPECT_TRUE(occupancy().ClearAt(marker(1).transform().position(), 0.1f));
+    EXPECT_TRUE(occupancy().ClearAt(marker(1).position(), 0.1f));
     EXPECT_EQ(Taken(), (std::vector<bool>{false, false, false, true}));
-    EXPECT_EQ(cell().data().positions, (std::vector<Engine::Vector3>{local + Engine::Vector3(0.f, 0.f, 0.5f),
-                                                                     marker(3).transform().localPosition()}));
-    EXPECT_FALSE(occupancy().ClearAt(marker(1).transform().position(), 0.1f));
+    EXPECT_EQ(cell().data().positions,
+              (std::vector<Engine::Vector3>{local + Engine::Vector3(0.f, 0.f, 0.5f), marker(3).localPosition()}));
+    EXPECT_FALSE(occupancy().ClearAt(marker(1).position(), 0.1f));
 }
 
 // Loading a save and swapping variants adopt the markers again; a stored position matched on every
 // adoption must not pile up copies that count towards the fill.
 TEST_F(CellOccupancyTest, AdoptingMarkersAgainKeepsOneStoredPositionPerMarker) {
-    EXPECT_TRUE(occupancy().ApplyAt(marker(2).transform().position(), 0.1f));
+    EXPECT_TRUE(occupancy().ApplyAt(marker(2).position(), 0.1f));
     for (int adoption = 0; adoption < 5; ++adoption) {
         occupancy().SetTarget(cell().variant());
         occupancy().Reinitialise();
@@ -86,13 +86,13 @@ TEST_F(CellOccupancyTest, AdoptingMarkersAgainKeepsOneStoredPositionPerMarker) {
 
 TEST_F(CellOccupancyTest, LoadedDataShowsItsPaintingEvenWhenTheVariantStays) {
     City::CellData data(cell().data().coords);
-    data.positions = {marker(0).transform().localPosition(), marker(3).transform().localPosition()};
+    data.positions = {marker(0).localPosition(), marker(3).localPosition()};
     cell().SetData(data);
     EXPECT_EQ(Taken(), (std::vector<bool>{true, false, false, true}));
-    EXPECT_TRUE(marker(0).gameObject().activeSelf());
-    EXPECT_FALSE(marker(1).gameObject().activeSelf());
+    EXPECT_TRUE(marker(0).drawnNow());
+    EXPECT_FALSE(marker(1).drawnNow());
     // The sets follow the loaded painting at once.
-    data.positions.push_back(marker(1).transform().localPosition());
+    data.positions.push_back(marker(1).localPosition());
     cell().SetData(data);
     EXPECT_TRUE(rig.grid->IsFilled(cell()));
 }
@@ -104,7 +104,7 @@ TEST_F(CellOccupancyTest, ATargetOfNoneKeepsTheOldTarget) {
 }
 
 TEST_F(CellOccupancyTest, CollectingMarkersFiltersByTakenStateIntoOneSharedList) {
-    (void)occupancy().ApplyAt(marker(0).transform().position(), 0.1f);
+    (void)occupancy().ApplyAt(marker(0).position(), 0.1f);
     struct Case {
         const char* name;
         float radius;
@@ -122,7 +122,7 @@ TEST_F(CellOccupancyTest, CollectingMarkersFiltersByTakenStateIntoOneSharedList)
         const auto& found = occupancy().CollectMarkers(cell().position(), c.radius, c.onlyTaken, c.onlyFree);
         std::vector<Engine::Transform*> expected;
         for (size_t index : c.expected) {
-            expected.push_back(&marker(index).transform());
+            expected.push_back(&marker(index).Drawing());
         }
         EXPECT_EQ(found, expected);
         EXPECT_EQ(&found, &rig.Cell(0, 0).occupancy()->CollectMarkers({}, 0.f, false, false));
@@ -130,7 +130,7 @@ TEST_F(CellOccupancyTest, CollectingMarkersFiltersByTakenStateIntoOneSharedList)
 }
 
 TEST_F(CellOccupancyTest, StoredLookupUsesTheOwnThresholdOnlyForMarkersThatAlwaysPass) {
-    const Engine::Vector3 local = marker(0).transform().localPosition();
+    const Engine::Vector3 local = marker(0).localPosition();
     struct Case {
         City::MarkerTestMode mode;
         Engine::Vector3 stored;
@@ -159,25 +159,25 @@ TEST_F(CellOccupancyTest, ShowingDuringAHideFinishesTheHideThenGrows) {
         int count = 0;
     };
     CellMarker& spot = marker(0);
-    auto* disables = spot.gameObject().AddComponent<DisableCounter>();
+    auto* disables = spot.Drawing().gameObject().AddComponent<DisableCounter>();
     spot.SetTaken(true, true, true);
-    ASSERT_TRUE(spot.gameObject().activeSelf());
+    ASSERT_TRUE(spot.drawnNow());
 
     spot.Hide(false);
     Fakes::CityRig::Step(0.1f); // still within the hide's delay
-    EXPECT_TRUE(spot.gameObject().activeSelf());
+    EXPECT_TRUE(spot.drawnNow());
     spot.Show(false);
     EXPECT_EQ(disables->count, 1) << "the pending hide completed and deactivated the marker";
-    EXPECT_TRUE(spot.gameObject().activeSelf());
-    EXPECT_EQ(spot.transform().localScale(), Engine::Vector3(1.f, 0.f, 1.f));
+    EXPECT_TRUE(spot.drawnNow());
+    EXPECT_EQ(spot.drawnScale(), Engine::Vector3(1.f, 0.f, 1.f));
     Fakes::CityRig::Step(0.25f);
     Fakes::CityRig::Step(0.5f, 3);
-    EXPECT_EQ(spot.transform().localScale(), Engine::Vector3(1.f, 1.f, 1.f));
-    EXPECT_TRUE(spot.gameObject().activeSelf());
+    EXPECT_EQ(spot.drawnScale(), Engine::Vector3(1.f, 1.f, 1.f));
+    EXPECT_TRUE(spot.drawnNow());
 
     spot.Hide(false);
     Fakes::CityRig::Step(0.25f);
     Fakes::CityRig::Step(0.3f);
-    EXPECT_FALSE(spot.gameObject().activeSelf());
-    EXPECT_EQ(spot.transform().localScale(), Engine::Vector3(1.f, 0.f, 1.f));
+    EXPECT_FALSE(spot.drawnNow());
+    EXPECT_EQ(spot.drawnScale(), Engine::Vector3(1.f, 0.f, 1.f));
 }

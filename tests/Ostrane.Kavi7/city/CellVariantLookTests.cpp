@@ -42,9 +42,12 @@ protected:
     static Engine::GameObject& Shipped(const std::string& id) {
         const auto prefab = Engine::Resources::Load<Engine::Prefab>("City/" + id);
         Engine::GameObject& root = *Engine::Instantiate(*prefab);
-        const auto& markers = root.GetComponent<City::CellVariant>()->markers();
+        // A marker that never showed has no drawing yet; the others are drawn by the one they were given.
+        const auto markers = root.GetComponent<City::CellVariant>()->markers();
         for (std::size_t i = 0; i < markers.size(); ++i) {
-            Pose(markers[i]->gameObject(), MarkerGrowth[i]);
+            if (MarkerGrowth[i] > 0.f) {
+                Pose(markers[i].Drawing().gameObject(), MarkerGrowth[i]);
+            }
         }
         root.transform().SetLocalScale({1.f, RootGrowth, 1.f});
         return root;

@@ -14,6 +14,7 @@
 #include "Ostrane.Kavi7/city/ModuleSlot.h"
 #include "engine/math/Random.h"
 #include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Destroy.h"
 #include "engine/scene/GameObject.h"
@@ -191,8 +192,19 @@ protected:
         return *made;
     }
 
-    std::shared_ptr<Engine::Prefab> prefab =
-        std::make_shared<Engine::Prefab>(Fakes::VariantPrefab("Cells/low", Fakes::CornerMarkers()));
+    // The rig's corner markers on a variant with one plain piece of ground below its root.
+    static std::shared_ptr<Engine::Prefab> GroundedPrefab(const std::string& name) {
+        return std::make_shared<Engine::Prefab>(name, [](Engine::GameObject& root) {
+            auto* variant = root.AddComponent<City::CellVariant>();
+            const Fakes::MarkerLayout layout = Fakes::CornerMarkers();
+            for (const Engine::Vector3 position : layout.positions) {
+                (void)variant->AddMarker(position, layout.settings);
+            }
+            Engine::GameObject::Create("Ground", &root.transform())->AddComponent<Engine::MeshFilter>();
+        });
+    }
+
+    std::shared_ptr<Engine::Prefab> prefab = GroundedPrefab("Cells/low");
     CellVariantPool pool;
     Engine::Transform* first = nullptr;
     Engine::Transform* second = nullptr;
@@ -218,11 +230,13 @@ TEST_F(CellVariantPoolTest, AKeptVariantComesBackAsItsPrefabMakesIt) {
     shown.transform().SetLocalScale({1.f, 0.f, 1.f});
     Engine::DOScaleY(shown.transform(), 1.f, 1.f);
     const auto markers = shown.GetComponent<City::CellVariant>()->markers();
-    markers[0]->SetTaken(true, false, true);
-    markers[0]->SetValidFlag(true);
-    markers[0]->Show(false);
-    markers[1]->Hide(false);
-    markers[2]->Hide(true);
+    markers[0].SetTaken(true, false, true);
+    markers[0].SetValidFlag(true);
+    markers[0].Show(false);
+    markers[1].Show(true);
+    markers[1].Hide(false);
+    markers[2].Hide(true);
+    (void)markers[3].Drawing(); // followed by the brush's hover display
     Fakes::CityRig::Step(0.3f);
 
     pool.Release(prefab, shown);
@@ -233,9 +247,10 @@ TEST_F(CellVariantPoolTest, AKeptVariantComesBackAsItsPrefabMakesIt) {
     ASSERT_EQ(taken, &shown);
     EXPECT_EQ(&taken->transform().parent()->gameObject(), &second->gameObject());
     EXPECT_EQ(Described(*taken), asMade);
-    for (const auto& marker : markers) {
-        EXPECT_FALSE(marker->taken());
-        EXPECT_FALSE(marker->valid());
+    for (const City::CellMarker& marker : markers) {
+        EXPECT_FALSE(marker.taken());
+        EXPECT_FALSE(marker.valid());
+        EXPECT_EQ(marker.drawing(), nullptr) << "drawn again only when it shows again";
     }
     EXPECT_EQ(pool.SpareCount(*prefab), 0u);
     EXPECT_EQ(pool.Take(prefab, *second), nullptr);
@@ -261,11 +276,11 @@ TEST_F(CellVariantPoolTest, VariantsTheResetCannotCoverAreDestroyed) {
          [](Engine::GameObject& variant) { Engine::DestroyImmediate(&variant.transform().GetChild(0).gameObject()); }},
         {"a component added since", prefab,
          [](Engine::GameObject& variant) { (void)variant.AddComponent<City::ModuleSlot>(); }},
-        {"a marker swapped for another plain piece since", prefab,
+        {"a piece swapped for another plain piece since", prefab,
          [](Engine::GameObject& variant) {
-             Engine::GameObject& spot = variant.transform().GetChild(0).gameObject();
-             Engine::DestroyImmediate(spot.GetComponent<City::CellMarker>());
-             (void)spot.AddComponent<Engine::MeshFilter>();
+             Engine::GameObject& ground = variant.transform().GetChild(0).gameObject();
+             Engine::DestroyImmediate(ground.GetComponent<Engine::MeshFilter>());
+             (void)ground.AddComponent<Engine::MeshRenderer>();
          }},
     };
     for (const Case& c : cases) {
@@ -281,7 +296,7 @@ TEST_F(CellVariantPoolTest, VariantsTheResetCannotCoverAreDestroyed) {
 
     Engine::GameObject& kept = Make(prefab, *first);
     pool.Release(prefab, kept);
-    const auto sameName = std::make_shared<Engine::Prefab>(Fakes::VariantPrefab("Cells/low", Fakes::CornerMarkers()));
+    const auto sameName = GroundedPrefab("Cells/low");
     EXPECT_EQ(pool.Take(sameName, *second), nullptr) << "a prefab registered again makes its own";
     EXPECT_EQ(pool.Take(prefab, *second), &kept);
 }
@@ -291,10 +306,10 @@ TEST_F(CellVariantPoolTest, VariantsTheResetCannotCoverAreDestroyed) {
 TEST_F(CellVariantPoolTest, AnInstanceMadeUnlikeThePrefabsFirstIsNotKept) {
     int builds = 0;
     const auto drifting = std::make_shared<Engine::Prefab>("Cells/drifting", [&builds](Engine::GameObject& root) {
-        Engine::GameObject* child = Engine::GameObject::Create("Marker", &root.transform());
+        Engine::GameObject* child = Engine::GameObject::Create("Ground", &root.transform());
         child->transform().SetLocalPosition({0.1f * static_cast<float>(builds++), 0.f, 0.f});
-        auto* marker = child->AddComponent<City::CellMarker>();
-        root.AddComponent<City::CellVariant>()->SetMarkers({Engine::Ref<City::CellMarker>(marker)});
+        (void)child->AddComponent<Engine::MeshFilter>();
+        (void)root.AddComponent<City::CellVariant>()->AddMarker({}, {});
     });
     Engine::GameObject& firstMade = Make(drifting, *first);
     Engine::GameObject& otherwise = Make(drifting, *second);

@@ -55,10 +55,19 @@ TEST_F(CityPrefabsTest, AShippedBuildingGrowsThroughItsModelsAndTakesPaint) {
     EXPECT_NEAR(building->Position().y + visual.details()->topOffset().y, record->heightValue, 1e-4f);
 
     auto& host = *building->GetComponent<City::RadiusEffectHost>();
-    ASSERT_GE(host.details()->settings().pieces.size(), 3u); // a window per storey
-    const Engine::Vector3 window = host.details()->settings().pieces[0].behaviour->transform().position();
+    const auto& pieces = host.details()->settings().pieces;
+    ASSERT_GE(pieces.size(), 3u); // a window per storey
+    const auto shown = [&pieces](std::size_t i) { return pieces[i].behaviour->gameObject().activeInHierarchy(); };
+    // The model holds its windows and the details its roll kept, nothing it made only to drop.
+    EXPECT_EQ(visual.modelInstance()->transform().childCount(), pieces.size() + host.details()->shownDetails().size());
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        EXPECT_FALSE(shown(i)) << "window " << i << " before any paint";
+    }
+    const Engine::Vector3 window = pieces[0].behaviour->transform().position();
     EXPECT_TRUE(host.ApplyAt(window, 0.2f, 0.f));
     EXPECT_EQ(record->effectPositions.size(), 1u);
+    EXPECT_TRUE(shown(0));
+    EXPECT_FALSE(shown(1));
 }
 
 TEST_F(CityPrefabsTest, AShippedPartStandsByItsRulesAndTurns) {

@@ -288,9 +288,8 @@ TEST_F(GridCellTest, AdoptedMarkersAreTestedWhereTheTurnedVariantPutsThem) {
 
     turned->SetInfluence(Source(rig.MakeCatalog(), "harbour"), 1.f, true);
     ASSERT_EQ(turned->variantId(), "Cells/quay");
-    for (const auto& entry : turned->variant()->markers()) {
-        City::CellMarker& marker = *entry.get();
-        SCOPED_TRACE(marker.transform().position().ToString(2));
+    for (City::CellMarker& marker : turned->variant()->markers()) {
+        SCOPED_TRACE(marker.position().ToString(2));
         const bool adopted = marker.valid();
         EXPECT_EQ(adopted, marker.Recheck(false, true));
     }

@@ -56,8 +56,8 @@ int PendingMarkers(City::WorldGrid& grid) {
     for (int i = 0; i < size.x; ++i) {
         for (int j = 0; j < size.y; ++j) {
             if (const City::CellVariant* variant = grid.cellGrid().Get(i, j)->variant()) {
-                for (const auto& marker : variant->markers()) {
-                    pending += marker && marker->testIsPending() ? 1 : 0;
+                for (const CellMarker& marker : variant->markers()) {
+                    pending += marker.testIsPending() ? 1 : 0;
                 }
             }
         }
@@ -74,8 +74,8 @@ int BlockedMarkers(City::WorldGrid& grid) {
             if (variant == nullptr) {
                 continue;
             }
-            for (const auto& marker : variant->markers()) {
-                blocked += marker && !marker->valid() ? 1 : 0;
+            for (const CellMarker& marker : variant->markers()) {
+                blocked += !marker.valid() ? 1 : 0;
             }
         }
     }
@@ -225,11 +225,12 @@ protected:
             box->transform().SetPosition({x, 0.f, 0.f});
             box->AddComponent<Engine::BoxCollider>();
         }
-        auto* marker = Engine::GameObject::Create("Marker")->AddComponent<CellMarker>();
-        marker->transform().SetPosition({x, 0.f, 0.f});
-        marker->SetSettings({.testMode = City::MarkerTestMode::Always});
-        marker->SetTaken(true, false, true);
-        return *marker;
+        Engine::GameObject* variant = Engine::GameObject::Create("Variant");
+        variant->transform().SetPosition({x, 0.f, 0.f});
+        CellMarker& marker =
+            variant->AddComponent<City::CellVariant>()->AddMarker({}, {.testMode = City::MarkerTestMode::Always});
+        marker.SetTaken(true, false, true);
+        return marker;
     }
 
     MarkerTestBatch batch;
@@ -244,7 +245,7 @@ TEST_F(MarkerTestBatchTest, TestsEachHeldMarkerOnceInTheOrderOfItsLastRequest) {
     CellMarker& three = MarkerAmong(10.f, 3);
     CellMarker& kept = MarkerAmong(20.f, 1);
     CellMarker& gone = MarkerAmong(30.f, 1);
-    Engine::Ref<CellMarker> goneRef(&gone);
+    Engine::Ref<CellMarker> goneRef = gone.ref();
 
     batch.Begin();
     ASSERT_TRUE(batch.holding());
@@ -257,7 +258,7 @@ TEST_F(MarkerTestBatchTest, TestsEachHeldMarkerOnceInTheOrderOfItsLastRequest) {
     batch.End();
     EXPECT_FALSE(three.valid()) << "an inner end runs nothing";
     kept.ResetForReuse();
-    Engine::DestroyImmediate(&gone.gameObject());
+    Engine::DestroyImmediate(&gone.variant().gameObject());
     batch.End();
 
     EXPECT_FALSE(batch.holding());
@@ -266,7 +267,7 @@ TEST_F(MarkerTestBatchTest, TestsEachHeldMarkerOnceInTheOrderOfItsLastRequest) {
     EXPECT_EQ(CellMarker::hitCount(), 3) << "the marker asked for last is tested last";
     EXPECT_TRUE(two.valid());
     EXPECT_TRUE(three.valid());
-    EXPECT_TRUE(two.gameObject().activeSelf());
+    EXPECT_TRUE(two.drawnNow());
     EXPECT_FALSE(kept.valid()) << "a marker kept as a spare waits for its next cell";
     EXPECT_EQ(kept.heldTicket(), 0u);
     EXPECT_EQ(goneRef.get(), nullptr);

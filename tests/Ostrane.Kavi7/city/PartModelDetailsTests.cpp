@@ -4,7 +4,12 @@
 #include "Ostrane.Kavi7/city/PartBehaviour.h"
 #include "Ostrane.Kavi7/city/PartModelDetails.h"
 #include "engine/core/Debug.h"
+#include "engine/math/Random.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
+#include "engine/render/Shader.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/tween/TweenManager.h"
 #include "tests/Ostrane.Kavi7/fakes/FakeCityWorld.h"
@@ -52,6 +57,26 @@ protected:
         return *details;
     }
 
+    // The same DetailCount details, each to be made by the roll if it keeps it.
+    static PartModelDetails& ModelToMake(const std::shared_ptr<Engine::Material>& material) {
+        Engine::GameObject* object = Engine::GameObject::Create("model to make");
+        auto* details = object->AddComponent<PartModelDetails>();
+        PartModelDetails::Settings settings;
+        for (int i = 0; i < DetailCount; ++i) {
+            auto model = std::make_shared<City::DetailModel>();
+            model->name = "detail" + std::to_string(i);
+            model->localPosition = {static_cast<float>(i), 2.f, 0.f};
+            model->localScale = {0.5f, 0.25f, 0.5f};
+            model->mesh = Engine::Primitives::Shared(Engine::PrimitiveType::Cube);
+            model->material = material;
+            City::DetailToggle toggle;
+            toggle.model = std::move(model);
+            settings.details.push_back(toggle);
+        }
+        details->SetSettings(settings);
+        return *details;
+    }
+
     static std::vector<int> Kept(const PartModelDetails& details) {
         std::vector<int> kept;
         for (const auto& detail : details.shownDetails()) {
@@ -92,6 +117,32 @@ TEST_F(PartModelDetailsTest, EveryModelOfABuildingKeepsTheSameDetailsAndTheRestA
 
     Engine::Lifecycle::FlushDestroys();
     EXPECT_EQ(first.transform().childCount(), Kept(first).size());
+}
+
+// A detail the roll drops is never made; the kept ones come out as a made-up detail would, and whatever
+// draws after the roll draws what it drew before.
+TEST_F(PartModelDetailsTest, DetailsMadeOnlyWhenKeptRollAsReadyMadeOnes) {
+    City::Building* building = NewBuilding();
+    PartModelDetails& readyMade = Model();
+    readyMade.Init(*building, true);
+    const float drawAfterReadyMade = Engine::Random::value();
+
+    const auto material = std::make_shared<Engine::Material>(Engine::Shader::Find("Lit"));
+    PartModelDetails& toMake = ModelToMake(material);
+    toMake.Init(*building, true);
+    EXPECT_EQ(Engine::Random::value(), drawAfterReadyMade);
+    EXPECT_EQ(Kept(toMake), Kept(readyMade));
+    ASSERT_EQ(toMake.transform().childCount(), Kept(readyMade).size()); // before any destroys are flushed
+
+    const int first = Kept(toMake).front();
+    const Engine::GameObject& made = toMake.transform().GetChild(0).gameObject();
+    EXPECT_EQ(toMake.shownDetails().front().target.get(), &made);
+    EXPECT_TRUE(made.activeInHierarchy());
+    EXPECT_EQ(made.transform().localPosition(), (Engine::Vector3{static_cast<float>(first), 2.f, 0.f}));
+    EXPECT_EQ(made.transform().localScale(), (Engine::Vector3{0.5f, 0.25f, 0.5f}));
+    EXPECT_EQ(made.GetComponent<Engine::MeshFilter>()->sharedMesh(),
+              Engine::Primitives::Shared(Engine::PrimitiveType::Cube));
+    EXPECT_EQ(made.GetComponent<Engine::MeshRenderer>()->sharedMaterial(), material.get());
 }
 
 TEST_F(PartModelDetailsTest, WeightAndDensityDecideWhatStays) {

@@ -290,3 +290,93 @@ TEST_F(SkyLinkManagerTest, PlacingManyLinksWhatPlacingOneAtATimeLinksAlsoInACrow
     ASSERT_LT(oneAtATime.size(), allPairs) << "the crowd fills the search's slots";
     EXPECT_EQ(many, oneAtATime);
 }
+
+// Placing many buildings at once links each building to the neighbours placing them one at a time links
+// it to, in the same order, in random crowded cities: colliders of all sizes off their buildings'
+// centres, connectors low enough to stand in the search sphere, scenery that was there before (a trigger
+// and a floor wider than the index's squares among it), so that the search's slots often run out.
+TEST_F(SkyLinkManagerTest, PlacingManyFindsWhatThePhysicsSearchFindsInRandomCrowdedCities) {
+    Fakes::FakeCityWorld::RegisterPrefab("Parts/bridge", [](Engine::GameObject& root) {
+        root.AddComponent<Camera::SpawnedMarker>()->SetSettings(
+            {{0.2f, 0.2f, 0.f}, Camera::MarkerScaleMode::Lengthwise});
+        root.AddComponent<Engine::BoxCollider>();
+    });
+    City::SkyLinkDefinition low = Bridge("tower", "tower", 0.f, 0.f);
+    low.height = 0.2f;
+    City::PairRegistry pairs;
+    pairs.Register(low);
+    pairs.Register(Bridge("house", "tower", 0.f, 0.f));
+    world.catalog().SetPairs(pairs);
+    struct Spot {
+        Vector3 position;
+        Vector3 center;
+        Vector3 size;
+        bool tower;
+    };
+    std::uint32_t state = 12345u;
+    auto next = [&state](float from, float to) {
+        state = state * 1664525u + 1013904223u;
+        return from + (to - from) * static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+    };
+    auto scenery = [](Vector3 at, Vector3 size, bool trigger) {
+        Engine::GameObject& object = *Engine::GameObject::Create("scenery");
+        object.transform().SetPosition(at);
+        auto* box = object.AddComponent<Engine::BoxCollider>();
+        box->SetSize(size);
+        box->SetIsTrigger(trigger);
+    };
+    std::size_t crowded = 0; // searches that find more colliders than they have slots for
+    // Each city at its own place, its scenery made first; the ends of every building's links in the
+    // order it keeps them, and which of them show a connector.
+    auto place = [&](const std::vector<Spot>& spots, Vector3 offset, bool many) {
+        scenery(offset + Vector3{1.f, -0.5f, 1.f}, {9.f, 0.2f, 9.f}, false);
+        scenery(offset + Vector3{0.5f, 0.f, 0.5f}, {0.3f, 0.3f, 0.3f}, true);
+        for (int i = 0; i < 6; ++i) {
+            scenery(offset + Vector3{0.4f * static_cast<float>(i), 0.f, 1.f}, {0.2f, 0.2f, 0.2f}, false);
+        }
+        if (many) {
+            manager->BeginPlacingMany();
+        }
+        std::vector<City::Building*> placed;
+        for (const Spot& spot : spots) {
+            City::Building* building = At(spot.position + offset, spot.tower ? "tower" : "house");
+            auto* box = building->GetComponent<Engine::BoxCollider>();
+            box->SetCenter(spot.center);
+            box->SetSize(spot.size);
+            crowded += Engine::Physics::OverlapSphere(building->Position(), 2.f).size() > SkyLinkManager::HitCapacity;
+            manager->CreateLinksFor(*building, true);
+            placed.push_back(building);
+        }
+        if (many) {
+            manager->EndPlacingMany();
+        }
+        std::vector<std::string> view;
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            std::string line = std::to_string(i) + ":";
+            for (const City::SkyLink* link : placed[i]->links()) {
+                const City::Building* other = link->a() == placed[i] ? link->b() : link->a();
+                const auto at = std::find(placed.begin(), placed.end(), other) - placed.begin();
+                line += " " + std::to_string(at) + (link->connector() != nullptr ? "+" : "");
+            }
+            view.push_back(line);
+        }
+        return view;
+    };
+    for (int city = 0; city < 6; ++city) {
+        SCOPED_TRACE(city);
+        std::vector<Spot> spots;
+        const float side = 1.f + 0.8f * static_cast<float>(city);
+        for (int i = 0; i < 40; ++i) {
+            const float width = next(0.05f, 1.6f);
+            spots.push_back({{next(0.f, side), next(-0.3f, 0.3f), next(0.f, side)},
+                             {next(-0.8f, 0.8f), next(-0.2f, 0.5f), next(-0.8f, 0.8f)},
+                             {width, next(0.1f, 2.f), next(0.05f, 1.6f)},
+                             next(0.f, 1.f) < 0.8f});
+        }
+        const float x = 100.f * static_cast<float>(city);
+        const std::vector<std::string> oneAtATime = place(spots, {x, 0.f, 0.f}, false);
+        const std::vector<std::string> many = place(spots, {x, 0.f, 50.f}, true);
+        EXPECT_EQ(many, oneAtATime);
+    }
+    EXPECT_GT(crowded, 40u) << "the crowds overfill the search's slots in many searches";
+}

@@ -243,12 +243,12 @@ TEST_F(WorldGridTest, BrushStrokesPaintAndEraseTheCellsAroundAPoint) {
 TEST_F(WorldGridTest, MarkersLookForStandingBuildingsOnTheCollidersOwnObject) {
     City::GridCell& cell = rig.Cell(4, 4);
     cell.SetInfluence(*rig.NewBuilding("harbour", {}), 1.f, true); // quay: markers that need free ground
-    City::CellMarker& marker = *cell.variant()->markers().front().get();
+    City::CellMarker& marker = cell.variant()->markers().front();
     EXPECT_TRUE(marker.Recheck(false, true));
 
-    auto record = rig.NewBuilding("meadow", marker.transform().position());
+    auto record = rig.NewBuilding("meadow", marker.position());
     Building* building = grid().SpawnBuilding(record, {}, false);
-    building->transform().SetPosition(marker.transform().position());
+    building->transform().SetPosition(marker.position());
     EXPECT_EQ(City::FindStandingBuilding(building->gameObject()), building);
     EXPECT_FALSE(marker.Recheck(false, true));
 
@@ -273,7 +273,7 @@ TEST_F(WorldGridTest, TheMarkerPassShowsOneFadingMarkerPerItemAndReturnsTheRest)
     auto& pool = pools.Resolve<Camera::NoiseWobbleMarkerPool>();
     grid().SetMarkerPool(&pool);
     City::GridCell& cell = rig.Cell(3, 3);
-    const auto& markers = cell.variant()->markers();
+    const auto markers = cell.variant()->markers();
     const Engine::Vector3 centre = cell.position(); // its four markers are 0.354 away
 
     grid().UpdateMarkers(centre, 0.5f, false, false, true, Engine::Color(1.f, 0.f, 0.f, 1.f));
@@ -281,8 +281,8 @@ TEST_F(WorldGridTest, TheMarkerPassShowsOneFadingMarkerPerItemAndReturnsTheRest)
     const std::vector<Camera::NoiseWobbleMarker*> shown = grid().activeMarkers();
     for (size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(shown[i]->target(), &markers[i]->transform());
-        EXPECT_EQ(shown[i]->transform().position(), markers[i]->transform().position());
+        EXPECT_EQ(shown[i]->target(), &markers[i].Drawing());
+        EXPECT_EQ(shown[i]->transform().position(), markers[i].position());
         EXPECT_NEAR(shown[i]->alpha(), 1.f - std::sqrt(0.125f) / 0.5f, 1e-5f);
         EXPECT_EQ(shown[i]->color().r, 1.f);
         EXPECT_EQ(shown[i]->color().g, 0.f);
@@ -297,14 +297,14 @@ TEST_F(WorldGridTest, TheMarkerPassShowsOneFadingMarkerPerItemAndReturnsTheRest)
     grid().UpdateMarkers(right, 0.5f, false, false, false, {});
     EXPECT_EQ(grid().activeMarkers(), (std::vector<Camera::NoiseWobbleMarker*>{shown[1], shown[3]}));
     EXPECT_EQ(pool.NumActive(), 2);
-    const float near = Engine::Vector3::Distance(right, markers[1]->transform().position());
+    const float near = Engine::Vector3::Distance(right, markers[1].position());
     EXPECT_NEAR(shown[1]->alpha(), 1.f - near / 0.5f, 1e-5f);
 
     // Only painted ones.
-    (void)cell.occupancy()->ApplyAt(markers[2]->transform().position(), 0.1f);
+    (void)cell.occupancy()->ApplyAt(markers[2].position(), 0.1f);
     grid().UpdateMarkers(centre, 0.5f, true, false, false, {});
     ASSERT_EQ(grid().activeMarkers().size(), 1u);
-    EXPECT_EQ(grid().activeMarkers()[0]->target(), &markers[2]->transform());
+    EXPECT_EQ(grid().activeMarkers()[0]->target(), &markers[2].Drawing());
     grid().ClearMarkers();
     EXPECT_TRUE(grid().activeMarkers().empty());
     EXPECT_EQ(pool.NumActive(), 0);

@@ -474,10 +474,9 @@ std::vector<std::string> CellDetails(WorldGrid& grid) {
                 out << " " << source << ":" << influence.key() << "=" << influence.weight;
             }
             out << " markers";
-            for (const auto& entry : cell.variant()->markers()) {
-                const City::CellMarker& marker = *entry.get();
-                out << " " << marker.taken() << marker.valid() << marker.gameObject().activeSelf()
-                    << Text(marker.transform().localScale());
+            for (const City::CellMarker& marker : cell.variant()->markers()) {
+                out << " " << marker.taken() << marker.valid() << marker.drawnNow()
+                    << (marker.drawnNow() ? Text(marker.drawnScale()) : "-");
             }
             out << " kept " << cell.data().positions.size();
             details.push_back(out.str());

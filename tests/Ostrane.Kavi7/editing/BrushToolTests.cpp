@@ -92,7 +92,7 @@ protected:
         }
     }
     [[nodiscard]] Vector3 MarkerOf(int i, int j, int marker) const {
-        return city->Cell(i, j).variant()->markers()[static_cast<size_t>(marker)]->transform().position();
+        return city->Cell(i, j).variant()->markers()[static_cast<size_t>(marker)].position();
     }
 };
 

@@ -64,18 +64,13 @@ inline MarkerLayout CornerMarkers(City::MarkerTestMode mode = City::MarkerTestMo
     return layout;
 }
 
-// A cell variant prefab: a CellVariant root with one child per marker.
+// A cell variant prefab: a CellVariant root with the markers of the layout, drawn by plain objects.
 inline Engine::Prefab VariantPrefab(const std::string& name, MarkerLayout layout) {
     return Engine::Prefab(name, [layout](Engine::GameObject& root) {
-        std::vector<Engine::Ref<City::CellMarker>> markers;
+        auto* variant = root.AddComponent<City::CellVariant>();
         for (const Engine::Vector3 position : layout.positions) {
-            Engine::GameObject* child = Engine::GameObject::Create("Marker", &root.transform());
-            child->transform().SetLocalPosition(position);
-            auto* marker = child->AddComponent<City::CellMarker>();
-            marker->SetSettings(layout.settings);
-            markers.emplace_back(marker);
+            (void)variant->AddMarker(position, layout.settings);
         }
-        root.AddComponent<City::CellVariant>()->SetMarkers(std::move(markers));
     });
 }
 

@@ -12,6 +12,7 @@
 #include "Ostrane.Kavi7/city/BuildingPart.h"
 #include "Ostrane.Kavi7/city/BuildingRecord.h"
 #include "Ostrane.Kavi7/city/CellMarker.h"
+#include "Ostrane.Kavi7/city/CellVariant.h"
 #include "Ostrane.Kavi7/city/GridCell.h"
 #include "Ostrane.Kavi7/city/PlacedItemRecord.h"
 #include "Ostrane.Kavi7/city/SkyLink.h"
@@ -44,13 +45,33 @@ public:
             << " at " << Text(at.localPosition()) << " turned " << Text(at.localEulerAngles()) << " scale "
             << Text(at.localScale()) << " components " << object.componentCount() << " tweening "
             << Engine::TweenManager::IsTweening(&at);
-        if (const auto* marker = object.GetComponent<City::CellMarker>()) {
-            out << " marker " << marker->taken() << marker->valid();
+        const auto* variant = object.GetComponent<City::CellVariant>();
+        if (variant != nullptr) {
+            for (const City::CellMarker& marker : variant->markers()) {
+                DescribeMarker(marker, out);
+            }
         }
         for (std::size_t i = 0; i < at.childCount(); ++i) {
-            Describe(at.GetChild(i).gameObject(), out);
+            const Engine::GameObject& child = at.GetChild(i).gameObject();
+            if (variant == nullptr || !variant->IsMarkerDrawing(child)) {
+                Describe(child, out);
+            }
         }
         out << "]";
+    }
+
+    // A marker as the player and the brush see it: taken and valid, and drawn (with its pose and tween)
+    // or hidden, whether or not it has a drawing object while hidden.
+    static void DescribeMarker(const City::CellMarker& marker, std::ostringstream& out) {
+        out << " marker " << marker.taken() << marker.valid() << " at " << Text(marker.localPosition());
+        const Engine::GameObject* drawing = marker.drawing();
+        if (!marker.drawnNow() || drawing == nullptr) {
+            out << " hidden";
+            return;
+        }
+        const Engine::Transform& at = drawing->transform();
+        out << " drawn at " << Text(at.localPosition()) << " scale " << Text(at.localScale()) << " components "
+            << drawing->componentCount() << " tweening " << Engine::TweenManager::IsTweening(&at);
     }
 
     // A cell's influences in the order it keeps them, or as a set: that order follows the order its
