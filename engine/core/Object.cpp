@@ -33,6 +33,16 @@ Core* NewCore() {
     return core;
 }
 
+// The block of every object that died unwatched: it only has to read as dead. Never freed.
+detail::ObjectCore& DeadCore() {
+    static detail::ObjectCore* core = [] {
+        detail::ObjectCore* dead = NewCore<detail::ObjectCore>();
+        dead->alive = false;
+        return dead;
+    }();
+    return *core;
+}
+
 detail::NamedObjectCore* NewNamedCore(std::string name) {
     detail::NamedObjectCore* core = NewCore<detail::NamedObjectCore>();
     core->named = true;
@@ -43,21 +53,45 @@ detail::NamedObjectCore* NewNamedCore(std::string name) {
 
 Object::Object(std::string name) : core(NewNamedCore(std::move(name))), instanceId(NextInstanceId()) {}
 
-Object::Object(BorrowedName) : core(NewCore<detail::ObjectCore>()), instanceId(NextInstanceId()) {}
+Object::Object(BorrowedName) : core(nullptr), instanceId(NextInstanceId()) {}
 
 Object::~Object() {
+    if (core == nullptr || core == &DeadCore()) {
+        return;
+    }
     core->alive = false;
     // The object's share goes last: once it is dropped the block may be freed with it, unless Refs hold it.
     std::shared_ptr<detail::Liveness> share = std::move(core->self);
 }
 
+const std::shared_ptr<detail::Liveness>& Object::Liveness() const {
+    if (core == nullptr) {
+        core = NewCore<detail::ObjectCore>();
+    }
+    return core->self;
+}
+
+void Object::MarkDestroyed() {
+    if (core == nullptr) {
+        core = &DeadCore();
+    } else {
+        core->alive = false;
+    }
+}
+
+void Object::AppendToName(std::string_view suffix) {
+    if (core != nullptr && core->named) {
+        static_cast<detail::NamedObjectCore*>(core)->name.append(suffix);
+    }
+}
+
 const std::string& Object::name() const {
     static const std::string noName;
-    return core->named ? static_cast<const detail::NamedObjectCore*>(core)->name : noName;
+    return core != nullptr && core->named ? static_cast<const detail::NamedObjectCore*>(core)->name : noName;
 }
 
 void Object::SetName(std::string name) {
-    if (core->named) {
+    if (core != nullptr && core->named) {
         static_cast<detail::NamedObjectCore*>(core)->name = std::move(name);
     }
 }

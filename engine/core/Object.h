@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace Engine {
 
@@ -43,8 +44,10 @@ public:
     [[nodiscard]] int GetInstanceID() const { return instanceId; }
 
     // False once the object was destroyed (or marked destroyed while its teardown runs).
-    [[nodiscard]] bool IsAlive() const { return core->alive; }
-    [[nodiscard]] const std::shared_ptr<detail::Liveness>& Liveness() const { return core->self; }
+    [[nodiscard]] bool IsAlive() const { return core == nullptr || core->alive; }
+    // Made by the first call for an object without a name of its own (most components are never
+    // watched by a Ref); main thread, as every engine object is.
+    [[nodiscard]] const std::shared_ptr<detail::Liveness>& Liveness() const;
 
 protected:
     // For a kind of object whose name is another's (a component's is its game object's): it keeps no name
@@ -53,10 +56,14 @@ protected:
     explicit Object(BorrowedName);
 
     // Every Ref to this object reads as null from now on. Idempotent.
-    void MarkDestroyed() { core->alive = false; }
+    void MarkDestroyed();
+    // For objects with a name of their own: adds to it in place (no new text is made when the name
+    // already has room for it).
+    void AppendToName(std::string_view suffix);
 
 private:
-    detail::ObjectCore* core;
+    // Null while an object without a name of its own is alive and unwatched (see Liveness()).
+    mutable detail::ObjectCore* core;
     // Last, so that a derived class's first small fields fill the padding after it.
     int instanceId;
 };

@@ -442,15 +442,9 @@ GameObject* DiContainer::InstantiatePrefabWith(const Prefab& prefab, Instantiate
     if (options.parent == nullptr) {
         options.parent = DefaultParent();
     }
-    bool injected = false;
-    options.beforeAwake = [this, &injected](Component& component) {
-        // The first component is the root's transform: inject the whole hierarchy at once, so that a
-        // GameObjectContext installs before the components below it are injected.
-        if (!injected) {
-            injected = true;
-            InjectGameObject(component.gameObject());
-        }
-    };
+    // The whole hierarchy at once, so that a GameObjectContext installs before the components below it
+    // are injected.
+    options.beforeAwakeRoot = [this](GameObject& root) { InjectGameObject(root); };
     GameObject* root = Engine::Instantiate(prefab, options);
     if (root != nullptr) {
         MoveToContextScene(*root, contextObject());

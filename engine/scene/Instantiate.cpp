@@ -157,13 +157,36 @@ std::string TypeName(const std::type_info& type) {
     return status == 0 && demangled ? std::string(demangled.get()) : std::string(type.name());
 }
 
+constexpr std::string_view CloneSuffix = "(Clone)";
+
+// The prefab's name with room for the suffix a clone's root gets once it is built, so that adding it
+// makes no second copy of the name.
+std::string NameWithRoomForSuffix(const std::string& name) {
+    std::string result;
+    result.reserve(name.size() + CloneSuffix.size());
+    result.append(name);
+    return result;
+}
+
+void NameAsClone(GameObject& root, const std::string& original) {
+    if (root.name() == original) {
+        SceneInternals::AppendToName(root, CloneSuffix);
+    } else {
+        root.SetName(original + std::string(CloneSuffix)); // the builder renamed it
+    }
+}
+
 Scene& TargetScene(const InstantiateOptions& options) {
     return options.parent != nullptr ? *options.parent->gameObject().scene() : SceneRegistry::ActiveScene();
 }
 
-// Calls beforeAwake, then ends staging so that Awake and OnEnable run. On a throw the hierarchy is freed.
+// Calls beforeAwakeRoot and beforeAwake, then ends staging so that Awake and OnEnable run. On a throw the
+// hierarchy is freed.
 GameObject* Finish(GameObject& root, const InstantiateOptions& options) {
     try {
+        if (options.beforeAwakeRoot) {
+            options.beforeAwakeRoot(root);
+        }
         if (options.beforeAwake) {
             detail::ScratchVector<GameObject*> members;
             SceneInternals::Subtree(root, *members);
@@ -198,10 +221,10 @@ void Place(GameObject& root, const InstantiateOptions& options) {
 } // namespace
 
 GameObject* Instantiate(const Prefab& prefab, const InstantiateOptions& options) {
-    GameObject& root = SceneInternals::NewGameObject(prefab.name(), TargetScene(options), true);
+    GameObject& root = SceneInternals::NewGameObject(NameWithRoomForSuffix(prefab.name()), TargetScene(options), true);
     try {
         prefab.Build(root);
-        root.SetName(prefab.name() + "(Clone)");
+        NameAsClone(root, prefab.name());
         Place(root, options);
     } catch (...) {
         SceneInternals::DestroyGameObjectNow(root);
@@ -214,7 +237,7 @@ GameObject* Instantiate(const GameObject& original, const InstantiateOptions& op
     CloneMap map;
     GameObject& root = CloneMapAccess::CopyObjects(original, TargetScene(options), map);
     try {
-        root.SetName(original.name() + "(Clone)");
+        root.SetName(original.name() + std::string(CloneSuffix));
         CloneMapAccess::CopyComponents(map);
         CloneMapAccess::ResolvePending(map);
         // A clone placed as a root, or kept in world space under its parent, starts where the original is.

@@ -20,14 +20,17 @@ struct InstantiateOptions {
     std::optional<Quaternion> rotation;
     // With a parent: keep the world pose (true) or the local values (false).
     bool worldPositionStays = false;
+    // Runs once with the new root after the hierarchy is built and placed, before beforeAwake and any
+    // Awake (injection that walks the hierarchy itself).
+    std::function<void(GameObject& root)> beforeAwakeRoot;
     // Runs for every new component after the hierarchy is built and before any Awake (injection).
     std::function<void(Component&)> beforeAwake;
 };
 
 // Builds the prefab's hierarchy inactive in the parent's scene (or the active scene), names the root
-// "<prefab name>(Clone)", places it, calls beforeAwake for each component (hierarchy pre-order, component
-// order), then activates it: Awake and OnEnable run before this returns. If the builder or beforeAwake
-// throws, the half-built hierarchy is destroyed and the exception passes on. Returns the root, or null when
+// "<prefab name>(Clone)", places it, calls beforeAwakeRoot, then beforeAwake for each component (hierarchy
+// pre-order, component order), then activates it: Awake and OnEnable run before this returns. If the builder or
+// beforeAwake throws, the half-built hierarchy is destroyed and the exception passes on. Returns the root, or null when
 // its own Awake destroyed it at once.
 GameObject* Instantiate(const Prefab& prefab, const InstantiateOptions& options = {});
 

@@ -22,6 +22,12 @@ struct Thing : Object, IThing {
     void Kill() { MarkDestroyed(); }
 };
 
+// Like a component: it keeps no name of its own, so its liveness block is made only once a Ref watches it.
+struct Unnamed : Object {
+    Unnamed() : Object(BorrowedName{}) {}
+    void Kill() { MarkDestroyed(); }
+};
+
 TEST(Ref, NullOnceTheObjectIsDestroyed) {
     auto thing = std::make_unique<Thing>("a");
     Ref<Thing> ref(thing.get());
@@ -86,6 +92,38 @@ TEST(Object, NamesAndLivenessThroughTheObjectsLife) {
         thing.reset();
         EXPECT_FALSE(life->alive);
         EXPECT_FALSE(ref);
+    }
+}
+
+// Whether a Ref first watches such an object while it lives or once it was marked destroyed, the Refs
+// read as it does, and each live object has a block of its own.
+TEST(Object, ObjectsWithoutANameOfTheirOwnAreWatchedFromTheFirstRef) {
+    for (const bool watchedWhileAlive : {true, false}) {
+        SCOPED_TRACE(watchedWhileAlive);
+        auto object = std::make_unique<Unnamed>();
+        Unnamed other;
+        EXPECT_TRUE(object->IsAlive());
+        Ref<Unnamed> early;
+        std::shared_ptr<detail::Liveness> life;
+        if (watchedWhileAlive) {
+            early = Ref<Unnamed>(object.get());
+            life = object->Liveness();
+            EXPECT_EQ(life, early.LivenessBlock());
+            EXPECT_NE(life, other.Liveness());
+            EXPECT_TRUE(early);
+        }
+        object->Kill();
+        EXPECT_FALSE(object->IsAlive());
+        Ref<Unnamed> late(object.get());
+        EXPECT_FALSE(late);
+        EXPECT_FALSE(early);
+        EXPECT_TRUE(late == early);
+        EXPECT_TRUE(Ref<Unnamed>(&other));
+        object.reset();
+        EXPECT_FALSE(late);
+        if (life) {
+            EXPECT_FALSE(life->alive);
+        }
     }
 }
 

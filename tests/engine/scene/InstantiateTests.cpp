@@ -80,6 +80,7 @@ TEST_F(InstantiateTest, PrefabHookRunsForEveryComponentBeforeAnyAwake) {
     const Prefab prefab = TwoLevelPrefab(events);
     const int dependency = 7;
     InstantiateOptions options;
+    options.beforeAwakeRoot = [&](GameObject& root) { events.push_back("hook " + root.name()); };
     options.beforeAwake = [&](Component& component) {
         events.push_back("inject " + component.name());
         if (auto* injected = dynamic_cast<Injected*>(&component)) {
@@ -89,10 +90,34 @@ TEST_F(InstantiateTest, PrefabHookRunsForEveryComponentBeforeAnyAwake) {
     GameObject* unit = Instantiate(prefab, options);
     ASSERT_NE(unit, nullptr);
     EXPECT_EQ(unit->name(), "Unit(Clone)");
-    EXPECT_EQ(events, (Events{"inject Unit(Clone)", "inject Unit(Clone)", "inject Turret", "inject Turret",
-                              "root.Awake", "root.OnEnable", "turret.Awake", "turret.OnEnable"}));
+    EXPECT_EQ(events, (Events{"hook Unit(Clone)", "inject Unit(Clone)", "inject Unit(Clone)", "inject Turret",
+                              "inject Turret", "root.Awake", "root.OnEnable", "turret.Awake", "turret.OnEnable"}));
     for (Injected* injected : unit->GetComponentsInChildren<Injected>()) {
         EXPECT_TRUE(injected->awokeInjected) << injected->label;
+    }
+}
+
+// The builder sees the root named after the prefab; the clone's root ends up "<prefab name>(Clone)"
+// whatever the builder called it, for short and long names alike.
+TEST_F(InstantiateTest, CloneRootIsNamedAfterThePrefab) {
+    struct Case {
+        std::string prefabName;
+        std::string renamedTo; // empty: the builder keeps the name
+    };
+    const std::string longName(40, 'p');
+    for (const Case& c : {Case{"Unit", ""}, Case{longName, ""}, Case{"Unit", "Renamed"}, Case{longName, "r"}}) {
+        SCOPED_TRACE(c.prefabName + " / " + c.renamedTo);
+        std::string seenByBuilder;
+        const Prefab prefab(c.prefabName, [&](GameObject& root) {
+            seenByBuilder = root.name();
+            if (!c.renamedTo.empty()) {
+                root.SetName(c.renamedTo);
+            }
+        });
+        GameObject* clone = Instantiate(prefab);
+        ASSERT_NE(clone, nullptr);
+        EXPECT_EQ(seenByBuilder, c.prefabName);
+        EXPECT_EQ(clone->name(), c.prefabName + "(Clone)");
     }
 }
 
