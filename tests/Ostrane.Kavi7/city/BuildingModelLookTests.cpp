@@ -5,7 +5,6 @@
 
 #include "engine/math/Quaternion.h"
 #include "engine/resources/Resources.h"
-#include "engine/scene/Destroy.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/Prefab.h"
@@ -78,13 +77,8 @@ TEST_F(BuildingModelLook, AModelLooksAsWhenMadePieceByPiece) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        Engine::GameObject& shipped = Shipped(c.id, c.height);
-        const std::vector<std::uint8_t> now = Frame();
-        Engine::DestroyImmediate(&shipped);
-        Engine::GameObject& before = PieceByPiece(c.pieces, c.height);
-        const std::vector<std::uint8_t> then = Frame();
-        Engine::DestroyImmediate(&before);
-        const Difference difference = Compare(now, then);
+        const Difference difference = CompareWith(
+            Shipped(c.id, c.height), [&]() -> Engine::GameObject& { return PieceByPiece(c.pieces, c.height); });
         EXPECT_GT(difference.lit, Side * Side / 20) << "the model shows in the view";
         EXPECT_LE(difference.differing, Side / 4) << "at most a few edge pixels round otherwise";
     }

@@ -10,7 +10,6 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
 #include "engine/resources/Resources.h"
-#include "engine/scene/Destroy.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/Prefab.h"
@@ -98,13 +97,8 @@ TEST_F(CellVariantLook, AVariantLooksAsWhenMadePieceByPiece) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        Engine::GameObject& shipped = Shipped(c.id);
-        const std::vector<std::uint8_t> now = Frame();
-        Engine::DestroyImmediate(&shipped);
-        Engine::GameObject& before = PieceByPiece(c.pieces);
-        const std::vector<std::uint8_t> then = Frame();
-        Engine::DestroyImmediate(&before);
-        const Difference difference = Compare(now, then);
+        const Difference difference =
+            CompareWith(Shipped(c.id), [&]() -> Engine::GameObject& { return PieceByPiece(c.pieces); });
         EXPECT_GT(difference.lit, Side * Side / 5) << "the variant fills the view";
         EXPECT_LE(difference.differing, Side / 4) << "at most a few edge pixels round otherwise";
     }

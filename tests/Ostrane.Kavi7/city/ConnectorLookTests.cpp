@@ -6,7 +6,6 @@
 #include "Ostrane.Kavi7/camera/SpawnedMarker.h"
 #include "engine/math/Quaternion.h"
 #include "engine/resources/Resources.h"
-#include "engine/scene/Destroy.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/Prefab.h"
@@ -65,12 +64,8 @@ TEST_F(ConnectorLook, AStretchedConnectorLooksAsWhenMadePieceByPiece) {
         SCOPED_TRACE(c.id);
         Engine::GameObject& shipped = Shipped(c.id);
         EXPECT_EQ(shipped.transform().childCount(), 0u) << "the pieces are drawn from the root";
-        const std::vector<std::uint8_t> now = Frame();
-        Engine::DestroyImmediate(&shipped);
-        Engine::GameObject& before = PieceByPiece(c.pieces);
-        const std::vector<std::uint8_t> then = Frame();
-        Engine::DestroyImmediate(&before);
-        const Difference difference = Compare(now, then);
+        const Difference difference =
+            CompareWith(shipped, [&]() -> Engine::GameObject& { return PieceByPiece(c.pieces); });
         EXPECT_GT(difference.lit, Side * Side / 40) << "the connector shows in the view";
         EXPECT_LE(difference.differing, Side / 4) << "at most a few edge pixels round otherwise";
     }

@@ -21,6 +21,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Shader.h"
+#include "engine/scene/Destroy.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/Transform.h"
@@ -107,6 +108,18 @@ protected:
             }
         }
         return difference;
+    }
+
+    // The picture of the shipped model against that of the model `makeOther` builds once the shipped one
+    // is gone, so that each is seen alone; both are destroyed after.
+    template <class MakeOther>
+    static Difference CompareWith(Engine::GameObject& shipped, MakeOther&& makeOther) {
+        const std::vector<std::uint8_t> now = Frame();
+        Engine::DestroyImmediate(&shipped);
+        Engine::GameObject& other = makeOther();
+        const std::vector<std::uint8_t> then = Frame();
+        Engine::DestroyImmediate(&other);
+        return Compare(now, then);
     }
 
 private:
