@@ -79,12 +79,6 @@ void Object::MarkDestroyed() {
     }
 }
 
-void Object::AppendToName(std::string_view suffix) {
-    if (core != nullptr && core->named) {
-        static_cast<detail::NamedObjectCore*>(core)->name.append(suffix);
-    }
-}
-
 const std::string& Object::name() const {
     static const std::string noName;
     return core != nullptr && core->named ? static_cast<const detail::NamedObjectCore*>(core)->name : noName;

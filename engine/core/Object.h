@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <string>
-#include <string_view>
 
 namespace Engine {
 
@@ -57,9 +56,6 @@ protected:
 
     // Every Ref to this object reads as null from now on. Idempotent.
     void MarkDestroyed();
-    // For objects with a name of their own: adds to it in place (no new text is made when the name
-    // already has room for it).
-    void AppendToName(std::string_view suffix);
 
 private:
     // Null while an object without a name of its own is alive and unwatched (see Liveness()).

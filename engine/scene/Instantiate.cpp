@@ -159,23 +159,6 @@ std::string TypeName(const std::type_info& type) {
 
 constexpr std::string_view CloneSuffix = "(Clone)";
 
-// The prefab's name with room for the suffix a clone's root gets once it is built, so that adding it
-// makes no second copy of the name.
-std::string NameWithRoomForSuffix(const std::string& name) {
-    std::string result;
-    result.reserve(name.size() + CloneSuffix.size());
-    result.append(name);
-    return result;
-}
-
-void NameAsClone(GameObject& root, const std::string& original) {
-    if (root.name() == original) {
-        SceneInternals::AppendToName(root, CloneSuffix);
-    } else {
-        root.SetName(original + std::string(CloneSuffix)); // the builder renamed it
-    }
-}
-
 Scene& TargetScene(const InstantiateOptions& options) {
     return options.parent != nullptr ? *options.parent->gameObject().scene() : SceneRegistry::ActiveScene();
 }
@@ -221,10 +204,10 @@ void Place(GameObject& root, const InstantiateOptions& options) {
 } // namespace
 
 GameObject* Instantiate(const Prefab& prefab, const InstantiateOptions& options) {
-    GameObject& root = SceneInternals::NewGameObject(NameWithRoomForSuffix(prefab.name()), TargetScene(options), true);
+    GameObject& root = SceneInternals::NewGameObject(prefab.name(), TargetScene(options), true);
     try {
         prefab.Build(root);
-        NameAsClone(root, prefab.name());
+        root.SetName(prefab.name() + std::string(CloneSuffix));
         Place(root, options);
     } catch (...) {
         SceneInternals::DestroyGameObjectNow(root);

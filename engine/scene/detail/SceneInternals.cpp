@@ -125,10 +125,6 @@ GameObject& SceneInternals::NewChildGameObject(std::string name, Transform& pare
     return object;
 }
 
-void SceneInternals::AppendToName(GameObject& object, std::string_view suffix) {
-    object.AppendToName(suffix);
-}
-
 void SceneInternals::ReserveChildren(Transform& transform, std::size_t count) {
     transform.children.Reserve(count);
 }

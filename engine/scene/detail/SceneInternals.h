@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -32,8 +31,6 @@ struct SceneInternals {
     // A new object placed straight under `parent` with the identity local pose, as SetParent(parent, false)
     // on a new root would leave it, without the detour through the scene's roots.
     static GameObject& NewChildGameObject(std::string name, Transform& parent);
-    // Adds to the object's name in place.
-    static void AppendToName(GameObject& object, std::string_view suffix);
     static void ReserveChildren(Transform& transform, std::size_t count);
     // The component as a behaviour, or null: a flag test where a dynamic_cast would walk the type's bases.
     static Behaviour* AsBehaviour(Component& component) {
